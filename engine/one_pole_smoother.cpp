@@ -1,0 +1,4 @@
+#include "engine/one_pole_smoother.h"
+
+void OnePoleSmoother::setCutoff(float) {}
+double OnePoleSmoother::process(float input) { return input; }

@@ -1,0 +1,134 @@
+#include "plugin/effect_plugin.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/relaxed.h"
+#include "platform/vst2/host_strings.h"
+#include "plugin/editor_link.h"
+
+namespace {
+
+bool editorCreationFailed = false;
+
+constexpr VstInt32 kWheelSelector = fourCharCode('s', 't', 'C', 'A');
+constexpr VstInt32 kWheelCode = fourCharCode('W', 'h', 'e', 'e');
+
+}  // namespace
+
+bool editorCreationFailedFlag() { return editorCreationFailed; }
+
+EffectPlugin::EffectPlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParameters)
+{
+    for (ParameterRecord& record : bank.parameters) {
+        std::memset(record.name, 0, sizeof record.name);
+        setNameField(record.name, " ");
+        record.perProgram = 1;
+        record.unclamped = 0;
+        record.registryDefault = 0;
+        record.midiCc = 0;
+        record.value = 1.0f;
+    }
+    for (ProgramRecord& program : bank.programs) {
+        for (float& value : program.values) value = 1.0f;
+        std::memset(program.name, 0, sizeof program.name);
+        setNameField(program.name, "Init");
+    }
+    defineParameterSet();
+    programsAreChunks(true);
+    engineBusy = true;
+    createEngine();
+    loadRegistrySettings();
+    loadBankAtConstruction();
+    if (audioMaster) {
+        setNumInputs(2);
+        setNumOutputs(2);
+        canProcessReplacing(true);
+        canMono(true);
+        hasVu(true);
+        setUniqueID(kUniqueId);
+    }
+    if (EditorFactory factory = editorFactory()) {
+        editorHooks = factory(*this);
+        if (!editorHooks) editorCreationFailed = true;
+    }
+    storeRelaxed(curProgram, 0);
+    applyProgramValues();
+    updateDisplay();
+    if (editorHooks) editorHooks->showCurrentProgram();
+    suspend();
+}
+
+EffectPlugin::~EffectPlugin()
+{
+    engineBusy = true;
+    destroyEngine();
+}
+
+void EffectPlugin::applyProgramValues()
+{
+    const ProgramRecord& program = bank.programs[getProgram()];
+    for (VstInt32 i = 0; i < kNumParameters; ++i) {
+        const ParameterRecord& record = bank.parameters[i];
+        setParameter(i, loadRelaxed(record.perProgram ? program.values[i] : record.value));
+    }
+}
+
+void EffectPlugin::process(float** inputs, float** outputs, VstInt32 sampleFrames)
+{
+    if (engineBusy) return;
+    processBlock(inputs, outputs, sampleFrames, false);
+}
+
+void EffectPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
+{
+    if (engineBusy) return;
+    processBlock(inputs, outputs, sampleFrames, true);
+}
+
+void EffectPlugin::resume()
+{
+    if (engineBusy) return;
+    wantEvents(1);
+}
+
+bool EffectPlugin::getOutputProperties(VstInt32 index, VstPinProperties* properties)
+{
+    if (index < 0 || index > 1) return false;
+    std::snprintf(properties->label, sizeof properties->label, "%s %1d", kEffectName, int(index + 1));
+    properties->flags = kVstPinIsActive | kVstPinIsStereo;
+    return true;
+}
+
+bool EffectPlugin::getEffectName(char* name)
+{
+    copyHostString(name, kEffectName, kVstMaxEffectNameLen);
+    return true;
+}
+
+bool EffectPlugin::getVendorString(char* text)
+{
+    copyHostString(text, kVendorName, kVstMaxVendorStrLen);
+    return true;
+}
+
+bool EffectPlugin::getProductString(char* text)
+{
+    copyHostString(text, kEffectName, kVstMaxProductStrLen);
+    return true;
+}
+
+VstInt32 EffectPlugin::getVendorVersion() { return 1; }
+
+VstIntPtr EffectPlugin::vendorSpecific(VstInt32 index, VstIntPtr value, void*, float opt)
+{
+    if (editorHooks && index == kWheelSelector && value == kWheelCode) return editorHooks->onWheel(opt) ? 1 : 0;
+    return 0;
+}
+
+VstInt32 EffectPlugin::canDo(char* text)
+{
+    if (std::strcmp(text, "receiveVstEvents") == 0) return 1;
+    if (std::strcmp(text, "receiveVstMidiEvent") == 0) return 1;
+    return -1;
+}

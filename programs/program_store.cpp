@@ -1,0 +1,41 @@
+// The 128 programs: selection, names, copies.
+#include "platform/relaxed.h"
+#include "plugin/editor_link.h"
+#include "plugin/effect_plugin.h"
+
+namespace {
+bool isProgram(VstInt32 index) { return index >= 0 && index < kNumPrograms; }
+}  // namespace
+
+void EffectPlugin::setProgram(VstInt32 program)
+{
+    if (!isProgram(program)) return;
+    storeRelaxed(curProgram, program);
+    applyProgramValues();
+    updateDisplay();
+    if (editorHooks) editorHooks->showCurrentProgram();
+}
+
+void EffectPlugin::setProgramName(char* name) { setNameField(bank.programs[getProgram()].name, name); }
+
+void EffectPlugin::getProgramName(char* name) { copyNameField(name, bank.programs[getProgram()].name); }
+
+void EffectPlugin::programNameAt(VstInt32 index, char* text) const { copyNameField(text, bank.programs[index].name); }
+
+bool EffectPlugin::getProgramNameIndexed(VstInt32, VstInt32 index, char* text)
+{
+    if (!isProgram(index)) return false;
+    programNameAt(index, text);
+    return true;
+}
+
+bool EffectPlugin::copyProgram(VstInt32 destination)
+{
+    if (!isProgram(destination)) return false;
+    const ProgramRecord& source = bank.programs[getProgram()];
+    ProgramRecord& target = bank.programs[destination];
+    if (&source == &target) return true;
+    for (std::size_t i = 0; i < kNameSize; ++i) target.name[i] = source.name[i];
+    for (VstInt32 i = 0; i < kNumParameters; ++i) storeRelaxed(target.values[i], loadRelaxed(source.values[i]));
+    return true;
+}
