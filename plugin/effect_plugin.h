@@ -114,6 +114,9 @@ public:
     float randomSquaredValue() const;
     float feedbackSquaredValue() const;
 
+protected:
+    bool engineBusy = false;  // shuts the host out while the engine is built or torn down
+
 private:
     // Construction steps.
     void defineParameter(VstInt32 index, const char* name, float defaultValue, bool perProgram, bool unclamped,
@@ -146,7 +149,6 @@ private:
     VstInt32 learnTarget = -1;              // parameter waiting for a MIDI controller
     double cachedSampleRate = 44100.0;      // the rate the engine runs at
     std::unique_ptr<float[]> wetFrame;      // left and right wet signal of the current sample
-    bool engineBusy = false;                // shuts the host out while the engine is built or torn down
     float autoGlide = 0.0f;                 // last value received for index 13
     VstEvents* pendingEvents = nullptr;     // the host's list for the coming block, not owned
     VstInt32 nextEventIndex = -1;

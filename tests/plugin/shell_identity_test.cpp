@@ -1,0 +1,197 @@
+// What a host reads from the effect through the binary interface.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/system/fake/fake_system.h"
+#include "platform/vst2/aeff_editor.h"
+#include "plugin/editor_link.h"
+#include "plugin/effect_plugin.h"
+#include "recording_host.h"
+
+namespace {
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fakeSystem().reset();
+        RecordingHost::reset();
+        effect = (new EffectPlugin(RecordingHost::callback))->getAeffect();
+    }
+    void TearDown() override
+    {
+        if (effect) dispatch(effClose);
+        setEditorFactory(nullptr);
+    }
+
+    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0)
+    {
+        return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+    }
+
+    std::string text(VstInt32 opcode, VstInt32 index = 0)
+    {
+        char buffer[256];
+        std::memset(buffer, 0x7F, sizeof buffer);
+        dispatch(opcode, index, 0, buffer);
+        return buffer;
+    }
+
+    AEffect* effect = nullptr;
+};
+
+TEST_F(ShellTest, AnnouncesItsIdentityAndInputOutput)
+{
+    EXPECT_EQ(effect->magic, kEffectMagic);
+    EXPECT_EQ(text(effGetEffectName), "Vexmora");
+    EXPECT_EQ(text(effGetProductString), "Vexmora");
+    EXPECT_EQ(text(effGetVendorString), "Orbanel");
+    EXPECT_EQ(dispatch(effGetVendorVersion), 1);
+    EXPECT_EQ(dispatch(effGetVstVersion), 2300);
+    EXPECT_EQ(effect->uniqueID, 0x33393338);
+    EXPECT_EQ(effect->version, 1);
+    EXPECT_EQ(effect->numInputs, 2);
+    EXPECT_EQ(effect->numOutputs, 2);
+    EXPECT_EQ(effect->numPrograms, 128);
+    EXPECT_EQ(effect->numParams, 12);
+    EXPECT_EQ(effect->initialDelay, 0);
+    // No editor yet, so has-editor is not announced.
+    EXPECT_EQ(effect->flags, effFlagsHasVu | effFlagsCanMono | effFlagsCanReplacing | effFlagsProgramChunks);
+    EXPECT_NE(effect->processReplacing, nullptr);
+    EXPECT_EQ(effect->processDoubleReplacing, nullptr);
+    EXPECT_EQ(dispatch(effGetPlugCategory), 0);
+    EXPECT_EQ(dispatch(effCanBeAutomated, 3), 1);
+}
+
+TEST_F(ShellTest, CanDoComparesExactly)
+{
+    const struct {
+        const char* text;
+        VstIntPtr answer;
+    } cases[] = {
+        {"receiveVstEvents", 1},   {"receiveVstMidiEvent", 1}, {"receiveVstTimeInfo", -1},
+        {"sendVstEvents", -1},     {"ReceiveVstEvents", -1},   {"receiveVstEvents ", -1},
+        {"receivevstmidievent", -1}, {"", -1},                 {"bypass", -1},
+    };
+    for (const auto& c : cases) {
+        char buffer[64];
+        std::strcpy(buffer, c.text);
+        EXPECT_EQ(dispatch(effCanDo, 0, 0, buffer), c.answer) << '"' << c.text << '"';
+    }
+}
+
+TEST_F(ShellTest, DescribesTwoStereoOutputPinsAndNoOther)
+{
+    for (VstInt32 pin : {0, 1}) {
+        VstPinProperties properties;
+        std::memset(&properties, 0xAB, sizeof properties);
+        EXPECT_EQ(dispatch(effGetOutputProperties, pin, 0, &properties), 1);
+        EXPECT_STREQ(properties.label, pin == 0 ? "Vexmora 1" : "Vexmora 2");
+        EXPECT_EQ(properties.flags, kVstPinIsActive | kVstPinIsStereo);
+        EXPECT_EQ(properties.arrangementType, VstInt32(0xABABABAB)) << "fields beyond label and flags stay";
+    }
+    for (VstInt32 opcode : {effGetOutputProperties, effGetInputProperties}) {
+        VstPinProperties properties, untouched;
+        std::memset(&properties, 0xAB, sizeof properties);
+        untouched = properties;
+        EXPECT_EQ(dispatch(opcode, opcode == effGetOutputProperties ? 2 : 0, 0, &properties), 0);
+        EXPECT_EQ(std::memcmp(&properties, &untouched, sizeof properties), 0);
+    }
+}
+
+TEST_F(ShellTest, ConstructionLeavesProgramZeroApplied)
+{
+    EXPECT_EQ(dispatch(effGetProgram), 0);
+    auto& plugin = *static_cast<EffectPlugin*>(effect->object);
+    const ProgramRecord& program = plugin.bankImage().programs[0];
+    auto cube = [](float v) { return float(double(v) * v * v); };
+    auto square = [](float v) { return float(double(v) * v); };
+    EXPECT_EQ(plugin.tuningCubedValue(), cube(program.values[kTuning]));
+    EXPECT_EQ(plugin.rateCubedValue(), cube(program.values[kRate]));
+    EXPECT_EQ(plugin.randomSquaredValue(), square(program.values[kRandom]));
+    EXPECT_EQ(plugin.feedbackSquaredValue(), square(program.values[kFeedback]));
+    for (VstInt32 i = 0; i < kNumParameters; ++i) EXPECT_EQ(effect->getParameter(effect, i), program.values[i]);
+    EXPECT_GE(RecordingHost::count(audioMasterUpdateDisplay), 1);
+}
+
+TEST_F(ShellTest, ResumeAsksForMidiAndSuspendDoesNothing)
+{
+    RecordingHost::calls().clear();
+    dispatch(effMainsChanged, 0, 1);
+    ASSERT_EQ(RecordingHost::count(audioMasterWantMidi), 1);
+    EXPECT_EQ(RecordingHost::calls().back().value, 1);
+    dispatch(effMainsChanged, 0, 0);
+    EXPECT_EQ(RecordingHost::calls().size(), 1u);
+}
+
+TEST_F(ShellTest, SampleRateAndBlockSizeAreOnlyRecorded)
+{
+    auto& plugin = *static_cast<EffectPlugin*>(effect->object);
+    const float before = effect->getParameter(effect, kMix);
+    dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    dispatch(effSetBlockSize, 0, 256);
+    EXPECT_EQ(plugin.getSampleRate(), 48000.0f);
+    EXPECT_EQ(plugin.getBlockSize(), 256);
+    EXPECT_EQ(effect->getParameter(effect, kMix), before);
+}
+
+TEST_F(ShellTest, TextsNeverExceedTheInterfaceLimits)
+{
+    // A loaded bank can hold a 24-character name without a terminator.
+    BankImage image = static_cast<EffectPlugin*>(effect->object)->bankImage();
+    std::memset(image.parameters[2].name, 'N', kNameSize);
+    std::memset(image.programs[0].name, 'P', kNameSize);
+    image.parameters[2].unclamped = 1;
+    image.programs[0].values[2] = -123456.78f;
+    dispatch(effSetChunk, 0, VstIntPtr(sizeof image), &image);
+
+    char buffer[64];
+    std::memset(buffer, 0x7F, sizeof buffer);
+    dispatch(effGetParamName, 2, 0, buffer);
+    EXPECT_STREQ(buffer, "NNNNNNNN");
+    EXPECT_EQ(buffer[9], 0x7F);
+    std::memset(buffer, 0x7F, sizeof buffer);
+    dispatch(effGetProgramName, 0, 0, buffer);
+    EXPECT_EQ(std::string(buffer), std::string(24, 'P'));
+    EXPECT_EQ(buffer[25], 0x7F);
+    std::memset(buffer, 0x7F, sizeof buffer);
+    dispatch(effGetParamDisplay, 2, 0, buffer);
+    EXPECT_LE(std::strlen(buffer), 8u);
+}
+
+class RecordingEditor final : public AEffEditor, public EditorLink {
+public:
+    explicit RecordingEditor(EffectPlugin& effect) : AEffEditor(&effect) {}
+    void setParameter(VstInt32, float) override {}
+    void showCurrentProgram() override {}
+    void setProgramEntry(VstInt32, const char*) override {}
+    void refreshLearnViews() override {}
+    void postUpdate() override {}
+    bool onWheel(float distance) override
+    {
+        wheelDistances.push_back(distance);
+        return distance > 0;
+    }
+    static inline std::vector<float> wheelDistances;
+};
+
+TEST_F(ShellTest, WheelReachesOnlyAnEditor)
+{
+    constexpr VstInt32 stCA = 0x73744341, Whee = 0x57686565;
+    EXPECT_EQ(dispatch(effVendorSpecific, stCA, Whee, nullptr, 1.0f), 0) << "no editor";
+
+    setEditorFactory([](EffectPlugin& e) -> EditorLink* { return new RecordingEditor(e); });
+    AEffect* withEditor = (new EffectPlugin(RecordingHost::callback))->getAeffect();
+    EXPECT_TRUE(withEditor->flags & effFlagsHasEditor);
+    RecordingEditor::wheelDistances.clear();
+    EXPECT_EQ(withEditor->dispatcher(withEditor, effVendorSpecific, stCA, Whee, nullptr, 2.0f), 1);
+    EXPECT_EQ(withEditor->dispatcher(withEditor, effVendorSpecific, stCA, Whee, nullptr, -1.0f), 0);
+    EXPECT_EQ(withEditor->dispatcher(withEditor, effVendorSpecific, stCA, 0x1234, nullptr, 2.0f), 0);
+    EXPECT_EQ(withEditor->dispatcher(withEditor, effVendorSpecific, 0, Whee, nullptr, 2.0f), 0);
+    EXPECT_EQ(RecordingEditor::wheelDistances, (std::vector<float>{2.0f, -1.0f}));
+    withEditor->dispatcher(withEditor, effClose, 0, 0, nullptr, 0);
+}
+
+}  // namespace
