@@ -20,7 +20,7 @@ VstIntPtr VSTCALLBACK dispatchTrampoline(AEffect* e, VstInt32 opcode, VstInt32 i
     if (opcode == effClose) {
         effect->dispatcher(opcode, index, value, ptr, opt);
         delete effect;
-        return 1;
+        return 0;
     }
     return effect->dispatcher(opcode, index, value, ptr, opt);
 }

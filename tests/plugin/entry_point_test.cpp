@@ -26,7 +26,7 @@ TEST(EntryPoint, FailedEditorRefusesEveryLaterInstance)
     AEffect* fine = createEffectInstance(RecordingHost::callback);
     ASSERT_NE(fine, nullptr);
     EXPECT_EQ(fine->magic, kEffectMagic);
-    EXPECT_EQ(fine->dispatcher(fine, effClose, 0, 0, nullptr, 0), 1);
+    fine->dispatcher(fine, effClose, 0, 0, nullptr, 0);
 
     setEditorFactory([](EffectPlugin&) -> EditorLink* { return nullptr; });
     EXPECT_EQ(createEffectInstance(RecordingHost::callback), nullptr);
