@@ -1,22 +1,79 @@
-// PLACEHOLDER: replaced by the presets work.
-#include "platform/system/system_services.h"
+// The operating-system services of the Windows module.
+#include <intrin.h>
+#include <windows.h>
+
 #include "platform/system/module_handle.h"
+#include "platform/system/system_services.h"
+#include "platform/system/win32/file_access.h"
+#include "platform/system/win32/registry_store.h"
 
 namespace {
+
+constexpr DWORD modulePathCapacity = 1024;
+
 class Win32System final : public SystemServices {
 public:
-    std::string modulePath() override { return {}; }
-    std::span<const std::uint8_t> moduleResource(const char*, int) override { return {}; }
-    std::uint32_t readSettingsNumber(const std::string&, const std::string&) override { return 0; }
-    bool writeSettingsNumber(const std::string&, const std::string&, std::uint32_t) override { return false; }
-    MessageAnswer showMessage(const std::string&, const std::string&, MessageButtons) override
+    std::string modulePath() override
     {
-        return MessageAnswer::no;
+        // Without the module's handle the call would name the host's program.
+        if (!moduleHandle()) return {};
+        char buffer[modulePathCapacity];
+        const DWORD length = GetModuleFileNameA(static_cast<HMODULE>(moduleHandle()), buffer, modulePathCapacity);
+        // A name that filled the buffer was cut short: no usable path.
+        if (length == 0 || length >= modulePathCapacity) return {};
+        return std::string(buffer, length);
     }
-    std::optional<std::vector<std::uint8_t>> readFile(const std::string&, std::size_t) override { return {}; }
-    bool replaceFile(const std::string&, std::span<const std::uint8_t>) override { return false; }
-    bool processorHasSse() override { return true; }
+
+    std::span<const std::uint8_t> moduleResource(const char* type, int id) override
+    {
+        HMODULE module = static_cast<HMODULE>(moduleHandle());
+        if (!module || !type) return {};
+        HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), type);
+        if (!found) return {};
+        HGLOBAL loaded = LoadResource(module, found);
+        const void* bytes = loaded ? LockResource(loaded) : nullptr;
+        if (!bytes) return {};
+        return {static_cast<const std::uint8_t*>(bytes), SizeofResource(module, found)};
+    }
+
+    std::uint32_t readSettingsNumber(const std::string& keyPath, const std::string& valueName) override
+    {
+        return readRegistryDword(keyPath, valueName);
+    }
+
+    bool writeSettingsNumber(const std::string& keyPath, const std::string& valueName, std::uint32_t number) override
+    {
+        return writeRegistryDword(keyPath, valueName, number);
+    }
+
+    MessageAnswer showMessage(const std::string& text, const std::string& caption, MessageButtons buttons) override
+    {
+        if (buttons == MessageButtons::ok) {
+            MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK);
+            return MessageAnswer::ok;
+        }
+        return MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_YESNO) == IDYES ? MessageAnswer::yes
+                                                                                      : MessageAnswer::no;
+    }
+
+    std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::size_t maxBytes) override
+    {
+        return readFileBytes(path, maxBytes);
+    }
+
+    bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override
+    {
+        return replaceFileAtomically(path, bytes);
+    }
+
+    bool processorHasSse() override
+    {
+        int registers[4] = {};  // eax, ebx, ecx, edx
+        __cpuid(registers, 1);
+        return (registers[3] & (1 << 25)) != 0;
+    }
 };
+
 }  // namespace
 
 SystemServices& systemServices()
@@ -24,9 +81,3 @@ SystemServices& systemServices()
     static Win32System instance;
     return instance;
 }
-
-namespace {
-void* storedModuleHandle = nullptr;
-}
-void setModuleHandle(void* handle) { storedModuleHandle = handle; }
-void* moduleHandle() { return storedModuleHandle; }
