@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The Windows module under Wine, driven by the Windows host tool, against the
+# Linux module driven by the Linux one.
+# Usage: windows_module_test.sh CASE LINUX_TOOL LINUX_MODULE WINDOWS_BUILD_DIR
+set -euo pipefail
+case_name=$1 linux_tool=$2 linux_module=$3 windows_build=$4
+windows_tool=$windows_build/host/vexmora-host.exe
+windows_module=$windows_build/plugin/Vexmora.dll
+: "${WINEPREFIX:?the Wine prefix fixture sets WINEPREFIX}"
+export WINEDEBUG=-all
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+on_windows() { wine "$windows_tool" "$@" | tr -d '\r'; }
+windows_path() { winepath -w "$1"; }
+fail() { echo "FAILED: $*"; exit 1; }
+registry_key='HKCU\Software\Orbanel\Vexmora'
+forget_registry() { wine reg delete "$registry_key" /f >/dev/null 2>&1 || true; }
+
+# A module of its own in a folder of its own, so a bank file can lie beside it.
+private_windows_module() {
+    mkdir -p "$work/dll"
+    cp "$windows_module" "$work/dll/Vexmora.dll"
+    windows_path "$work/dll/Vexmora.dll"
+}
+
+# Byte at an offset of a file, as a decimal number.
+byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
+
+case $case_name in
+identity)
+    "$linux_tool" info "$linux_module" >"$work/linux.txt"
+    on_windows info "$(windows_path "$windows_module")" >"$work/windows.txt"
+    for fact in 'effect_name: "Vexmora"' 'vendor_string: "Orbanel"' 'unique_id_chars: "3938"' \
+        'num_inputs: 2' 'num_outputs: 2' 'num_programs: 128' 'num_params: 12' 'vst_version: 2300' \
+        'output_pin.1.label: "Vexmora 2"'; do
+        grep -qxF "$fact" "$work/windows.txt" || fail "the Windows module does not say $fact"
+    done
+    diff -u "$work/linux.txt" "$work/windows.txt" || fail "the two modules answer differently"
+    echo "both modules answer the same $(wc -l <"$work/linux.txt") facts"
+    ;;
+bank-file)
+    forget_registry
+    # A bank made by the Linux module, with a renamed program and a learned controller.
+    "$linux_tool" chunk "$linux_module" --bank --save "$work/bank.bin"
+    printf 'Wine Bank\0' | dd of="$work/bank.bin" bs=1 seek=$((432 + 3 * 72)) conv=notrunc status=none
+    printf '\x15' | dd of="$work/bank.bin" bs=1 seek=$((36 + 8)) conv=notrunc status=none
+    dll=$(private_windows_module)
+    cp "$work/bank.bin" "$work/dll/Vexmora.bnk"
+    on_windows info "$dll" >"$work/info.txt"
+    grep -qxF 'program.3.name: "Wine Bank"' "$work/info.txt" || fail "the bank file was not loaded"
+    on_windows chunk "$dll" --bank --save "$(windows_path "$work/loaded.bin")"
+    cmp "$work/bank.bin" "$work/loaded.bin" || fail "the loaded image differs from the bank file"
+    echo "the bank file beside the DLL is the image after construction"
+    ;;
+registry)
+    forget_registry
+    wine reg add "$registry_key" /v MidiCC-Rate /t REG_DWORD /d 8 /f >/dev/null
+    wine reg add "$registry_key" /v 'MidiCC-Mix  ' /t REG_DWORD /d 22 /f >/dev/null
+    dll=$(private_windows_module)
+    on_windows chunk "$dll" --bank --save "$(windows_path "$work/bank.bin")"
+    forget_registry
+    [ "$(byte_at "$work/bank.bin" $((36 * 1 + 8)))" = 7 ] || fail "Rate did not get controller 7 from the registry"
+    [ "$(byte_at "$work/bank.bin" $((36 * 3 + 8)))" = 21 ] || fail "Mix did not get controller 21 from the registry"
+    [ "$(byte_at "$work/bank.bin" $((36 * 0 + 8)))" = 0 ] || fail "Tuning got a controller it was never given"
+    echo "registry values restored the controller assignments"
+    ;;
+chunks)
+    forget_registry
+    "$linux_tool" chunk "$linux_module" --bank --save "$work/linux.bin"
+    printf 'Round Trip\0' | dd of="$work/linux.bin" bs=1 seek=$((432 + 5 * 72)) conv=notrunc status=none
+    on_windows chunk "$(windows_path "$windows_module")" --bank --load "$(windows_path "$work/linux.bin")" \
+        --save "$(windows_path "$work/windows.bin")"
+    "$linux_tool" chunk "$linux_module" --bank --load "$work/windows.bin" --save "$work/back.bin"
+    cmp "$work/linux.bin" "$work/windows.bin" || fail "the bank chunk changed on its way through Windows"
+    cmp "$work/linux.bin" "$work/back.bin" || fail "the bank chunk changed on its way back"
+    "$linux_tool" chunk "$linux_module" --program 5 --save "$work/program.bin"
+    on_windows chunk "$(windows_path "$windows_module")" --program 5 --save "$(windows_path "$work/wprogram.bin")"
+    cmp "$work/program.bin" "$work/wprogram.bin" || fail "the program chunks of the two modules differ"
+    [ "$(stat -c %s "$work/program.bin")" = 72 ] || fail "a program chunk is not 72 bytes"
+    echo "bank and program chunks round-trip byte for byte"
+    ;;
+*) fail "unknown case $case_name" ;;
+esac
