@@ -1,0 +1,32 @@
+// A loaded plug-in module (shared object or DLL), released when the object
+// goes. Only the loading and symbol lookup differ between the platforms.
+#pragma once
+
+#include <string>
+
+namespace vsthost {
+
+class ModuleLibrary {
+public:
+    ModuleLibrary() = default;
+    ~ModuleLibrary();
+    ModuleLibrary(ModuleLibrary&& other) noexcept;
+    ModuleLibrary& operator=(ModuleLibrary&& other) noexcept;
+    ModuleLibrary(const ModuleLibrary&) = delete;
+    ModuleLibrary& operator=(const ModuleLibrary&) = delete;
+
+    // Loads the module; on failure the library stays empty and error says why.
+    static ModuleLibrary open(const std::string& path, std::string& error);
+
+    bool isLoaded() const { return handle_ != nullptr; }
+    // Address of an exported function, or null.
+    void* symbol(const char* name) const;
+
+private:
+    explicit ModuleLibrary(void* handle) : handle_(handle) {}
+    void release();
+
+    void* handle_ = nullptr;
+};
+
+}  // namespace vsthost

@@ -1,0 +1,29 @@
+#include <windows.h>
+
+#include "host/lib/module_library.h"
+
+namespace vsthost {
+
+ModuleLibrary ModuleLibrary::open(const std::string& path, std::string& error)
+{
+    HMODULE handle = LoadLibraryA(path.c_str());
+    if (!handle) {
+        error = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
+        return {};
+    }
+    return ModuleLibrary(handle);
+}
+
+void* ModuleLibrary::symbol(const char* name) const
+{
+    if (!handle_) return nullptr;
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name));
+}
+
+void ModuleLibrary::release()
+{
+    if (handle_) FreeLibrary(static_cast<HMODULE>(handle_));
+    handle_ = nullptr;
+}
+
+}  // namespace vsthost

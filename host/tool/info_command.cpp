@@ -1,0 +1,167 @@
+// info MODULE: what a host learns of the module, one fact a line as
+// "key: value", in an order and form that do not depend on the platform, so
+// the outputs of two builds compare line by line.
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <string>
+
+#include "host/tool/commands.h"
+
+namespace vsthost::tool {
+
+namespace {
+
+// Texts in double quotes, with quotes, backslashes and unprintable bytes
+// escaped, so trailing blanks and stray bytes show.
+std::string quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c >= 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", c);
+            out += escape;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+void line(const std::string& key, const std::string& value) { std::printf("%s: %s\n", key.c_str(), value.c_str()); }
+void line(const std::string& key, long long value) { line(key, std::to_string(value)); }
+
+std::string hexWithNames(VstInt32 bits, const char* const* names, int count)
+{
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08x", static_cast<unsigned>(bits));
+    std::string text = hex;
+    for (int bit = 0; bit < 32; ++bit) {
+        if (!(static_cast<std::uint32_t>(bits) & (1u << bit))) continue;
+        text += ' ';
+        text += bit < count && names[bit] ? names[bit] : "Bit" + std::to_string(bit);
+    }
+    return text;
+}
+
+std::string effectFlags(VstInt32 flags)
+{
+    static const char* const names[] = {
+        "HasEditor", "HasClip", "HasVu",         "CanMono",    "CanReplacing", "ProgramChunks",     nullptr,
+        nullptr,     "IsSynth", "NoSoundInStop", "ExtIsAsync", "ExtHasBuffer", "CanDoubleReplacing"};
+    return hexWithNames(flags, names, static_cast<int>(std::size(names)));
+}
+
+std::string pinFlags(VstInt32 flags)
+{
+    static const char* const names[] = {"IsActive", "IsStereo", "UseSpeaker"};
+    return hexWithNames(flags, names, static_cast<int>(std::size(names)));
+}
+
+std::string fourCharacters(VstInt32 id)
+{
+    const auto bits = static_cast<std::uint32_t>(id);
+    return {static_cast<char>(bits >> 24), static_cast<char>(bits >> 16), static_cast<char>(bits >> 8),
+            static_cast<char>(bits)};
+}
+
+std::string floatText(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    return text;
+}
+
+// Plug-in side can-do strings hosts ask, and case variants a careless
+// comparison would also accept.
+const char* const kCanDoStrings[] = {"sendVstEvents",
+                                     "sendVstMidiEvent",
+                                     "receiveVstEvents",
+                                     "receiveVstMidiEvent",
+                                     "receiveVstTimeInfo",
+                                     "offline",
+                                     "midiProgramNames",
+                                     "bypass",
+                                     "MPE",
+                                     "receiveVstSysexEvent",
+                                     "midiSingleNoteTuningChange",
+                                     "midiKeyBasedInstrumentControl",
+                                     "hasCockosExtensions",
+                                     "hasCockosNoScrollUI",
+                                     "wantsChannelCountNotifications",
+                                     "supportsViewDpiScaling",
+                                     "hasCockosViewAsConfig",
+                                     "ReceiveVstEvents",
+                                     "ReceiveVstMidiEvent",
+                                     "receivevstmidievent",
+                                     "RECEIVEVSTEVENTS"};
+
+constexpr VstInt32 kPinsAsked = 3;
+
+void printPins(PluginInstance& instance, const char* side, bool output)
+{
+    for (VstInt32 index = 0; index < kPinsAsked; ++index) {
+        const PinAnswer answer = output ? instance.outputProperties(index) : instance.inputProperties(index);
+        const std::string key = std::string(side) + "_pin." + std::to_string(index);
+        std::string label(answer.pin.label, sizeof answer.pin.label);
+        label.resize(label.find('\0') == std::string::npos ? label.size() : label.find('\0'));
+        line(key + ".answered", answer.answered ? 1 : 0);
+        line(key + ".label", quoted(label));
+        line(key + ".flags", pinFlags(answer.pin.flags));
+    }
+}
+
+}  // namespace
+
+int runInfo(Arguments& arguments)
+{
+    const std::string path = arguments.next("MODULE");
+    if (!arguments.empty()) throw UsageError("unexpected \"" + arguments.next("") + "\"");
+
+    PluginHost host;
+    PluginInstance& instance = loadModule(host, path);
+    instance.open();
+    instance.setSampleRate(host.settings().sampleRate);
+    instance.setBlockSize(host.settings().blockSize);
+    const AEffect& effect = *instance.effect();
+
+    line("effect_name", quoted(instance.effectName().text));
+    line("product_string", quoted(instance.productString().text));
+    line("vendor_string", quoted(instance.vendorString().text));
+    line("vendor_version", instance.vendorVersion());
+    line("vst_version", instance.vstVersion());
+    line("plug_category", instance.plugCategory());
+    line("unique_id", effect.uniqueID);
+    line("unique_id_chars", quoted(fourCharacters(effect.uniqueID)));
+    line("version", effect.version);
+    line("flags", effectFlags(effect.flags));
+    line("num_inputs", effect.numInputs);
+    line("num_outputs", effect.numOutputs);
+    line("num_programs", effect.numPrograms);
+    line("num_params", effect.numParams);
+    line("initial_delay", effect.initialDelay);
+    line("current_program", instance.program());
+    line("current_program_name", quoted(instance.programName().text));
+
+    for (VstInt32 index = 0; index < effect.numParams; ++index) {
+        const std::string key = "param." + std::to_string(index);
+        line(key + ".name", quoted(instance.parameterName(index).text));
+        line(key + ".label", quoted(instance.parameterLabel(index).text));
+        line(key + ".display", quoted(instance.parameterDisplay(index).text));
+        line(key + ".value", floatText(instance.parameter(index)));
+    }
+    for (VstInt32 program = 0; program < effect.numPrograms; ++program)
+        line("program." + std::to_string(program) + ".name", quoted(instance.programNameIndexed(program).text));
+    for (const char* text : kCanDoStrings) line(std::string("can_do.") + text, instance.canDo(text));
+    printPins(instance, "output", true);
+    printPins(instance, "input", false);
+
+    host.unload(&instance);
+    return 0;
+}
+
+}  // namespace vsthost::tool

@@ -1,0 +1,45 @@
+#include "host/tool/progress_bar.h"
+
+#include <cstdio>
+
+#if defined(_WIN32)
+#include <io.h>
+#define VEXMORA_ISATTY(fd) _isatty(fd)
+#define VEXMORA_FILENO(file) _fileno(file)
+#else
+#include <unistd.h>
+#define VEXMORA_ISATTY(fd) isatty(fd)
+#define VEXMORA_FILENO(file) fileno(file)
+#endif
+
+namespace vsthost::tool {
+
+namespace {
+constexpr int kWidth = 40;
+}
+
+ProgressBar::ProgressBar(std::int64_t total)
+    : total_(total > 0 ? total : 1), enabled_(VEXMORA_ISATTY(VEXMORA_FILENO(stderr)) != 0)
+{
+}
+
+ProgressBar::~ProgressBar()
+{
+    if (enabled_ && shownPercent_ >= 0) std::fputc('\n', stderr);
+}
+
+void ProgressBar::update(std::int64_t done)
+{
+    if (!enabled_) return;
+    const int percent = static_cast<int>(done * 100 / total_);
+    if (percent == shownPercent_) return;
+    shownPercent_ = percent;
+    char bar[kWidth + 1];
+    const int filled = percent * kWidth / 100;
+    for (int i = 0; i < kWidth; ++i) bar[i] = i < filled ? '#' : '.';
+    bar[kWidth] = 0;
+    std::fprintf(stderr, "\r[%s] %3d%%", bar, percent);
+    std::fflush(stderr);
+}
+
+}  // namespace vsthost::tool

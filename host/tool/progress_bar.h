@@ -1,0 +1,23 @@
+// A progress bar on standard error, drawn only when that is a terminal.
+#pragma once
+
+#include <cstdint>
+
+namespace vsthost::tool {
+
+class ProgressBar {
+public:
+    explicit ProgressBar(std::int64_t total);
+    ~ProgressBar();
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
+
+    void update(std::int64_t done);
+
+private:
+    std::int64_t total_;
+    bool enabled_;
+    int shownPercent_ = -1;
+};
+
+}  // namespace vsthost::tool
