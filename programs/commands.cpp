@@ -1,4 +1,83 @@
-// PLACEHOLDER: replaced by the presets work.
+// The editor's command menu (index 15): each command asks first and runs only
+// on Yes. Learn requests (index 23) go to the learn handler.
+#include "midi/settings_names.h"
+#include "platform/relaxed.h"
+#include "platform/system/system_services.h"
+#include "plugin/editor_link.h"
 #include "plugin/effect_plugin.h"
+#include "programs/bank_file.h"
+#include "programs/live_image.h"
 
-void EffectPlugin::handleCommand(VstInt32, float) {}
+void EffectPlugin::handleCommand(VstInt32 index, float value)
+{
+    struct MenuCommand {
+        float value;  // the menu entry's position; 0 ("About") belongs to the editor
+        const char* question;
+        void (EffectPlugin::*run)();
+    };
+    static constexpr MenuCommand kCommands[] = {
+        {1.0f, "Save Actual Values as Defaults?", &EffectPlugin::runDefaultCommand},
+        {2.0f, "Forget Learned MidiCC?", &EffectPlugin::runMidiForgetCommand},
+        {3.0f, "Reload Factory Presets?", &EffectPlugin::runLoadFactoryCommand},
+        {4.0f, "Save Current Presets as Factory?", &EffectPlugin::runSavePresetsCommand},
+    };
+    if (index == kLearnIndex) {
+        handleLearnCommand(value);
+        return;
+    }
+    if (index != kCommandIndex) return;
+    for (const MenuCommand& command : kCommands)
+        if (value == command.value && confirm(command.question)) (this->*command.run)();
+}
+
+bool EffectPlugin::confirm(const char* question)
+{
+    return systemServices().showMessage(question, "Warning!", MessageButtons::yesNo) == MessageAnswer::yes;
+}
+
+void EffectPlugin::showError(const char* text) { systemServices().showMessage(text, "Error!", MessageButtons::ok); }
+
+void EffectPlugin::runDefaultCommand()
+{
+    for (const ParameterRecord& record : bank.parameters) {
+        if (record.registryDefault &&
+            !writeRegistryNumber(kEffectName, defaultValueName(record).text,
+                                 defaultValueNumber(loadRelaxed(record.value))))
+            showError("Error saving registery!");
+        if (!writeRegistryNumber(kEffectName, midiCcValueName(record).text,
+                                 std::uint32_t(loadRelaxed(record.midiCc))))
+            showError("Error saving Midi-CC registery!");
+    }
+    systemServices().showMessage("Default Values Saved!", "Ok!", MessageButtons::ok);
+}
+
+void EffectPlugin::runMidiForgetCommand()
+{
+    // The settings store keeps its assignments, and a pending learn stays pending.
+    for (ParameterRecord& record : bank.parameters) storeRelaxed(record.midiCc, 0);
+    if (editorHooks) editorHooks->refreshLearnViews();
+}
+
+void EffectPlugin::runLoadFactoryCommand()
+{
+    const auto file = readBankFile(bankFilePath());
+    if (file && confirm("Reload from User-Default bank? (No = Loads Factory Bank)"))
+        writeImageBytes(bank, 0, *file);
+    else
+        loadFactoryPrograms();
+    setProgram(getProgram());
+    // The programs changed under the menu: show their new names.
+    if (editorHooks) renameProgramMenu();
+}
+
+void EffectPlugin::runSavePresetsCommand()
+{
+    const std::string path = bankFilePath();
+    if (path.empty()) {
+        showError("Could not find proper VST DLL location!");
+        return;
+    }
+    // Replaced as a whole: a failed write leaves the old bank file as it was.
+    const BankImage image = snapshotImage(bank);
+    if (!systemServices().replaceFile(path, imageBytes(image))) showError("Could not save presets!");
+}

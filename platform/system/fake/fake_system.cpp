@@ -8,7 +8,12 @@ namespace {
 std::string settingsKey(const std::string& keyPath, const std::string& valueName) { return keyPath + '|' + valueName; }
 }  // namespace
 
-std::span<const std::uint8_t> FakeSystem::moduleResource(const char* type, int id) { return embeddedResource(type, id); }
+std::span<const std::uint8_t> FakeSystem::moduleResource(const char* type, int id)
+{
+    if (!type) return {};
+    auto found = resources.find({type, id});
+    return found == resources.end() ? embeddedResource(type, id) : std::span<const std::uint8_t>(found->second);
+}
 
 std::uint32_t FakeSystem::readSettingsNumber(const std::string& keyPath, const std::string& valueName)
 {

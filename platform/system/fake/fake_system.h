@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/system/system_services.h"
@@ -35,6 +36,8 @@ public:
     std::string modulePathValue;
     std::map<std::string, std::uint32_t> settings;  // "key path" + '|' + value name
     std::map<std::string, std::vector<std::uint8_t>> files;
+    // Resources that stand in for the module's own, keyed by type name and id.
+    std::map<std::pair<std::string, int>, std::vector<std::uint8_t>> resources;
     std::vector<ShownMessage> messages;
     std::deque<MessageAnswer> answers;  // answers to questions, in order; No when exhausted
     bool settingsFail = false;
