@@ -1,4 +1,3 @@
 #include "engine/one_pole_smoother.h"
 
-void OnePoleSmoother::setCutoff(float) {}
-double OnePoleSmoother::process(float input) { return input; }
+void OnePoleSmoother::setCutoff(float hz) { coefficient = 6.28319f * hz / 44100; }

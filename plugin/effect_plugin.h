@@ -141,9 +141,11 @@ private:
 
     // Engine.
     void createEngine();
+    bool createEngineComponents();
     void resetEngineState();
     void destroyEngine();
     void processBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool replacing);
+    void updateEnvelopeCoefficients(float rate);
 
     BankImage bank{};                       // parameters, then programs: one 9648-byte image
     VstInt32 learnTarget = -1;              // parameter waiting for a MIDI controller
@@ -167,6 +169,11 @@ private:
     float heldRandom = 0.0f;
     float randomOffset = 0.0f;
     RandomSource random;
+    // The follower's coefficients depend on the rate alone, so they are formed
+    // again only when it changes; 0 is never a rate in use.
+    float coefficientRate = 0.0f;
+    double attackCoefficient = 0.0;
+    double releaseCoefficient = 0.0;
 
     float rateCubed = 0.0f;
     float randomSquared = 0.0f;

@@ -1,0 +1,372 @@
+// MIDI events delivered at their sample positions: timing, controller
+// mapping, learn, program changes, and lists that are out of order or carry
+// data no valid message has.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "platform/vst2/aeff_editor.h"
+#include "plugin/editor_link.h"
+
+namespace {
+
+constexpr float kStep = 0.007874016f;  // one step of a 7-bit controller value
+
+class RecordingEditor final : public AEffEditor, public EditorLink {
+public:
+    explicit RecordingEditor(EffectPlugin& effect) : AEffEditor(&effect) {}
+    static EditorLink* create(EffectPlugin& effect) { return new RecordingEditor(effect); }
+
+    void setParameter(VstInt32 index, float value) override { parameterCalls.emplace_back(index, value); }
+    void showCurrentProgram() override { ++programShows; }
+    void setProgramEntry(VstInt32, const char*) override {}
+    void refreshLearnViews() override { ++learnRefreshes; }
+    void postUpdate() override {}
+    bool onWheel(float) override { return false; }
+
+    std::vector<std::pair<VstInt32, float>> parameterCalls;
+    int programShows = 0;
+    int learnRefreshes = 0;
+};
+
+// A host event list built up event by event.
+class EventList {
+public:
+    EventList& midi(VstInt32 deltaFrames, int status, int data1, int data2)
+    {
+        VstMidiEvent& event = midiEvents.emplace_back();
+        event.type = kVstMidiType;
+        event.byteSize = sizeof event;
+        event.deltaFrames = deltaFrames;
+        event.midiData[0] = char(status);
+        event.midiData[1] = char(data1);
+        event.midiData[2] = char(data2);
+        order.push_back(reinterpret_cast<VstEvent*>(&event));
+        return *this;
+    }
+    EventList& controller(VstInt32 deltaFrames, int number, int value, int channel = 0)
+    {
+        return midi(deltaFrames, 0xB0 | channel, number, value);
+    }
+    EventList& program(VstInt32 deltaFrames, int number) { return midi(deltaFrames, 0xC0, number, 0); }
+    EventList& sysex(VstInt32 deltaFrames)
+    {
+        VstMidiSysexEvent& event = sysexEvents.emplace_back();
+        event.type = kVstSysExType;
+        event.byteSize = sizeof event;
+        event.deltaFrames = deltaFrames;
+        order.push_back(reinterpret_cast<VstEvent*>(&event));
+        return *this;
+    }
+    EventList& empty()
+    {
+        order.push_back(nullptr);
+        return *this;
+    }
+
+    VstEvents* events()
+    {
+        const std::size_t slots = std::max<std::size_t>(order.size(), 2);
+        storage.assign(sizeof(VstEvents) + (slots - 2) * sizeof(VstEvent*), std::byte{});
+        auto* list = reinterpret_cast<VstEvents*>(storage.data());
+        list->numEvents = VstInt32(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i) list->events[i] = order[i];
+        return list;
+    }
+
+private:
+    std::deque<VstMidiEvent> midiEvents;
+    std::deque<VstMidiSysexEvent> sysexEvents;
+    std::vector<VstEvent*> order;
+    std::vector<std::byte> storage;
+};
+
+// The effect with a handle on the flag that shuts the host out.
+class TestEffect : public EffectPlugin {
+public:
+    TestEffect() : EffectPlugin(quietHost) {}
+    void setBusy(bool busy) { engineBusy = busy; }
+};
+
+// Gating off: the envelope follower then never reaches the output, so a
+// reference rendered in other block sizes sounds the same bit for bit.
+Settings ungated()
+{
+    Settings s = kDefaultSettings;
+    s[kGating] = 0.0f;
+    return s;
+}
+
+class MidiDelivery : public ::testing::Test {
+protected:
+    void SetUp() override { setEditorFactory(&RecordingEditor::create); }
+    void TearDown() override { setEditorFactory(nullptr); }
+
+    // Assigns controllers to parameters the way a loaded bank does.
+    static void assign(EffectPlugin& effect, std::initializer_list<std::pair<VstInt32, int>> assignments)
+    {
+        BankImage image = effect.bankImage();
+        for (const auto& [parameter, controller] : assignments) image.parameters[parameter].midiCc = controller;
+        effect.setChunk(&image, VstInt32(sizeof image), false);
+    }
+
+    static RecordingEditor& editorOf(EffectPlugin& effect) { return *static_cast<RecordingEditor*>(effect.editorLink()); }
+
+    // Hands the list to the effect and processes one block of the given size.
+    static Rendered play(EngineRig& rig, EventList& list, VstInt32 frames)
+    {
+        rig.effect.processEvents(list.events());
+        Rendered out;
+        rig.renderBlock(testSignal, frames, out);
+        return out;
+    }
+
+    // A reference rig that takes parameter changes between the pieces of a
+    // block: each step renders its frames, then sets its values.
+    struct Step {
+        VstInt32 frames;
+        std::vector<std::pair<VstInt32, float>> thenSet;
+    };
+    static Rendered reference(std::initializer_list<std::pair<VstInt32, float>> initially,
+                              std::initializer_list<Step> steps)
+    {
+        EngineRig rig;
+        rig.apply(ungated());
+        for (const auto& [index, value] : initially) rig.effect.setParameter(index, value);
+        Rendered out;
+        for (const Step& step : steps) {
+            rig.renderBlock(testSignal, step.frames, out);
+            for (const auto& [index, value] : step.thenSet) rig.effect.setParameter(index, value);
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(MidiDelivery, EventsActAtTheirPositions)
+{
+    // deltaFrames 0 and 0 act before the first sample, 5 before the sample
+    // with index 4 (positions count from 1).
+    EngineRig rig;
+    rig.apply(ungated());
+    assign(rig.effect, {{kTimbre, 7}, {kMix, 8}});
+    EventList list;
+    list.controller(0, 7, 10).controller(0, 8, 20).controller(5, 7, 100);
+    const Rendered out = play(rig, list, 16);
+    EXPECT_TRUE(sameBits(out, reference({{kTimbre, 10 * kStep}, {kMix, 20 * kStep}},
+                                        {{4, {{kTimbre, 100 * kStep}}}, {12, {}}})));
+}
+
+TEST_F(MidiDelivery, AnEventAtTheLastFrameActsAndOneBeyondItNever)
+{
+    EngineRig rig;
+    rig.apply(ungated());
+    assign(rig.effect, {{kTimbre, 7}, {kMix, 8}});
+    EventList list;
+    list.controller(16, 7, 127).controller(17, 8, 0);
+    Rendered out = play(rig, list, 16);
+    rig.renderBlock(testSignal, 16, out);
+    EXPECT_TRUE(sameBits(out, reference({}, {{15, {{kTimbre, 1.0f}}}, {1, {}}, {16, {}}})));
+    EXPECT_EQ(rig.effect.getParameter(kMix), kDefaultSettings[kMix]) << "dropped with its list";
+}
+
+TEST_F(MidiDelivery, VolumeDryDelayAndStereoActFromTheNextBlock)
+{
+    // Read once per block, unlike the parameters read at every sample.
+    for (const VstInt32 index : {kVolume, kDry, kDelay, kStereo}) {
+        EngineRig rig;
+        rig.apply(ungated());
+        assign(rig.effect, {{index, 7}});
+        EventList list;
+        list.controller(8, 7, 127);
+        Rendered out = play(rig, list, 16);
+        rig.renderBlock(testSignal, 16, out);
+        EXPECT_TRUE(sameBits(out, reference({}, {{16, {{index, 1.0f}}}, {16, {}}}))) << index;
+    }
+}
+
+TEST_F(MidiDelivery, ControllerValuesOnAnyChannelDriveEveryAssignedParameterInIndexOrder)
+{
+    EngineRig rig;
+    assign(rig.effect, {{kMix, 7}, {kVolume, 7}});
+    RecordingEditor& editor = editorOf(rig.effect);
+    const struct {
+        int channel, value;
+        float expected;
+    } cases[] = {{0, 64, 0.503937f}, {15, 64, 0.503937f}, {15, 127, 1.0f}, {4, 0, 0.0f}, {0, 0xFF, 1.0f}};
+    for (const auto& c : cases) {
+        editor.parameterCalls.clear();
+        EventList list;
+        list.controller(0, 7, c.value, c.channel);
+        play(rig, list, 1);
+        ASSERT_EQ(editor.parameterCalls.size(), 2u) << c.value;
+        EXPECT_EQ(editor.parameterCalls[0].first, kMix) << "parameter 3 first";
+        EXPECT_EQ(editor.parameterCalls[1].first, kVolume);
+        for (const VstInt32 index : {kMix, kVolume}) {
+            if (c.expected == 0.0f || c.expected == 1.0f)
+                EXPECT_EQ(rig.effect.getParameter(index), c.expected) << "exactly, value " << c.value;
+            else
+                EXPECT_NEAR(rig.effect.getParameter(index), c.expected, 5e-7f) << c.value;
+        }
+    }
+}
+
+TEST_F(MidiDelivery, ProgramChangeSelectsAndAppliesTheProgram)
+{
+    EngineRig rig;
+    rig.effect.setProgram(5);
+    rig.effect.setParameter(kTimbre, 0.77f);
+    rig.effect.setProgram(2);
+    rig.effect.setParameter(kTimbre, 0.11f);
+    RecordingEditor& editor = editorOf(rig.effect);
+    const int shows = editor.programShows;
+
+    EventList change;
+    change.program(0, 5);
+    play(rig, change, 4);
+    EXPECT_EQ(rig.effect.getProgram(), 5);
+    EXPECT_EQ(rig.effect.getParameter(kTimbre), 0.77f);
+    EXPECT_EQ(editor.programShows, shows + 1);
+
+    // Data bytes with the top bit set read as negative numbers: no program.
+    EventList negative;
+    negative.program(0, 0x85).program(0, 0xFF);
+    play(rig, negative, 4);
+    EXPECT_EQ(rig.effect.getProgram(), 5);
+
+    EventList last;
+    last.program(0, 127);
+    play(rig, last, 4);
+    EXPECT_EQ(rig.effect.getProgram(), 127);
+}
+
+TEST_F(MidiDelivery, OtherMessagesChangeNothing)
+{
+    EngineRig rig;
+    assign(rig.effect, {{kMix, 7}});
+    rig.effect.setParameter(kLearnIndex, float(kTimbre));
+    const BankImage before = rig.effect.bankImage();
+    RecordingEditor& editor = editorOf(rig.effect);
+    editor.parameterCalls.clear();
+    EventList list;
+    list.midi(0, 0x90, 7, 100)   // note on
+        .midi(0, 0x80, 7, 100)   // note off
+        .midi(0, 0xA0, 7, 100)   // polyphonic aftertouch
+        .midi(0, 0xD0, 7, 100)   // channel aftertouch
+        .midi(0, 0xE0, 7, 100)   // pitch bend
+        .midi(0, 0xF8, 7, 100);  // clock
+    play(rig, list, 4);
+    EXPECT_EQ(std::memcmp(&before, &rig.effect.bankImage(), sizeof before), 0);
+    EXPECT_TRUE(editor.parameterCalls.empty());
+    EXPECT_EQ(rig.effect.pendingLearnTarget(), kTimbre) << "only a control change completes a learn";
+}
+
+TEST_F(MidiDelivery, EventsBehindOtherKindsAndEmptyEntriesAreDelivered)
+{
+    EngineRig rig;
+    assign(rig.effect, {{kMix, 7}, {kTimbre, 8}});
+    EventList list;
+    list.sysex(0).controller(0, 7, 0).empty().controller(1, 8, 127);
+    play(rig, list, 4);
+    EXPECT_EQ(rig.effect.getParameter(kMix), 0.0f);
+    EXPECT_EQ(rig.effect.getParameter(kTimbre), 1.0f);
+}
+
+TEST_F(MidiDelivery, LearnIsCompletedByTheNextControlChange)
+{
+    EngineRig rig;
+    RecordingEditor& editor = editorOf(rig.effect);
+    assign(rig.effect, {{kVolume, 21}});
+
+    rig.effect.setParameter(kLearnIndex, float(kMix));
+    const int refreshes = editor.learnRefreshes;
+    EventList list;
+    list.controller(0, 21, 127, 4);
+    play(rig, list, 1);
+    EXPECT_EQ(rig.effect.bankImage().parameters[kMix].midiCc, 21);
+    EXPECT_EQ(rig.effect.pendingLearnTarget(), -1);
+    EXPECT_EQ(editor.learnRefreshes, refreshes + 1);
+    EXPECT_EQ(rig.effect.getParameter(kMix), 1.0f) << "the learning message moves it at once";
+    EXPECT_EQ(rig.effect.bankImage().parameters[kVolume].midiCc, 21) << "the earlier assignment stays";
+    EXPECT_EQ(rig.effect.getParameter(kVolume), 1.0f);
+
+    // Controller 0 means none: learning it ends the learn without an assignment.
+    rig.effect.setParameter(kLearnIndex, float(kTimbre));
+    const float timbre = rig.effect.getParameter(kTimbre);
+    EventList zero;
+    zero.controller(0, 0, 127);
+    play(rig, zero, 1);
+    EXPECT_EQ(rig.effect.bankImage().parameters[kTimbre].midiCc, 0);
+    EXPECT_EQ(rig.effect.pendingLearnTarget(), -1);
+    EXPECT_EQ(rig.effect.getParameter(kTimbre), timbre);
+}
+
+TEST_F(MidiDelivery, OutOfRangeControllerDataStaysWithinTheRecords)
+{
+    // A controller byte with the top bit set is a negative number; learned,
+    // it lands in the armed record, and the message moves that parameter in
+    // the current program, and nothing else changes.
+    EngineRig rig;
+    rig.effect.setParameter(kLearnIndex, float(kGating));
+    BankImage expected = rig.effect.bankImage();
+    expected.parameters[kGating].midiCc = -1;
+    expected.programs[rig.effect.getProgram()].values[kGating] = 0x40 * kStep;
+    EventList list;
+    list.controller(0, 0xFF, 0x40);
+    play(rig, list, 1);
+    EXPECT_EQ(std::memcmp(&expected, &rig.effect.bankImage(), sizeof expected), 0);
+}
+
+TEST_F(MidiDelivery, ProcessEventsKeepsTheLatestListOnly)
+{
+    TestEffect effect;
+    assign(effect, {{kTimbre, 7}});
+    float in[2][4] = {}, out[2][4] = {};
+    float* inputs[2] = {in[0], in[1]};
+    float* outputs[2] = {out[0], out[1]};
+
+    EventList pending;
+    pending.controller(0, 7, 127);
+    EventList none;
+    EXPECT_EQ(effect.processEvents(pending.events()), 1);
+    EXPECT_EQ(effect.processEvents(none.events()), 1) << "an empty list drops the pending one";
+    effect.processReplacing(inputs, outputs, 4);
+    EXPECT_NE(effect.getParameter(kTimbre), 1.0f);
+
+    effect.setBusy(true);
+    EXPECT_EQ(effect.processEvents(pending.events()), 1);
+    effect.setBusy(false);
+    effect.processReplacing(inputs, outputs, 4);
+    EXPECT_NE(effect.getParameter(kTimbre), 1.0f) << "nothing was kept while busy";
+}
+
+// Lists out of time order, or with negative offsets: an entry already behind
+// the position acts at once, and the walk goes on past it.
+TEST_F(MidiDelivery, LateEntriesActAtOnceAndNeverStallTheWalk)
+{
+    EngineRig rig;
+    rig.apply(ungated());
+    assign(rig.effect, {{kTimbre, 7}, {kMix, 8}});
+    EventList list;
+    list.controller(5, 7, 10).controller(3, 7, 20).controller(8, 7, 30).controller(-4, 8, 40).controller(9, 8, 50);
+    const Rendered out = play(rig, list, 16);
+    EXPECT_TRUE(sameBits(out, reference({}, {{4, {{kTimbre, 20 * kStep}}},
+                                             {3, {{kTimbre, 30 * kStep}, {kMix, 40 * kStep}}},
+                                             {1, {{kMix, 50 * kStep}}},
+                                             {8, {}}})));
+
+    EngineRig early;
+    early.apply(ungated());
+    assign(early.effect, {{kTimbre, 7}, {kMix, 8}});
+    EventList negative;
+    negative.controller(-3, 7, 60).controller(2, 8, 70);
+    EXPECT_TRUE(sameBits(play(early, negative, 16),
+                         reference({{kTimbre, 60 * kStep}}, {{1, {{kMix, 70 * kStep}}}, {15, {}}})));
+}
