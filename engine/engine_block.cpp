@@ -131,19 +131,12 @@ void EffectPlugin::processBlock(float** inputs, float** outputs, VstInt32 sample
         if (events && loadRelaxed(nextEventIndex) >= 0 && loadRelaxed(nextEventIndex) < events->numEvents)
             dispatchDueEvents(position);
 
-        // This sample's controls, read once each after its MIDI. The reads are
-        // currentValue's, inline: a call here would make the compiler set the
-        // whole running state aside in memory and fetch it back, every sample.
-        const ProgramRecord& program = bank.programs[loadRelaxed(curProgram)];
-        const auto control = [&](VstInt32 index) {
-            const ParameterRecord& record = bank.parameters[index];
-            return loadRelaxed(loadRelaxed(record.perProgram) ? program.values[index] : record.value);
-        };
-        const float mix = unitBounded(control(kMix));
-        const bool gating = control(kGating) != 0;
-        const bool fixedLaw = control(kFix) != 0;
-        const float fixedRate = fixedLaw ? unitBounded(control(kRate)) : 0.0f;
-        const float timbre = unitBounded(control(kTimbre));
+        // This sample's controls, read once each after its MIDI.
+        const float mix = unitBounded(currentValue(kMix));
+        const bool gating = currentValue(kGating) != 0;
+        const bool fixedLaw = currentValue(kFix) != 0;
+        const float fixedRate = fixedLaw ? unitBounded(currentValue(kRate)) : 0.0f;
+        const float timbre = unitBounded(currentValue(kTimbre));
         const float tuning3 = unitBounded(loadRelaxed(tuningCubed));
         const float rate3 = unitBounded(loadRelaxed(rateCubed));
         const float random2 = unitBounded(loadRelaxed(randomSquared));

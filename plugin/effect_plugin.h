@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/delay_line.h"
 #include "engine/one_pole_smoother.h"
 #include "engine/random_source.h"
+#include "platform/relaxed.h"
 #include "platform/vst2/audio_effect_x.h"
 #include "programs/bank_image.h"
 
@@ -59,7 +61,10 @@ public:
     void getParameterLabel(VstInt32 index, char* label) override;
     void getParameterDisplay(VstInt32 index, char* text) override;
     void getParameterName(VstInt32 index, char* text) override;
-    float currentValue(VstInt32 index) const;
+    // Parameter index's value (0-11): in the current program, or in its
+    // record when the parameter is not per program. Inline: the engine reads
+    // it on every sample.
+    float currentValue(VstInt32 index) const { return loadRelaxed(valueSlot(index)); }
 
     // Audio entry points and lifecycle.
     void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
@@ -126,7 +131,12 @@ private:
     void applyProgramValues();  // every value of the current program through setParameter
 
     // The parameter value's home: the current program or the record.
-    float& valueSlot(VstInt32 index);
+    const float& valueSlot(VstInt32 index) const
+    {
+        const ParameterRecord& record = bank.parameters[index];
+        return loadRelaxed(record.perProgram) ? bank.programs[loadRelaxed(curProgram)].values[index] : record.value;
+    }
+    float& valueSlot(VstInt32 index) { return const_cast<float&>(std::as_const(*this).valueSlot(index)); }
     void refreshCaches(VstInt32 index, float stored);
 
     // Commands.

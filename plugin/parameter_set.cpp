@@ -50,17 +50,6 @@ void EffectPlugin::defineParameterSet()
         for (VstInt32 i = 0; i < kNumParameters; ++i) program.values[i] = bank.parameters[i].value;
 }
 
-float& EffectPlugin::valueSlot(VstInt32 index)
-{
-    ParameterRecord& record = bank.parameters[index];
-    return record.perProgram ? bank.programs[getProgram()].values[index] : record.value;
-}
-
-float EffectPlugin::currentValue(VstInt32 index) const
-{
-    return loadRelaxed(const_cast<EffectPlugin*>(this)->valueSlot(index));
-}
-
 void EffectPlugin::refreshCaches(VstInt32 index, float stored)
 {
     const double v = stored;
