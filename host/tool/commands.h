@@ -13,6 +13,7 @@ int runInfo(Arguments& arguments);
 int runChunk(Arguments& arguments);
 int runRender(Arguments& arguments);
 int runBench(Arguments& arguments);
+int runDigest(Arguments& arguments);
 
 // Loads the module into the host, or throws a ToolError that says why not.
 PluginInstance& loadModule(PluginHost& host, const std::string& path);

@@ -20,6 +20,8 @@ const char kUsage[] =
     "               [--accumulate] [--in-place] [--format float|pcm24]\n"
 #endif
     "  vexmora-host bench MODULE [--instances N] [--block N] [--seconds S] [--rate HZ]\n"
+    "               [--program N] [--input silence|noise]\n"
+    "  vexmora-host digest MODULE [--block N] [--seconds S] [--rate HZ] [--program N]\n"
     "               [--input silence|noise]\n"
 #if defined(VEXMORA_HOST_RENDER)
     "\n"
@@ -38,6 +40,7 @@ int runCommand(const std::string& command, Arguments& arguments)
     if (command == "render") return runRender(arguments);
 #endif
     if (command == "bench") return runBench(arguments);
+    if (command == "digest") return runDigest(arguments);
     throw UsageError("unknown command \"" + command + "\"");
 }
 

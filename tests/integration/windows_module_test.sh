@@ -81,5 +81,19 @@ chunks)
     [ "$(stat -c %s "$work/program.bin")" = 72 ] || fail "a program chunk is not 72 bytes"
     echo "bank and program chunks round-trip byte for byte"
     ;;
+sound)
+    # The output is chaotic: one differing bit grows into another waveform, so
+    # equal digests mean the two builds do every operation alike.
+    for settings in "--program 0" "--program 1" "--program 2" "--program 3" "--program 4" "--program 5" \
+        "--program 6" "--program 7" "--program 8" "--program 9 --input silence" "--program 3 --rate 48000 --block 37"; do
+        read -r -a options <<<"$settings --seconds 3"
+        [[ " ${options[*]} " == *" --input "* ]] || options+=(--input noise)
+        "$linux_tool" digest "$linux_module" "${options[@]}" >"$work/linux.txt"
+        on_windows digest "$(windows_path "$windows_module")" "${options[@]}" >"$work/windows.txt"
+        grep -qx 'non_finite: 0' "$work/linux.txt" || fail "non-finite output with $settings"
+        diff -u "$work/linux.txt" "$work/windows.txt" || fail "the two modules sound different with $settings"
+    done
+    echo "both modules render the same bits for the ten factory sounds"
+    ;;
 *) fail "unknown case $case_name" ;;
 esac
