@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config git
-    libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev
+    libgtest-dev libsndfile1-dev
     clang libclang-rt-14-dev
     g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32
     ardour sox libsox-fmt-base
@@ -25,4 +25,4 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
     "${as_root[@]}" dpkg --add-architecture i386
 fi
 "${as_root[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q "${missing[@]}"
