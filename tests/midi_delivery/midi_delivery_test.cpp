@@ -11,29 +11,12 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "platform/vst2/aeff_editor.h"
 #include "plugin/editor_link.h"
+#include "recording_editor.h"
 
 namespace {
 
 constexpr float kStep = 0.007874016f;  // one step of a 7-bit controller value
-
-class RecordingEditor final : public AEffEditor, public EditorLink {
-public:
-    explicit RecordingEditor(EffectPlugin& effect) : AEffEditor(&effect) {}
-    static EditorLink* create(EffectPlugin& effect) { return new RecordingEditor(effect); }
-
-    void setParameter(VstInt32 index, float value) override { parameterCalls.emplace_back(index, value); }
-    void showCurrentProgram() override { ++programShows; }
-    void setProgramEntry(VstInt32, const char*) override {}
-    void refreshLearnViews() override { ++learnRefreshes; }
-    void postUpdate() override {}
-    bool onWheel(float) override { return false; }
-
-    std::vector<std::pair<VstInt32, float>> parameterCalls;
-    int programShows = 0;
-    int learnRefreshes = 0;
-};
 
 // A host event list built up event by event.
 class EventList {
@@ -116,7 +99,7 @@ protected:
         effect.setChunk(&image, VstInt32(sizeof image), false);
     }
 
-    static RecordingEditor& editorOf(EffectPlugin& effect) { return *static_cast<RecordingEditor*>(effect.editorLink()); }
+    static RecordingEditor& editorOf(EffectPlugin& effect) { return RecordingEditor::of(effect); }
 
     // Hands the list to the effect and processes one block of the given size.
     static Rendered play(EngineRig& rig, EventList& list, VstInt32 frames)
@@ -202,13 +185,14 @@ TEST_F(MidiDelivery, ControllerValuesOnAnyChannelDriveEveryAssignedParameterInIn
         float expected;
     } cases[] = {{0, 64, 0.503937f}, {15, 64, 0.503937f}, {15, 127, 1.0f}, {4, 0, 0.0f}, {0, 0xFF, 1.0f}};
     for (const auto& c : cases) {
-        editor.parameterCalls.clear();
+        editor.calls.clear();
         EventList list;
         list.controller(0, 7, c.value, c.channel);
         play(rig, list, 1);
-        ASSERT_EQ(editor.parameterCalls.size(), 2u) << c.value;
-        EXPECT_EQ(editor.parameterCalls[0].first, kMix) << "parameter 3 first";
-        EXPECT_EQ(editor.parameterCalls[1].first, kVolume);
+        const std::vector<EditorCall> parameterCalls = editor.callsNamed("setParameter");
+        ASSERT_EQ(parameterCalls.size(), 2u) << c.value;
+        EXPECT_EQ(parameterCalls[0].index, kMix) << "parameter 3 first";
+        EXPECT_EQ(parameterCalls[1].index, kVolume);
         for (const VstInt32 index : {kMix, kVolume}) {
             if (c.expected == 0.0f || c.expected == 1.0f)
                 EXPECT_EQ(rig.effect.getParameter(index), c.expected) << "exactly, value " << c.value;
@@ -226,14 +210,14 @@ TEST_F(MidiDelivery, ProgramChangeSelectsAndAppliesTheProgram)
     rig.effect.setProgram(2);
     rig.effect.setParameter(kTimbre, 0.11f);
     RecordingEditor& editor = editorOf(rig.effect);
-    const int shows = editor.programShows;
+    const std::size_t shows = editor.callsNamed("showCurrentProgram").size();
 
     EventList change;
     change.program(0, 5);
     play(rig, change, 4);
     EXPECT_EQ(rig.effect.getProgram(), 5);
     EXPECT_EQ(rig.effect.getParameter(kTimbre), 0.77f);
-    EXPECT_EQ(editor.programShows, shows + 1);
+    EXPECT_EQ(editor.callsNamed("showCurrentProgram").size(), shows + 1);
 
     // Data bytes with the top bit set read as negative numbers: no program.
     EventList negative;
@@ -254,7 +238,7 @@ TEST_F(MidiDelivery, OtherMessagesChangeNothing)
     rig.effect.setParameter(kLearnIndex, float(kTimbre));
     const BankImage before = rig.effect.bankImage();
     RecordingEditor& editor = editorOf(rig.effect);
-    editor.parameterCalls.clear();
+    editor.calls.clear();
     EventList list;
     list.midi(0, 0x90, 7, 100)   // note on
         .midi(0, 0x80, 7, 100)   // note off
@@ -264,7 +248,7 @@ TEST_F(MidiDelivery, OtherMessagesChangeNothing)
         .midi(0, 0xF8, 7, 100);  // clock
     play(rig, list, 4);
     EXPECT_EQ(std::memcmp(&before, &rig.effect.bankImage(), sizeof before), 0);
-    EXPECT_TRUE(editor.parameterCalls.empty());
+    EXPECT_TRUE(editor.callsNamed("setParameter").empty());
     EXPECT_EQ(rig.effect.pendingLearnTarget(), kTimbre) << "only a control change completes a learn";
 }
 
@@ -286,13 +270,13 @@ TEST_F(MidiDelivery, LearnIsCompletedByTheNextControlChange)
     assign(rig.effect, {{kVolume, 21}});
 
     rig.effect.setParameter(kLearnIndex, float(kMix));
-    const int refreshes = editor.learnRefreshes;
+    const std::size_t refreshes = editor.callsNamed("refreshLearnViews").size();
     EventList list;
     list.controller(0, 21, 127, 4);
     play(rig, list, 1);
     EXPECT_EQ(rig.effect.bankImage().parameters[kMix].midiCc, 21);
     EXPECT_EQ(rig.effect.pendingLearnTarget(), -1);
-    EXPECT_EQ(editor.learnRefreshes, refreshes + 1);
+    EXPECT_EQ(editor.callsNamed("refreshLearnViews").size(), refreshes + 1);
     EXPECT_EQ(rig.effect.getParameter(kMix), 1.0f) << "the learning message moves it at once";
     EXPECT_EQ(rig.effect.bankImage().parameters[kVolume].midiCc, 21) << "the earlier assignment stays";
     EXPECT_EQ(rig.effect.getParameter(kVolume), 1.0f);

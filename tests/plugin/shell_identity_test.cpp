@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/system/fake/fake_system.h"
-#include "platform/vst2/aeff_editor.h"
 #include "plugin/editor_link.h"
 #include "plugin/effect_plugin.h"
+#include "recording_editor.h"
 #include "recording_host.h"
 
 namespace {
@@ -161,36 +161,25 @@ TEST_F(ShellTest, TextsNeverExceedTheInterfaceLimits)
     EXPECT_LE(std::strlen(buffer), 8u);
 }
 
-class RecordingEditor final : public AEffEditor, public EditorLink {
-public:
-    explicit RecordingEditor(EffectPlugin& effect) : AEffEditor(&effect) {}
-    void setParameter(VstInt32, float) override {}
-    void showCurrentProgram() override {}
-    void setProgramEntry(VstInt32, const char*) override {}
-    void refreshLearnViews() override {}
-    void postUpdate() override {}
-    bool onWheel(float distance) override
-    {
-        wheelDistances.push_back(distance);
-        return distance > 0;
-    }
-    static inline std::vector<float> wheelDistances;
-};
-
 TEST_F(ShellTest, WheelReachesOnlyAnEditor)
 {
     constexpr VstInt32 stCA = 0x73744341, Whee = 0x57686565;
     EXPECT_EQ(dispatch(effVendorSpecific, stCA, Whee, nullptr, 1.0f), 0) << "no editor";
 
-    setEditorFactory([](EffectPlugin& e) -> EditorLink* { return new RecordingEditor(e); });
+    setEditorFactory(&RecordingEditor::create);
     AEffect* withEditor = (new EffectPlugin(RecordingHost::callback))->getAeffect();
     EXPECT_TRUE(withEditor->flags & effFlagsHasEditor);
-    RecordingEditor::wheelDistances.clear();
+    RecordingEditor& editor = RecordingEditor::of(*static_cast<EffectPlugin*>(withEditor->object));
+    editor.wheelAnswer = true;
     EXPECT_EQ(withEditor->dispatcher(withEditor, effVendorSpecific, stCA, Whee, nullptr, 2.0f), 1);
+    editor.wheelAnswer = false;
     EXPECT_EQ(withEditor->dispatcher(withEditor, effVendorSpecific, stCA, Whee, nullptr, -1.0f), 0);
     EXPECT_EQ(withEditor->dispatcher(withEditor, effVendorSpecific, stCA, 0x1234, nullptr, 2.0f), 0);
     EXPECT_EQ(withEditor->dispatcher(withEditor, effVendorSpecific, 0, Whee, nullptr, 2.0f), 0);
-    EXPECT_EQ(RecordingEditor::wheelDistances, (std::vector<float>{2.0f, -1.0f}));
+    const std::vector<EditorCall> wheel = editor.callsNamed("onWheel");
+    ASSERT_EQ(wheel.size(), 2u) << "only the wheel code reaches the editor";
+    EXPECT_EQ(wheel[0].value, 2.0f);
+    EXPECT_EQ(wheel[1].value, -1.0f);
     withEditor->dispatcher(withEditor, effClose, 0, 0, nullptr, 0);
 }
 

@@ -3,20 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-std::string RecordingEditor::summary() const
-{
-    std::string text;
-    for (std::size_t i = 0; i < calls.size();) {
-        std::size_t run = 1;
-        while (i + run < calls.size() && calls[i + run] == calls[i]) ++run;
-        if (!text.empty()) text += ", ";
-        text += calls[i];
-        if (run > 1) text += " x" + std::to_string(run);
-        i += run;
-    }
-    return text;
-}
-
 std::vector<std::uint8_t> testFactoryBank()
 {
     ProgramRecord programs[kNumPrograms] = {};
@@ -93,10 +79,7 @@ void PresetsTest::TearDown()
 
 std::unique_ptr<EffectPlugin> PresetsTest::makeEffect() { return std::make_unique<EffectPlugin>(nullptr); }
 
-RecordingEditor& PresetsTest::editorOf(EffectPlugin& effect)
-{
-    return *dynamic_cast<RecordingEditor*>(effect.editorLink());
-}
+RecordingEditor& PresetsTest::editorOf(EffectPlugin& effect) { return RecordingEditor::of(effect); }
 
 void PresetsTest::loadBank(EffectPlugin& effect, BankImage image)
 {

@@ -12,33 +12,10 @@
 #include <vector>
 
 #include "platform/system/fake/fake_system.h"
-#include "platform/vst2/aeff_editor.h"
 #include "plugin/editor_link.h"
 #include "plugin/effect_plugin.h"
+#include "recording_editor.h"
 
-class RecordingEditor final : public AEffEditor, public EditorLink {
-public:
-    explicit RecordingEditor(EffectPlugin& effect) : AEffEditor(&effect) {}
-    static EditorLink* create(EffectPlugin& effect) { return new RecordingEditor(effect); }
-
-    void setParameter(VstInt32, float) override { calls.push_back("setParameter"); }
-    void showCurrentProgram() override { calls.push_back("showCurrentProgram"); }
-    void setProgramEntry(VstInt32 index, const char* text) override
-    {
-        calls.push_back("setProgramEntry");
-        entries.at(std::size_t(index)) = text;
-    }
-    void refreshLearnViews() override { calls.push_back("refreshLearnViews"); }
-    void postUpdate() override { calls.push_back("postUpdate"); }
-    bool onWheel(float) override { return false; }
-
-    // The calls in order, runs of one call written once with their count:
-    // "setParameter x12, showCurrentProgram".
-    std::string summary() const;
-
-    std::vector<std::string> calls;
-    std::array<std::string, kNumPrograms> entries;
-};
 
 // The factory bank the fake module carries in these tests: programs named
 // "Factory 0" ... "Factory 127" with values unlike any other image's.
