@@ -42,7 +42,7 @@ protected:
     ToolRun run(const std::vector<std::string>& arguments)
     {
         std::string command = shellQuoted(HOST_TOOL);
-        for (const std::string& argument : arguments) command += " " + shellQuoted(argument);
+        for (const std::string& argument : arguments) command.append(" ").append(shellQuoted(argument));
         command += " >" + shellQuoted(folder.file("stdout.txt")) + " 2>" + shellQuoted(folder.file("stderr.txt"));
         const int status = std::system(command.c_str());
         ToolRun result;
