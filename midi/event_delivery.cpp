@@ -10,8 +10,6 @@ namespace {
 constexpr int kControlChange = 0xB0;
 constexpr int kProgramChange = 0xC0;
 
-bool isParameter(VstInt32 index) { return index >= 0 && index < kNumParameters; }
-
 }  // namespace
 
 VstInt32 EffectPlugin::processEvents(VstEvents* events)
@@ -52,7 +50,7 @@ void EffectPlugin::handleMidiEvent(const VstMidiEvent& event)
 
     if (status == kControlChange) {
         const VstInt32 target = loadRelaxed(learnTarget);
-        if (isParameter(target)) {
+        if (isParameterIndex(target)) {
             storeRelaxed(bank.parameters[target].midiCc, data1);
             storeRelaxed(learnTarget, VstInt32(-1));
             if (editorHooks) editorHooks->refreshLearnViews();

@@ -19,7 +19,6 @@ constexpr ParameterDefinition kDefinitions[kNumParameters] = {
     {"Volume", 0.1f}, {"Dry", 0.1f},      {"Fix", 0.0f},     {"Gating", 1.0f},
 };
 
-bool isParameter(VstInt32 index) { return index >= 0 && index < kNumParameters; }
 
 float clampedValue(float value)
 {
@@ -67,7 +66,7 @@ void EffectPlugin::setParameter(VstInt32 index, float value)
     if (engineBusy) return;
     handleCommand(index, value);
     float forwarded = value;
-    if (isParameter(index)) {
+    if (isParameterIndex(index)) {
         // An unclamped record (only a loaded bank makes one) still never
         // stores a value that is not finite: it would poison the engine.
         forwarded = bank.parameters[index].unclamped ? (std::isfinite(value) ? value : 0.0f) : clampedValue(value);
@@ -79,13 +78,13 @@ void EffectPlugin::setParameter(VstInt32 index, float value)
     if (editorHooks) editorHooks->setParameter(index, forwarded);
 }
 
-float EffectPlugin::getParameter(VstInt32 index) { return isParameter(index) ? currentValue(index) : 0.0f; }
+float EffectPlugin::getParameter(VstInt32 index) { return isParameterIndex(index) ? currentValue(index) : 0.0f; }
 
 void EffectPlugin::getParameterLabel(VstInt32, char* label) { std::strcpy(label, " "); }
 
 void EffectPlugin::getParameterDisplay(VstInt32 index, char* text)
 {
-    if (!isParameter(index)) {
+    if (!isParameterIndex(index)) {
         *text = 0;
         return;
     }
@@ -94,7 +93,7 @@ void EffectPlugin::getParameterDisplay(VstInt32 index, char* text)
 
 void EffectPlugin::getParameterName(VstInt32 index, char* text)
 {
-    if (!isParameter(index)) {
+    if (!isParameterIndex(index)) {
         *text = 0;
         return;
     }

@@ -30,6 +30,9 @@ struct BankImage {
     ProgramRecord programs[kNumPrograms];
 };
 
+constexpr bool isParameterIndex(int index) { return index >= 0 && index < kNumParameters; }
+constexpr bool isProgramIndex(int index) { return index >= 0 && index < kNumPrograms; }
+
 constexpr std::size_t kParameterRecordSize = 36;
 constexpr std::size_t kProgramRecordSize = 72;
 constexpr std::size_t kParameterHeadSize = kNumParameters * kParameterRecordSize;

@@ -3,13 +3,9 @@
 #include "plugin/editor_link.h"
 #include "plugin/effect_plugin.h"
 
-namespace {
-bool isProgram(VstInt32 index) { return index >= 0 && index < kNumPrograms; }
-}  // namespace
-
 void EffectPlugin::setProgram(VstInt32 program)
 {
-    if (!isProgram(program)) return;
+    if (!isProgramIndex(program)) return;
     storeRelaxed(curProgram, program);
     applyProgramValues();
     updateDisplay();
@@ -24,14 +20,14 @@ void EffectPlugin::programNameAt(VstInt32 index, char* text) const { copyNameFie
 
 bool EffectPlugin::getProgramNameIndexed(VstInt32, VstInt32 index, char* text)
 {
-    if (!isProgram(index)) return false;
+    if (!isProgramIndex(index)) return false;
     programNameAt(index, text);
     return true;
 }
 
 bool EffectPlugin::copyProgram(VstInt32 destination)
 {
-    if (!isProgram(destination)) return false;
+    if (!isProgramIndex(destination)) return false;
     const ProgramRecord& source = bank.programs[getProgram()];
     ProgramRecord& target = bank.programs[destination];
     if (&source == &target) return true;

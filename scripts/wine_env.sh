@@ -1,5 +1,5 @@
 # Sourced: a private, initialised Wine prefix inside the build folder, quiet.
-# Usage: source scripts/wine_env.sh BUILD_DIR
+# Usage: source scripts/wine_env.sh BUILD_DIR (or with WINEPREFIX already set)
 export WINEPREFIX=${WINEPREFIX:-$1/wineprefix}
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
