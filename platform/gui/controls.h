@@ -1,0 +1,88 @@
+// The toolkit's ready-made controls.
+#pragma once
+
+#include <string>
+
+#include "platform/gui/control.h"
+
+class CBitmap;
+
+enum ControlStyle : long {
+    kHorizontal = 1 << 0,
+    kVertical = 1 << 1,
+    kLeft = 1 << 3,  // value 0 at the left end
+    kRight = 1 << 4,
+};
+
+// A handle bitmap sliding over a background patch. The handle's left edge
+// runs from minPos (value 0, with kLeft) to maxPos (value 1), both in window
+// x coordinates; the background is drawn from offset (in the background
+// picture) under the whole control, and the handle's transparent colour lets
+// it show through. A left press drags: the handle jumps under the pointer
+// when pressed outside it and follows from where it was taken when pressed on
+// it; Shift moves at a tenth of the speed; Control with the press sets the
+// default value. Changes are reported while dragging.
+class CHorizontalSlider : public CControl {
+public:
+    CHorizontalSlider(const CRect& size, CControlListener* listener, long tag, int minPos, int maxPos,
+                      CBitmap* handle, CBitmap* background, CPoint offset, long style = kLeft);
+    ~CHorizontalSlider() override;
+
+    void draw(CDrawContext* context) override;
+    void mouse(CDrawContext* context, CPoint& where) override;
+
+    // Where the handle's left edge is for the current value (window x).
+    int handleLeft() const;
+
+private:
+    int minPos;
+    int maxPos;
+    CBitmap* handle;
+    CPoint offset;
+    long style;
+};
+
+// Two images stacked in one bitmap, off above on; a left press toggles 0/1.
+// Any value other than 0 shows the on image.
+class COnOffButton : public CControl {
+public:
+    COnOffButton(const CRect& size, CControlListener* listener, long tag, CBitmap* bitmap);
+
+    void draw(CDrawContext* context) override;
+    void mouse(CDrawContext* context, CPoint& where) override;
+};
+
+// A button that is 1 while pressed inside it and springs back; the picture
+// holds the released image above the pressed one (heightOfOneImage each).
+class CKickButton : public CControl {
+public:
+    CKickButton(const CRect& size, CControlListener* listener, long tag, int heightOfOneImage, CBitmap* bitmap,
+                CPoint offset = {});
+
+    void draw(CDrawContext* context) override;
+    void mouse(CDrawContext* context, CPoint& where) override;
+
+protected:
+    int heightOfOneImage;
+    CPoint offset;
+};
+
+// A line of text, centred in its rectangle in the normal font; with
+// transparency on, nothing is drawn behind it. Takes no keyboard input.
+class CTextEdit : public CControl {
+public:
+    CTextEdit(const CRect& size, CControlListener* listener, long tag, const char* text = nullptr,
+              CBitmap* background = nullptr, long style = 0);
+
+    void setText(const char* newText);
+    const std::string& getText() const { return text; }
+    void setFontColor(CColor color) { fontColor = color; }
+    void setBackColor(CColor color) { backColor = color; }
+    void draw(CDrawContext* context) override;
+
+private:
+    std::string text;
+    CColor fontColor{255, 255, 255};
+    CColor backColor{0, 0, 0};
+    long style;
+};

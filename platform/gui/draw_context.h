@@ -1,0 +1,43 @@
+// Where a view draws: a framebuffer with a clip rectangle, and the pointer
+// of the window it belongs to. Views draw in window coordinates; a pop-up's
+// context maps them onto the pop-up's own buffer.
+#pragma once
+
+#include <string_view>
+
+#include "platform/gui/framebuffer.h"
+#include "platform/gui/geometry.h"
+#include "platform/gui/text.h"
+
+class CFrame;
+
+class CDrawContext {
+public:
+    // origin: the window coordinates of the buffer's top-left pixel.
+    CDrawContext(CFrame* frame, Framebuffer& target, CPoint origin = {});
+
+    CFrame* getFrame() const { return frame; }
+    Framebuffer& buffer() { return target; }
+    CPoint origin() const { return bufferOrigin; }
+
+    void setClipRect(const CRect& clip);  // window coordinates
+    CRect getClipRect() const;
+    void resetClipRect();
+
+    void fillRect(const CRect& rect, CColor color);
+    void drawString(std::string_view text, const CRect& box, CColor color, TextAlign align = TextAlign::centre);
+
+    // Buttons and modifiers now held (kLButton, ..., kShift, kControl) and the
+    // pointer in window coordinates, as the frame's window reports them.
+    // getMouseButtons reads the window afresh; getMouseLocation answers the
+    // position of that same reading.
+    long getMouseButtons();
+    void getMouseLocation(CPoint& where);
+
+private:
+    CFrame* frame;
+    Framebuffer& target;
+    CPoint bufferOrigin;
+    CRect clipRect;  // window coordinates
+    CPoint lastLocation;
+};

@@ -1,0 +1,67 @@
+// The editor window's root view: it owns the window (through a back-end),
+// the framebuffer and the views added to it. A later view lies on top; only
+// the modal view, while there is one, gets the mouse and is drawn.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/gui/framebuffer.h"
+#include "platform/gui/view.h"
+#include "platform/gui/window_backend.h"
+
+class AEffGUIEditor;
+class CBitmap;
+
+class CFrame : public CView {
+public:
+    // Opens a window of size in systemWindow (the host's window handle).
+    CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor);
+    // Forgets every view it holds, then closes the window.
+    ~CFrame() override;
+
+    // False when the back-end could not open a window.
+    bool isOpen() const { return windowOpen; }
+    AEffGUIEditor* getEditor() const { return editor; }
+
+    void setBackground(CBitmap* bitmap);  // keeps a reference
+    CBitmap* getBackground() const { return background; }
+
+    bool addView(CView* view);  // the frame takes over the caller's reference
+    bool removeView(CView* view, bool withForget = true);
+    bool isChild(const CView* view) const;
+    int getNbViews() const { return int(views.size()); }
+    CView* getView(int index) const;
+
+    bool setModalView(CView* view);  // null clears it
+    CView* getModalView() const { return modalView; }
+
+    // true: everything is drawn again at the next idle.
+    void setDirty(bool state = true) override;
+
+    void beginEdit(long tag);  // the host learns that a gesture on tag starts
+    void endEdit(long tag);
+
+    // Takes the window's events (a press reaches the modal view or the
+    // topmost view under it), draws what is dirty and presents it.
+    void idle();
+    // The same inside a tracking loop: draws and presents, takes no new press.
+    void doIdleStuff();
+
+    void draw(CDrawContext* context) override;
+    void mouse(CDrawContext* context, CPoint& where) override;
+    bool onWheel(CDrawContext* context, const CPoint& where, float distance) override;
+
+    Framebuffer& framebuffer() { return pixels; }
+    WindowBackend& backend() { return *window; }
+    PointerState pointer() { return window->pointer(); }
+
+private:
+    AEffGUIEditor* editor;
+    std::unique_ptr<WindowBackend> window;
+    bool windowOpen = false;
+    Framebuffer pixels;
+    CBitmap* background = nullptr;
+    std::vector<CView*> views;
+    CView* modalView = nullptr;
+};

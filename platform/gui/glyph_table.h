@@ -1,0 +1,32 @@
+// Pre-rasterised anti-aliased fonts, generated once by tools/make_glyph_table
+// from Liberation Sans (metric-compatible with Arial) and committed, so no
+// font library is needed at run time. Coverage is 8 bits per pixel.
+#pragma once
+
+#include <cstdint>
+
+struct GlyphMetrics {
+    std::int16_t advance;   // pen advance in pixels
+    std::int16_t left;      // from the pen to the coverage box's left edge
+    std::int16_t top;       // from the baseline up to the coverage box's top edge
+    std::uint16_t width;    // coverage box
+    std::uint16_t height;
+    std::uint32_t offset;   // first byte of the box in the face's coverage array
+};
+
+struct GlyphFace {
+    const char* name;       // "Liberation Sans 12", ...
+    int pixelSize;
+    int ascent;             // pixels above the baseline
+    int descent;            // pixels below the baseline, positive
+    int lineHeight;
+    int firstCodePoint;     // Latin-1 code points firstCodePoint .. firstCodePoint + glyphCount - 1
+    int glyphCount;
+    const GlyphMetrics* glyphs;
+    const std::uint8_t* coverage;
+};
+
+// The toolkit's normal font: 12-pixel sans-serif, regular weight, code points
+// 32 to 255. The generator may add further faces (bold, larger sizes) that the
+// artwork tool uses; the editor at run time uses only this one.
+const GlyphFace& normalFont();

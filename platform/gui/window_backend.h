@@ -1,0 +1,60 @@
+// The one seam between the toolkit and a windowing system. A back-end owns
+// one window (a child of the host's window, or a top-level window for
+// dialogs) and the pop-up windows of open menus. Everything is reported in
+// the main window's coordinates, pop-ups included, so a menu that reaches
+// past the editor is handled like one inside it. All calls come from the
+// user-interface thread.
+#pragma once
+
+#include <memory>
+
+#include "platform/gui/framebuffer.h"
+#include "platform/gui/geometry.h"
+
+inline constexpr int kEscapeKey = 27;
+
+struct PointerState {
+    CPoint where;      // window coordinates
+    long buttons = 0;  // kLButton, kMButton, kRButton with kShift, kControl, kAlt
+};
+
+// What a back-end delivers while it pumps its events.
+class BackendEvents {
+public:
+    virtual ~BackendEvents() = default;
+    virtual void mouseDown(const PointerState& press) = 0;
+    virtual void wheel(const PointerState& pointer, float distance) = 0;  // +1 per step away from the user
+    virtual void keyDown(int key) = 0;                                   // kEscapeKey, or a character
+    virtual void exposed(const CRect& area) = 0;                         // to be presented again
+};
+
+class PopupWindow {
+public:
+    virtual ~PopupWindow() = default;  // closes it
+    virtual void present(const Framebuffer& pixels, const CRect& dirty) = 0;  // pixels cover the pop-up's area
+};
+
+class WindowBackend {
+public:
+    virtual ~WindowBackend() = default;
+
+    // A child window of parent (the host's window handle; null: a top-level
+    // window titled title). False when no window can be made (no display,
+    // no windowing library): the editor then stays closed.
+    virtual bool open(void* parent, int width, int height, const char* title) = 0;
+    virtual void close() = 0;
+    // Shows the dirty rectangle of the window's framebuffer.
+    virtual void present(const Framebuffer& pixels, const CRect& dirty) = 0;
+    // Delivers what happened since the last call, without waiting.
+    virtual void pumpEvents(BackendEvents& events) = 0;
+    // The pointer and the buttons and modifiers held now.
+    virtual PointerState pointer() = 0;
+    // A borderless window above everything at area (window coordinates),
+    // which takes the pointer while it is open; null when it cannot be made.
+    virtual std::unique_ptr<PopupWindow> openPopup(const CRect& area) = 0;
+    // Waits until an event arrives or milliseconds pass (tracking loops).
+    virtual void wait(int milliseconds) = 0;
+};
+
+// The back-end linked into this binary (X11, Win32, or the headless one of tests).
+std::unique_ptr<WindowBackend> createWindowBackend();
