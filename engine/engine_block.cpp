@@ -231,6 +231,5 @@ void EffectPlugin::processBlock(float** inputs, float** outputs, VstInt32 sample
     }
 
     // Events not delivered by now are lost with the list.
-    storeRelaxed(pendingEvents, static_cast<VstEvents*>(nullptr));
-    storeRelaxed(nextEventIndex, VstInt32(-1));
+    dropPendingEvents();
 }

@@ -45,8 +45,7 @@ void EffectPlugin::resetEngineState()
 {
     storeRelaxed(autoGlide, 0.0f);
     cachedSampleRate = getSampleRate();
-    storeRelaxed(pendingEvents, static_cast<VstEvents*>(nullptr));
-    storeRelaxed(nextEventIndex, VstInt32(-1));
+    dropPendingEvents();
     storeRelaxed(learnTarget, VstInt32(-1));
     voicePhase = 0.0f;
     modPhase = 0.0f;

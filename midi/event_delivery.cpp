@@ -12,6 +12,7 @@ constexpr int kProgramChange = 0xC0;
 
 }  // namespace
 
+// Audio thread (most hosts) or user-interface thread, never during a block.
 VstInt32 EffectPlugin::processEvents(VstEvents* events)
 {
     if (engineBusy) return 1;
@@ -19,6 +20,13 @@ VstInt32 EffectPlugin::processEvents(VstEvents* events)
     storeRelaxed(pendingEvents, any ? events : nullptr);
     storeRelaxed(nextEventIndex, any ? 0 : -1);
     return 1;
+}
+
+// Any thread that knows no block runs: the block's end, suspend and resume.
+void EffectPlugin::dropPendingEvents()
+{
+    storeRelaxed(pendingEvents, static_cast<VstEvents*>(nullptr));
+    storeRelaxed(nextEventIndex, VstInt32(-1));
 }
 
 // Positions count from 1. An entry is due when its deltaFrames is 0 or equals

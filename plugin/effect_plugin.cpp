@@ -86,8 +86,15 @@ void EffectPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sa
     processBlock(inputs, outputs, sampleFrames, true);
 }
 
+// User-interface thread (effMainsChanged), with the audio thread stopped. A
+// host's list is valid only until the block it was sent for; after a pause
+// the host may have freed it, so it never outlives one.
+void EffectPlugin::suspend() { dropPendingEvents(); }
+
+// User-interface thread (effMainsChanged), with the audio thread stopped.
 void EffectPlugin::resume()
 {
+    dropPendingEvents();
     if (engineBusy) return;
     wantEvents(1);
 }

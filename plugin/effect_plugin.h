@@ -69,6 +69,7 @@ public:
     // Audio entry points and lifecycle.
     void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    void suspend() override;
     void resume() override;
 
     // Program store.
@@ -91,6 +92,7 @@ public:
 
     // MIDI.
     VstInt32 processEvents(VstEvents* events) override;
+    void dropPendingEvents();
     void dispatchDueEvents(VstInt32 position);
     void handleMidiEvent(const VstMidiEvent& event);
 

@@ -354,3 +354,30 @@ TEST_F(MidiDelivery, LateEntriesActAtOnceAndNeverStallTheWalk)
     EXPECT_TRUE(sameBits(play(early, negative, 16),
                          reference({{kTimbre, 60 * kStep}}, {{1, {{kMix, 70 * kStep}}}, {15, {}}})));
 }
+
+// A host's list is valid only until the block it was sent for. A pause in
+// between (suspend, then resume) lets the host free it, so the block after
+// the pause must not read it: here the list stays alive, and any event it
+// still delivers shows the read.
+TEST_F(MidiDelivery, APauseDropsThePendingList)
+{
+    const struct {
+        const char* name;
+        std::vector<VstIntPtr> mainsChanges;
+    } pauses[] = {{"suspend and resume", {0, 1}}, {"resume", {1}}, {"suspend", {0}}};
+    for (const auto& pause : pauses) {
+        TestEffect effect;
+        assign(effect, {{kTimbre, 7}});
+        const float timbre = effect.getParameter(kTimbre);
+        float in[2][4] = {}, out[2][4] = {};
+        float* inputs[2] = {in[0], in[1]};
+        float* outputs[2] = {out[0], out[1]};
+
+        EventList list;
+        list.controller(0, 7, 127);
+        effect.processEvents(list.events());
+        for (const VstIntPtr on : pause.mainsChanges) effect.dispatcher(effMainsChanged, 0, on, nullptr, 0.0f);
+        effect.processReplacing(inputs, outputs, 4);
+        EXPECT_EQ(effect.getParameter(kTimbre), timbre) << pause.name;
+    }
+}
