@@ -44,7 +44,11 @@ void EffectPlugin::dispatchDueEvents(VstInt32 position)
         if (event) {
             const VstInt32 deltaFrames = event->deltaFrames;
             if (deltaFrames != 0 && position < deltaFrames) return;
-            if (event->type == kVstMidiType) handleMidiEvent(*reinterpret_cast<const VstMidiEvent*>(event));
+            if (event->type == kVstMidiType) {
+                // One change for copies of the image, whatever the event moves.
+                const ImageChange change(imageChanges);
+                handleMidiEvent(*reinterpret_cast<const VstMidiEvent*>(event));
+            }
         }
         storeRelaxed(nextEventIndex, ++index);
     }
@@ -59,7 +63,7 @@ void EffectPlugin::handleMidiEvent(const VstMidiEvent& event)
     if (status == kControlChange) {
         const VstInt32 target = loadRelaxed(learnTarget);
         if (isParameterIndex(target)) {
-            storeRelaxed(bank.parameters[target].midiCc, data1);
+            storeReleased(bank.parameters[target].midiCc, data1);
             storeRelaxed(learnTarget, VstInt32(-1));
             if (editorHooks) editorHooks->refreshLearnViews();
         }

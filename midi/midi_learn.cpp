@@ -36,7 +36,7 @@ void EffectPlugin::loadRegistrySettings()
 {
     for (VstInt32 i = 0; i < kNumParameters; ++i) {
         ParameterRecord& record = bank.parameters[i];
-        if (record.registryDefault) {
+        if (loadRelaxed(record.registryDefault)) {
             const std::uint32_t n = readRegistryNumber(kEffectName, defaultValueName(record).text);
             if (n != 0) setParameter(i, defaultValueFrom(n - 1));
         }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "platform/relaxed.h"
 #include "platform/vst2/audio_effect_x.h"
 #include "programs/bank_image.h"
+#include "programs/image_changes.h"
 
 class EditorLink;
 
@@ -84,6 +86,7 @@ public:
     VstInt32 getChunk(void** data, bool isPreset) override;
     VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
     void loadBankImage(const void* data, VstInt32 size);
+    void writeBankBytes(std::size_t offset, std::span<const std::uint8_t> bytes);
     std::string bankFilePath() const;
     void loadFactoryPrograms();
 
@@ -160,6 +163,8 @@ private:
     void updateEnvelopeCoefficients(float rate);
 
     BankImage bank{};                       // parameters, then programs: one 9648-byte image
+    ImageChanges imageChanges;              // counts the changes to bank, for copies taken meanwhile
+    BankImage chunkCopy{};                  // what getChunk hands out: the image at the call
     VstInt32 learnTarget = -1;              // parameter waiting for a MIDI controller
     double cachedSampleRate = 44100.0;      // the rate the engine runs at
     std::unique_ptr<float[]> wetFrame;      // left and right wet signal of the current sample

@@ -42,7 +42,7 @@ void EffectPlugin::loadFactoryPrograms()
 {
     const std::span<const std::uint8_t> factory = systemServices().moduleResource(kFactoryBankType, kFactoryBankId);
     if (factory.size() != kFactoryBankSize) return;
-    writeImageBytes(bank, kProgramsOffset, factory);
+    writeBankBytes(kProgramsOffset, factory);
 }
 
 void EffectPlugin::loadBankAtConstruction()
@@ -50,7 +50,7 @@ void EffectPlugin::loadBankAtConstruction()
     // Even an empty bank file stands in for the factory programs: a short file
     // replaces only the leading bytes it holds.
     if (const auto file = readBankFile(bankFilePath()))
-        writeImageBytes(bank, 0, *file);
+        writeBankBytes(0, *file);
     else
         loadFactoryPrograms();
 }

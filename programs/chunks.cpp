@@ -23,14 +23,28 @@ bool fitsBankChunk(const void* data, VstInt32 byteSize) { return data && byteSiz
 
 }  // namespace
 
+// User-interface thread, while the audio thread may change the image (MIDI
+// control changes, learns, program changes). The host gets a copy of one
+// state of the image at the call, valid until the next call; it lives in the
+// effect, so no call allocates.
 VstInt32 EffectPlugin::getChunk(void** data, bool isPreset)
 {
     if (isPreset) {
-        *data = &bank.programs[getProgram()];
+        ProgramRecord& copy = chunkCopy.programs[0];
+        imageChanges.copySteady([&] { copyProgramRecord(bank.programs[getProgram()], copy); });
+        *data = &copy;
         return VstInt32(kProgramRecordSize);
     }
-    *data = &bank;
+    imageChanges.copySteady([&] { copyImage(bank, chunkCopy); });
+    *data = &chunkCopy;
     return VstInt32(kBankImageSize);
+}
+
+// User-interface thread: chunk loads, commands and construction.
+void EffectPlugin::writeBankBytes(std::size_t offset, std::span<const std::uint8_t> bytes)
+{
+    const ImageChange change(imageChanges);
+    writeImageBytes(bank, offset, bytes);
 }
 
 VstInt32 EffectPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset)
@@ -42,7 +56,7 @@ VstInt32 EffectPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset)
         loadBankImage(data, byteSize);
     } else if (fitsProgramChunk(data, byteSize)) {
         // Shorter chunks replace only the record's leading bytes.
-        writeImageBytes(bank, programOffset(getProgram()), chunkBytes(data, byteSize));
+        writeBankBytes(programOffset(getProgram()), chunkBytes(data, byteSize));
     } else {
         showError("Can't load preset, wrong file size!");
         reapply = false;
@@ -67,7 +81,7 @@ void EffectPlugin::loadBankImage(const void* data, VstInt32 size)
         showError("Can't load bank, wrong file size!");
         return;
     }
-    writeImageBytes(bank, 0, chunkBytes(data, size));
+    writeBankBytes(0, chunkBytes(data, size));
 }
 
 void EffectPlugin::renameProgramMenu()

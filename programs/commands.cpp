@@ -40,7 +40,7 @@ void EffectPlugin::showError(const char* text) { systemServices().showMessage(te
 void EffectPlugin::runDefaultCommand()
 {
     for (const ParameterRecord& record : bank.parameters) {
-        if (record.registryDefault &&
+        if (loadRelaxed(record.registryDefault) &&
             !writeRegistryNumber(kEffectName, defaultValueName(record).text,
                                  defaultValueNumber(loadRelaxed(record.value))))
             showError("Error saving registery!");
@@ -62,7 +62,7 @@ void EffectPlugin::runLoadFactoryCommand()
 {
     const auto file = readBankFile(bankFilePath());
     if (file && confirm("Reload from User-Default bank? (No = Loads Factory Bank)"))
-        writeImageBytes(bank, 0, *file);
+        writeBankBytes(0, *file);
     else
         loadFactoryPrograms();
     setProgram(getProgram());
@@ -78,6 +78,7 @@ void EffectPlugin::runSavePresetsCommand()
         return;
     }
     // Replaced as a whole: a failed write leaves the old bank file as it was.
-    const BankImage image = snapshotImage(bank);
+    BankImage image;
+    imageChanges.copySteady([&] { copyImage(bank, image); });
     if (!systemServices().replaceFile(path, imageBytes(image))) showError("Could not save presets!");
 }

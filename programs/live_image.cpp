@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/relaxed.h"
+#include "programs/image_changes.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ public:
         if (part.length == 0) return;
         auto merged = std::bit_cast<std::array<std::uint8_t, sizeof(T)>>(loadRelaxed(target));
         std::memcpy(merged.data() + part.intoField, bytes.data() + part.intoSource, part.length);
-        storeRelaxed(target, std::bit_cast<T>(merged));
+        storeReleased(target, std::bit_cast<T>(merged));
     }
 
     // A name field: only the user-interface thread reads names.
@@ -77,23 +78,24 @@ void writeImageBytes(BankImage& image, std::size_t offset, std::span<const std::
     }
 }
 
-BankImage snapshotImage(const BankImage& image)
+void copyImage(const BankImage& image, BankImage& copy)
 {
-    BankImage copy;
     for (int i = 0; i < kNumParameters; ++i) {
         const ParameterRecord& record = image.parameters[i];
         ParameterRecord& target = copy.parameters[i];
-        target.perProgram = loadRelaxed(record.perProgram);
-        target.unclamped = loadRelaxed(record.unclamped);
-        target.registryDefault = loadRelaxed(record.registryDefault);
-        target.reserved = loadRelaxed(record.reserved);
-        target.value = loadRelaxed(record.value);
-        target.midiCc = loadRelaxed(record.midiCc);
+        target.perProgram = loadAcquired(record.perProgram);
+        target.unclamped = loadAcquired(record.unclamped);
+        target.registryDefault = loadAcquired(record.registryDefault);
+        target.reserved = loadAcquired(record.reserved);
+        target.value = loadAcquired(record.value);
+        target.midiCc = loadAcquired(record.midiCc);
         std::memcpy(target.name, record.name, kNameSize);
     }
-    for (int p = 0; p < kNumPrograms; ++p) {
-        std::memcpy(copy.programs[p].name, image.programs[p].name, kNameSize);
-        for (int i = 0; i < kNumParameters; ++i) copy.programs[p].values[i] = loadRelaxed(image.programs[p].values[i]);
-    }
-    return copy;
+    for (int p = 0; p < kNumPrograms; ++p) copyProgramRecord(image.programs[p], copy.programs[p]);
+}
+
+void copyProgramRecord(const ProgramRecord& program, ProgramRecord& copy)
+{
+    std::memcpy(copy.name, program.name, kNameSize);
+    for (int i = 0; i < kNumParameters; ++i) copy.values[i] = loadAcquired(program.values[i]);
 }

@@ -19,8 +19,10 @@ constexpr std::size_t programOffset(int program) { return kProgramsOffset + std:
 // keeps its other bytes.
 void writeImageBytes(BankImage& image, std::size_t offset, std::span<const std::uint8_t> bytes);
 
-// A copy of the image taken field by field.
-BankImage snapshotImage(const BankImage& image);
+// Copies of the image and of one program record, taken field by field with
+// acquire loads (see programs/image_changes.h).
+void copyImage(const BankImage& image, BankImage& copy);
+void copyProgramRecord(const ProgramRecord& program, ProgramRecord& copy);
 
 // The image's bytes, as a chunk or the bank file holds them.
 inline std::span<const std::uint8_t, kBankImageSize> imageBytes(const BankImage& image)

@@ -6,8 +6,12 @@
 void EffectPlugin::setProgram(VstInt32 program)
 {
     if (!isProgramIndex(program)) return;
-    storeRelaxed(curProgram, program);
-    applyProgramValues();
+    {
+        // One change for copies of the image: the program's values arrive together.
+        const ImageChange change(imageChanges);
+        storeRelaxed(curProgram, program);
+        applyProgramValues();
+    }
     updateDisplay();
     if (editorHooks) editorHooks->showCurrentProgram();
 }

@@ -122,15 +122,23 @@ TEST_F(ChunksTest, BankChunkMovesEverythingToAFreshInstance)
     EXPECT_EQ(editorOf(*fresh).entries[7], "8 Renamed");
 }
 
-TEST_F(ChunksTest, GetChunkHandsOutTheLiveImage)
+TEST_F(ChunksTest, GetChunkHandsOutTheImageAsItWasAtTheCall)
 {
     auto effect = makeEffect();
+    loadBank(*effect, distinctImage());
     effect->setProgram(5);
     void* data = nullptr;
-    EXPECT_EQ(effect->getChunk(&data, true), 72);
-    EXPECT_EQ(data, reinterpret_cast<const std::uint8_t*>(&effect->bankImage()) + 432 + 5 * 72);
-    EXPECT_EQ(effect->getChunk(&data, false), 9648);
-    EXPECT_EQ(data, &effect->bankImage());
+    ASSERT_EQ(effect->getChunk(&data, true), 72);
+    EXPECT_EQ(std::memcmp(data, &effect->bankImage().programs[5], 72), 0);
+    const ProgramRecord program = *static_cast<const ProgramRecord*>(data);
+    effect->setParameter(kMix, 0.5f);
+    EXPECT_EQ(std::memcmp(data, &program, 72), 0) << "a later change stays out of the chunk";
+
+    ASSERT_EQ(effect->getChunk(&data, false), 9648);
+    EXPECT_NE(data, &effect->bankImage());
+    EXPECT_EQ(firstDifference(*static_cast<const BankImage*>(data), effect->bankImage()), -1);
+    effect->setParameter(kMix, 0.25f);
+    EXPECT_EQ(static_cast<const BankImage*>(data)->programs[5].values[kMix], 0.5f);
 }
 
 TEST_F(ChunksTest, UnterminatedNamesAreReadWithinTheirFields)

@@ -1,15 +1,18 @@
-// Two host threads on one effect at once, as hosts run them. The audio thread
-// processes blocks with MIDI: controller moves, completed learns and program
-// changes. The user-interface thread automates every index through the
-// record, changes programs and the sample rate through the dispatcher, arms
-// and forgets learns, and reads values, display texts and names. The binary
-// is built with the thread sanitizer, which ends the run at the first data
-// race; the test itself checks that both threads did real work and that the
-// output stayed finite.
+// Three host threads on one effect at once. The audio thread processes blocks
+// with MIDI: controller moves, completed learns and program changes. The
+// user-interface thread automates every index through the record, changes
+// programs and the sample rate through the dispatcher, arms and forgets
+// learns, and reads values, display texts and names. A third thread, as a
+// host's loader does, takes and loads bank and program chunks (parameters
+// turning global and unclamped and back) and changes programs. The binary is
+// built with the thread sanitizer, which ends the run at the first data race;
+// the test itself checks that every thread did real work and that the output
+// stayed finite and the values within range.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
+#include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -17,10 +20,10 @@
 #include "plugin/effect_plugin.h"
 #include "tests/realtime/effect_rig.h"
 #include "tests/realtime/host_event_list.h"
+#include "tests/realtime/host_threads.h"
 
 namespace {
 
-constexpr auto kDuration = std::chrono::seconds(3);
 constexpr VstInt32 kBlock = 128;
 
 std::vector<HostEventList> audioThreadLists()
@@ -42,60 +45,87 @@ std::vector<HostEventList> audioThreadLists()
     return lists;
 }
 
-void playUntil(const EffectRig& rig, const std::atomic<bool>& stop, long& blocks, bool& finite)
+// Names are read and written by the host's user-interface calls alone, which
+// a host makes one at a time; the two threads that make them here take turns.
+std::mutex nameCalls;
+
+BankImage bankChunkOf(const EffectRig& rig)
 {
-    std::vector<HostEventList> lists = audioThreadLists();
-    StereoBuffers buffers(kBlock);
-    for (; !stop.load(std::memory_order_relaxed); ++blocks) {
-        const bool replacing = blocks % 2 == 0;
-        if (!replacing) buffers.clearOutputs();
-        runBlock(rig, lists[std::size_t(blocks) % lists.size()].events(), buffers, kBlock, replacing);
-        finite = finite && buffers.outputsFinite();
-    }
+    void* data = nullptr;
+    rig.dispatch(effGetChunk, 0, 0, &data);
+    BankImage image;
+    std::memcpy(&image, data, sizeof image);
+    return image;
 }
 
-void automateUntil(const EffectRig& rig, const std::atomic<bool>& stop, long& rounds)
-{
-    AEffect* effect = rig.effect;
-    char text[kScratchStringSize];
-    for (; !stop.load(std::memory_order_relaxed); ++rounds) {
-        for (VstInt32 index = 0; index <= kVolumeMenuIndex; ++index) {
-            if (index == kCommandIndex) continue;  // menu commands ask questions in message boxes
-            effect->setParameter(effect, index, float((rounds + index) % 11) / 10.0f);
-            (void)effect->getParameter(effect, index);
-        }
-        for (VstInt32 index = 0; index < kNumParameters; ++index) {
-            rig.dispatch(effGetParamDisplay, index, 0, text);
-            rig.dispatch(effGetParamName, index, 0, text);
-            rig.dispatch(effGetParamLabel, index, 0, text);
-        }
-        rig.dispatch(effSetProgram, 0, VstIntPtr((rounds * 37) % kNumPrograms));
-        rig.dispatch(effGetProgramName, 0, 0, text);
-        (void)rig.dispatch(effGetProgram);
-        const auto parameter = float(rounds % kNumParameters);
-        effect->setParameter(effect, kLearnIndex, rounds % 3 == 0 ? 1000.0f + parameter : parameter);
-        if (rounds % 50 == 0) rig.dispatch(effSetSampleRate, 0, 0, nullptr, rounds % 100 == 0 ? 48000.0f : 44100.0f);
-    }
-}
-
-TEST(ThreadSafety, AudioAndUserInterfaceThreadsShareOneEffect)
+TEST(ThreadSafety, AudioUserInterfaceAndLoaderThreadsShareOneEffect)
 {
     EffectRig rig;
     rig.assignControllers({{kTuning, 20}, {kMix, 7}, {kFeedback, 21}, {kVolume, 7}, {kGating, 22}});
 
-    std::atomic<bool> stop{false};
-    long blocks = 0;
-    long rounds = 0;
+    std::vector<HostEventList> lists = audioThreadLists();
+    StereoBuffers buffers(kBlock);
     bool finite = true;
-    std::thread audio(playUntil, std::cref(rig), std::cref(stop), std::ref(blocks), std::ref(finite));
-    std::thread userInterface(automateUntil, std::cref(rig), std::cref(stop), std::ref(rounds));
-    std::this_thread::sleep_for(kDuration);
-    stop.store(true, std::memory_order_relaxed);
-    audio.join();
-    userInterface.join();
+    auto audio = [&](long block) {
+        const bool replacing = block % 2 == 0;
+        if (!replacing) buffers.clearOutputs();
+        runBlock(rig, lists[std::size_t(block) % lists.size()].events(), buffers, kBlock, replacing);
+        finite = finite && buffers.outputsFinite();
+    };
 
-    EXPECT_GT(blocks, 100);
-    EXPECT_GT(rounds, 100);
+    auto userInterface = [&](long round) {
+        AEffect* effect = rig.effect;
+        char text[kScratchStringSize];
+        for (VstInt32 index = 0; index <= kVolumeMenuIndex; ++index) {
+            if (index == kCommandIndex) continue;  // menu commands ask questions in message boxes
+            effect->setParameter(effect, index, float((round + index) % 11) / 10.0f);
+            (void)effect->getParameter(effect, index);
+        }
+        {
+            const std::lock_guard turn(nameCalls);
+            for (VstInt32 index = 0; index < kNumParameters; ++index) {
+                rig.dispatch(effGetParamDisplay, index, 0, text);
+                rig.dispatch(effGetParamName, index, 0, text);
+                rig.dispatch(effGetParamLabel, index, 0, text);
+            }
+            rig.dispatch(effGetProgramName, 0, 0, text);
+        }
+        rig.dispatch(effSetProgram, 0, VstIntPtr((round * 37) % kNumPrograms));
+        (void)rig.dispatch(effGetProgram);
+        const auto parameter = float(round % kNumParameters);
+        effect->setParameter(effect, kLearnIndex, round % 3 == 0 ? 1000.0f + parameter : parameter);
+        if (round % 50 == 0) rig.dispatch(effSetSampleRate, 0, 0, nullptr, round % 100 == 0 ? 48000.0f : 44100.0f);
+    };
+
+    // Two banks the loader alternates: as taken, and with every other
+    // parameter global and unclamped.
+    BankImage banks[2] = {bankChunkOf(rig), bankChunkOf(rig)};
+    for (VstInt32 index = 0; index < kNumParameters; index += 2) {
+        banks[1].parameters[index].perProgram = 0;
+        banks[1].parameters[index].unclamped = 1;
+    }
+    auto loader = [&](long round) {
+        BankImage& bank = banks[round % 2];
+        {
+            const std::lock_guard turn(nameCalls);
+            rig.dispatch(effSetChunk, 0, VstIntPtr(sizeof bank), &bank);
+        }
+        void* data = nullptr;
+        const auto size = rig.dispatch(effGetChunk, 1, 0, &data);
+        ProgramRecord program;
+        std::memcpy(&program, data, sizeof program);
+        rig.dispatch(effSetProgram, 0, VstIntPtr((round * 11) % kNumPrograms));
+        {
+            const std::lock_guard turn(nameCalls);
+            rig.dispatch(effSetChunk, 1, size, &program);
+        }
+        // Loads come now and then, not back to back: the other threads get the lock too.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    };
+
+    const auto rounds = runTogether(std::chrono::seconds(3), audio, userInterface, loader);
+
+    for (const long count : rounds) EXPECT_GT(count, 100) << rounds[0] << " " << rounds[1] << " " << rounds[2];
     EXPECT_TRUE(finite);
     for (VstInt32 index = 0; index < kNumParameters; ++index) {
         const float value = rig.effect->getParameter(rig.effect, index);
