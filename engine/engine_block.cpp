@@ -201,14 +201,15 @@ void EffectPlugin::processBlock(float** inputs, float** outputs, VstInt32 sample
         feedbackL = flushed(feedbackGain * wetL);
         feedbackR = flushed(feedbackGain * wetR);
 
-        // The dry term keeps the input's offset.
+        // The dry term keeps the input's offset. Tiny Volume or Dry values
+        // would make the output subnormal, which slows whatever follows us.
         if (replacing) {
-            *outLeft++ = xL * dry + wetL * volume;
-            *outRight++ = xR * dry + wetR * volume;
+            *outLeft++ = flushed(xL * dry + wetL * volume);
+            *outRight++ = flushed(xR * dry + wetR * volume);
         } else {
-            *outLeft = finiteOrSilence((xL * dry + *outLeft) + wetL * volume);
+            *outLeft = flushed(finiteOrSilence((xL * dry + *outLeft) + wetL * volume));
             ++outLeft;
-            *outRight = finiteOrSilence((xR * dry + *outRight) + wetR * volume);
+            *outRight = flushed(finiteOrSilence((xR * dry + *outRight) + wetR * volume));
             ++outRight;
         }
     }

@@ -146,3 +146,24 @@ TEST(EngineFaults, UnclampedBankValuesCannotDriveTheEngineToInfinity)
         EXPECT_LT(largest, 10.0f) << c.what;
     }
 }
+
+TEST(EngineFaults, TinyVolumeAndDryLeaveNoSubnormalOutput)
+{
+    const struct {
+        float volume, dry;
+    } cases[] = {{1e-37f, 0.0f}, {0.0f, 1e-38f}, {1e-38f, 1e-37f}};
+    for (const auto& c : cases) {
+        for (const bool replacing : {true, false}) {
+            EngineRig rig;
+            Settings settings = kDefaultSettings;
+            settings[kVolume] = c.volume;
+            settings[kDry] = c.dry;
+            rig.apply(settings);
+            const Rendered out = rig.render(20000, 512, testSignal, replacing);
+            long subnormal = 0;
+            for (const auto* channel : {&out.left, &out.right})
+                for (const float x : *channel) subnormal += std::fpclassify(x) == FP_SUBNORMAL;
+            EXPECT_EQ(subnormal, 0) << "Volume " << c.volume << ", Dry " << c.dry << (replacing ? "" : ", adding");
+        }
+    }
+}

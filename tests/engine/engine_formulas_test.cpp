@@ -34,6 +34,10 @@ const FormulaCase kCases[] = {
     {"Mix 0", with(kPlain, kMix, 0.0f), 0.0f},
     {"Mix 1", with(kPlain, kMix, 1.0f), 0.0f},
     {"Random 0", with(with(kPlain, kRandom, 0.0f), kMix, 0.3f), 0.0f},
+    // Output that would be subnormal is flushed to 0, and only that.
+    {"Volume 1e-37, Dry 0", with(with(kPlain, kVolume, 1e-37f), kDry, 0.0f), 0.0f},
+    {"Volume 0, Dry 1e-38", with(with(kPlain, kVolume, 0.0f), kDry, 1e-38f), 0.0f},
+    {"Volume 1e-38, Dry 1e-37", with(with(kPlain, kVolume, 1e-38f), kDry, 1e-37f), 0.0f},
 };
 
 // Renders the case on the engine and on the long form alike; the sample rate

@@ -111,5 +111,5 @@ std::pair<float, float> LongFormEngine::step(float inLeft, float inRight)
     // Neither line has been filled yet: each answers 0.001.
     const float wetL = (0.001f + v) * 0.5f;
     const float wetR = (0.001f + v) * 0.5f;
-    return {xL * values[kDry] + wetL * values[kVolume], xR * values[kDry] + wetR * values[kVolume]};
+    return {flushed(xL * values[kDry] + wetL * values[kVolume]), flushed(xR * values[kDry] + wetR * values[kVolume])};
 }
