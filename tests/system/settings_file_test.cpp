@@ -1,10 +1,15 @@
 // The settings store in its text file: the registry's answers, names that try
 // to break the file, damaged files, and writers that race each other.
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <future>
 #include <sstream>
 #include <thread>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -126,10 +131,10 @@ TEST_F(SettingsFileTest, NamesBeyondTheRegistryLimitAreRefused)
     EXPECT_EQ(store.readNumber(key, tooLong), 0u);
 }
 
-TEST_F(SettingsFileTest, DamagedLinesAreSkippedAndDroppedOnTheNextWrite)
+TEST_F(SettingsFileTest, DamagedLinesAreSkippedAndTheFileKeptAsideOnTheNextWrite)
 {
     ASSERT_TRUE(store.writeNumber(key, "seed", 1));  // creates the folder
-    writeText(path, "garbage\n"
+    const std::string damaged = "garbage\n"
                     "\"before any key\"=dword:00000001\n"
                     "[HKEY_CURRENT_USER\\Software\\Orbanel\\Vexmora]\r\n"
                     "\"Good\"=dword:0000002A\r\n"
@@ -144,17 +149,29 @@ TEST_F(SettingsFileTest, DamagedLinesAreSkippedAndDroppedOnTheNextWrite)
                     "\"Under a broken key line\"=dword:00000001\n"
                     "[HKEY_CURRENT_USER\\Software\\Orbanel\\Vexmora]\n"
                     "\"Again\"=dword:00000003\n"
-                    "\"Good\"=dword:00000007");  // no final newline; the later duplicate wins
+                    "\"Good\"=dword:00000007";  // no final newline; the later duplicate wins
+    writeText(path, damaged);
     EXPECT_EQ(store.readNumber(key, "Good"), 7u);
     EXPECT_EQ(store.readNumber(key, "Again"), 3u);
     for (const char* skipped : {"before any key", "Short", "Long", "Text", "Bad escapeq", "Bad escape\\q",
                                 "Unterminated", "Hex", "Under a broken key line"})
         EXPECT_EQ(store.readNumber(key, skipped), 0u) << skipped;
 
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(store.writeNumber(key, "New", 4));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(path + ".bad-1"), std::string::npos);
     EXPECT_EQ(linesOf(fileText(path)),
               (std::vector<std::string>{"REGEDIT4", "", keyLine, "\"Good\"=dword:00000007",
                                         "\"Again\"=dword:00000003", "\"New\"=dword:00000004", ""}));
+    EXPECT_EQ(fileText(path + ".bad-1"), damaged) << "what could not be read is kept";
+
+    // A second damaged file goes beside the first.
+    writeText(path, "more garbage\n");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(store.writeNumber(key, "New", 5));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fileText(path + ".bad-1"), damaged);
+    EXPECT_EQ(fileText(path + ".bad-2"), "more garbage\n");
 }
 
 TEST_F(SettingsFileTest, AStoreThatCannotBeOpenedAnswersZeroAndFailsWrites)
@@ -172,6 +189,160 @@ TEST_F(SettingsFileTest, AStoreThatCannotBeOpenedAnswersZeroAndFailsWrites)
     EXPECT_FALSE(nowhere.writeNumber(key, "MidiCC-Rate", 1));
     EXPECT_EQ(nowhere.readNumber(key, "MidiCC-Rate"), 0u);
     EXPECT_FALSE(store.writeNumber("Software\\[Bracket]", "MidiCC-Rate", 1));  // a key path the file cannot hold
+}
+
+// UTF-16 little-endian with a byte-order mark, as registry editors export.
+std::string utf16(std::string_view text)
+{
+    std::string wide = "\xFF\xFE";
+    for (const char c : text) {
+        wide += c;
+        wide += '\0';
+    }
+    return wide;
+}
+
+// Who reaches the store. Another user (the tests may run as root, which no
+// permission stops) can read the store but not write beside it.
+enum class Access { owner, lockFileIsAFolder, otherUserInAReadOnlyFolder, otherUserWithAForeignLockFile };
+
+struct StoreCase {
+    const char* what;
+    std::string bytes;
+    Access access;
+    std::uint32_t rate;  // what reading "MidiCC-Rate" answers
+    bool writable;
+    bool keptAside;  // the write moves the file to .bad-1 first
+};
+
+const std::string ownForm = "REGEDIT4\n\n" + keyLine + "\n\"MidiCC-Rate\"=dword:00000005\n\n";
+const std::string exported = "Windows Registry Editor Version 5.00\r\n\r\n" + keyLine
+                             + "\r\n\"MidiCC-Rate\"=dword:00000005\r\n\r\n";
+
+const StoreCase kStoreCases[] = {
+    {"our own form", ownForm, Access::owner, 5, true, false},
+    {"blanks around lines, CRLF", "  REGEDIT4 \r\n\r\n\t" + keyLine + " \r\n  \"MidiCC-Rate\"=dword:00000005\t\r\n",
+     Access::owner, 5, true, false},
+    {"a blank after the key's ]", "REGEDIT4\n" + keyLine + " \n\"MidiCC-Rate\"=dword:00000005\n", Access::owner, 5,
+     true, false},
+    {"version 5 header", exported, Access::owner, 5, true, false},
+    {"UTF-16 export", utf16(exported), Access::owner, 5, true, false},
+    {"a garbage line", "garbage\n" + keyLine + "\n\"MidiCC-Rate\"=dword:00000005\n", Access::owner, 5, true, true},
+    {"a value of another type", ownForm + keyLine + "\n\"Text\"=\"a string\"\n", Access::owner, 5, true, true},
+    {"UTF-16 beyond 8 bits", utf16(exported) + "\"\x3A\x04\"=dword:00000001", Access::owner, 5, true, true},
+    {"binary", std::string("\0\x01\x02\xfe\xff", 5), Access::owner, 0, true, true},
+    {"the lock file is a folder", ownForm, Access::lockFileIsAFolder, 5, false, false},
+    {"another user, read-only folder", ownForm, Access::otherUserInAReadOnlyFolder, 5, false, false},
+    {"another user, foreign lock file", ownForm, Access::otherUserWithAForeignLockFile, 5, false, false},
+};
+
+struct Outcome {
+    std::uint32_t rate;
+    bool written;
+    std::uint32_t writtenValue;
+};
+
+Outcome readWriteRead(const std::string& path)
+{
+    const SettingsFile store(path);
+    const std::uint32_t rate = store.readNumber(key, "MidiCC-Rate");
+    const bool written = store.writeNumber(key, "New", 7);
+    return {rate, written, store.readNumber(key, "New")};
+}
+
+// The same accesses in a child process that runs as an unprivileged user.
+Outcome readWriteReadAsAnotherUser(const std::string& path)
+{
+    int channel[2];
+    if (::pipe(channel) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const bool dropped = ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0);
+        const Outcome outcome = dropped ? readWriteRead(path) : Outcome{};
+        _exit(::write(channel[1], &outcome, sizeof outcome) == sizeof outcome ? 0 : 1);
+    }
+    ::close(channel[1]);
+    Outcome outcome{};
+    const bool got = child > 0 && ::read(channel[0], &outcome, sizeof outcome) == sizeof outcome;
+    ::close(channel[0]);
+    if (child > 0) ::waitpid(child, nullptr, 0);
+    return got ? outcome : Outcome{};
+}
+
+TEST(SettingsStoreCases, ReadableFilesAreReadAndNoFileIsLost)
+{
+    namespace fs = std::filesystem;
+    for (const StoreCase& c : kStoreCases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string store = folder / "Orbanel";
+        const std::string path = store + "/Vexmora.reg";
+        fs::create_directories(store);
+        writeText(path, c.bytes);
+        writeText(path + ".tmp-4242-0", "left by a killed writer");
+        fs::permissions(folder.path, fs::perms(0755));
+        fs::permissions(path, fs::perms(0644));
+        if (c.access == Access::lockFileIsAFolder) fs::create_directory(path + ".lock");
+        if (c.access == Access::otherUserWithAForeignLockFile) {
+            writeText(path + ".lock", "");
+            fs::permissions(path + ".lock", fs::perms(0444));
+            fs::permissions(store, fs::perms(0777));
+        }
+        if (c.access == Access::otherUserInAReadOnlyFolder) fs::permissions(store, fs::perms(0555));
+        const bool otherUser = c.access == Access::otherUserInAReadOnlyFolder
+                               || c.access == Access::otherUserWithAForeignLockFile;
+
+        testing::internal::CaptureStderr();
+        const Outcome outcome = otherUser ? readWriteReadAsAnotherUser(path) : readWriteRead(path);
+        const std::string said = testing::internal::GetCapturedStderr();
+        fs::permissions(store, fs::perms(0755));
+
+        EXPECT_EQ(outcome.rate, c.rate);
+        EXPECT_EQ(outcome.written, c.writable);
+        if (!c.writable) {
+            EXPECT_EQ(fileText(path), c.bytes) << "left as it was";
+            continue;
+        }
+        EXPECT_EQ(outcome.writtenValue, 7u);
+        EXPECT_EQ(SettingsFile(path).readNumber(key, "MidiCC-Rate"), c.rate) << "carried over";
+        EXPECT_FALSE(fs::exists(path + ".tmp-4242-0")) << "stale temporary file removed";
+        EXPECT_EQ(fs::exists(path + ".bad-1"), c.keptAside);
+        if (c.keptAside) {
+            EXPECT_EQ(fileText(path + ".bad-1"), c.bytes);
+            EXPECT_NE(said.find(path + ".bad-1"), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+    }
+}
+
+TEST_F(SettingsFileTest, AHeldLockFailsWritesSoonAndNeverStopsReads)
+{
+    ASSERT_TRUE(store.writeNumber(key, "MidiCC-Rate", 5));
+    // A stalled process holding the lock: flock separates open files, so one
+    // of our own stands for it.
+    const int holder = ::open((path + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+    const auto started = std::chrono::steady_clock::now();
+    auto write = std::async(std::launch::async, [&] { return store.writeNumber(key, "MidiCC-Rate", 6); });
+    auto read = std::async(std::launch::async, [&] { return store.readNumber(key, "MidiCC-Rate"); });
+    auto firstUse = std::async(std::launch::async, [&] { return store.readNumber("Software\\Other", "x"); });
+    const bool settled = write.wait_for(std::chrono::seconds(3)) == std::future_status::ready
+                         && read.wait_for(std::chrono::seconds(1)) == std::future_status::ready
+                         && firstUse.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+    const auto waited = std::chrono::steady_clock::now() - started;
+    ::close(holder);  // lets a hanging access finish, so that a failure ends the test
+    ASSERT_TRUE(settled) << "an access waited for the lock without bound";
+    EXPECT_FALSE(write.get());
+    EXPECT_EQ(read.get(), 5u);
+    EXPECT_EQ(firstUse.get(), 0u);
+    EXPECT_LT(waited, std::chrono::seconds(1));
+
+    EXPECT_TRUE(store.writeNumber(key, "MidiCC-Rate", 6)) << "free again";
+    EXPECT_EQ(store.readNumber(key, "MidiCC-Rate"), 6u);
 }
 
 constexpr int writers = 4;
@@ -200,15 +371,20 @@ void expectEveryWriterValue(const std::string& path, int writerCount)
                 << writerValueName(writer, value);
 }
 
-TEST_F(SettingsFileTest, ConcurrentThreadsLoseNoValue)
+TEST_F(SettingsFileTest, ConcurrentThreadsThroughTheFileAndALinkLoseNoValue)
 {
+    // Half the writers reach the store through a link from another folder,
+    // made before the store exists; the link stays a link.
+    const std::string link = folder / "link.reg";
+    std::filesystem::create_symlink(path, link);
     std::vector<std::thread> threads;
     bool written[writers] = {};
     for (int writer = 0; writer < writers; ++writer)
-        threads.emplace_back([&, writer] { written[writer] = writeOwnValues(path, writer); });
+        threads.emplace_back([&, writer] { written[writer] = writeOwnValues(writer % 2 ? link : path, writer); });
     for (std::thread& thread : threads) thread.join();
     for (bool ok : written) EXPECT_TRUE(ok);
     expectEveryWriterValue(path, writers);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
 TEST_F(SettingsFileTest, ConcurrentProcessesLoseNoValue)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 #include <fcntl.h>
@@ -39,15 +40,26 @@ std::string temporaryNameFor(const std::string& target)
     return target + ".tmp-" + std::to_string(::getpid()) + '-' + std::to_string(counter.fetch_add(1));
 }
 
-// Replace the file a symbolic link points to, not the link.
-std::string resolvedTarget(const std::string& path)
+std::optional<std::string> realPath(const std::string& path)
 {
     char* resolved = ::realpath(path.c_str(), nullptr);
-    if (!resolved) return path;
+    if (!resolved) return std::nullopt;
     std::string target(resolved);
     std::free(resolved);
     return target;
 }
+
+// The target of a symbolic link, relative targets taken from the link's folder.
+std::optional<std::string> linkTarget(const std::string& link)
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink(link.c_str(), buffer, sizeof buffer);
+    if (length <= 0 || std::size_t(length) >= sizeof buffer) return std::nullopt;
+    const std::string target(buffer, std::size_t(length));
+    return target.front() == '/' ? target : folderOf(link) + '/' + target;
+}
+
+constexpr int kMaxLinkHops = 40;  // as the kernel allows
 
 void flushFolder(const std::string& folder)
 {
@@ -79,7 +91,7 @@ std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string& path, 
 
 bool replaceFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes)
 {
-    const std::string target = resolvedTarget(path);
+    const std::string target = resolvedFilePath(path);
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
@@ -103,6 +115,25 @@ bool replaceFileAtomically(const std::string& path, std::span<const std::uint8_t
     }
     flushFolder(folderOf(target));
     return true;
+}
+
+std::string resolvedFilePath(const std::string& path)
+{
+    if (std::optional<std::string> resolved = realPath(path)) return *resolved;
+    // A file not there yet, perhaps behind a link that leads nowhere so far:
+    // follow the links by hand, then resolve the folder the last one names.
+    std::string current = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat status {};
+        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) break;
+        std::optional<std::string> next = linkTarget(current);
+        if (!next) return path;
+        current = *next;
+    }
+    const std::optional<std::string> folder = realPath(folderOf(current));
+    if (!folder) return current;
+    const std::size_t slash = current.find_last_of('/');
+    return (*folder == "/" ? "" : *folder) + '/' + (slash == std::string::npos ? current : current.substr(slash + 1));
 }
 
 bool writeAllBytes(int fd, std::span<const std::uint8_t> bytes)

@@ -15,8 +15,13 @@ std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string& path, 
 // Writes the bytes to a new file in the target's folder, flushes them to the
 // disk and renames the new file over the target, so that the target holds
 // either its old or its new content. On any failure the new file is removed,
-// the target is left as it was, and the answer is false.
+// the target is left as it was, and the answer is false. A symbolic link
+// stays a link: the file it leads to is replaced.
 bool replaceFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// Where a path leads once every symbolic link on it is followed, also when
+// the final file does not exist yet; the path itself when it cannot be told.
+std::string resolvedFilePath(const std::string& path);
 
 // Writes every byte to the descriptor, resuming after interruptions and
 // partial writes; false on the first failure.

@@ -6,6 +6,8 @@
 namespace {
 
 constexpr std::string_view fileHeader = "REGEDIT4";
+constexpr std::string_view versionFiveHeader = "Windows Registry Editor Version 5.00";
+constexpr std::string_view utf16Mark = "\xFF\xFE";
 constexpr std::string_view keyLineStart = "[HKEY_CURRENT_USER\\";
 constexpr std::string_view numberMark = "=dword:";
 constexpr char hexDigits[] = "0123456789abcdef";
@@ -95,6 +97,29 @@ std::optional<std::uint32_t> parseNumber(std::string_view text)
     return number;
 }
 
+// UTF-16 text as 8-bit text. A character beyond 8 bits becomes a control
+// character, which no well-formed line holds.
+std::string narrowed(std::string_view utf16)
+{
+    std::string text;
+    text.reserve(utf16.size() / 2);
+    for (std::size_t i = 0; i + 1 < utf16.size(); i += 2) {
+        const unsigned unit = static_cast<unsigned char>(utf16[i]) | static_cast<unsigned char>(utf16[i + 1]) << 8;
+        text += unit <= 0xFF ? char(unit) : '\x01';
+    }
+    if (utf16.size() % 2 != 0) text += '\x01';
+    return text;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimmed(std::string_view line)
+{
+    while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
+    while (!line.empty() && (isBlank(line.back()) || line.back() == '\r')) line.remove_suffix(1);
+    return line;
+}
+
 std::string formatNumber(std::uint32_t number)
 {
     std::string text(numberMark);
@@ -138,29 +163,43 @@ bool isValidKeyPath(std::string_view path)
 
 bool isValidValueName(std::string_view name) { return name.size() <= maxValueNameLength; }
 
-SettingsDocument parseSettings(std::string_view text)
+ParsedSettings parseSettings(std::string_view bytes)
 {
-    SettingsDocument document;
+    const std::string decoded = bytes.starts_with(utf16Mark) ? narrowed(bytes.substr(utf16Mark.size())) : std::string();
+    std::string_view text = bytes.starts_with(utf16Mark) ? std::string_view(decoded) : bytes;
+
+    ParsedSettings parsed{{}, true};
     SettingsKey* current = nullptr;
+    bool headerSeen = false;
     while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
+        std::string_view line = trimmed(text.substr(0, end));
         text.remove_prefix(std::min(end + 1, text.size()));
-        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (line.empty()) continue;
+        // Value names escape every byte outside printable ASCII, so a raw one
+        // is damage, even inside quotes.
+        bool understood = std::ranges::all_of(line, isPrintable);
+        if (!headerSeen) {
+            headerSeen = true;
+            if (line == fileHeader || line == versionFiveHeader) continue;
+        }
 
         if (line.starts_with('[')) {
             current = nullptr;
             if (line.starts_with(keyLineStart) && line.ends_with(']')) {
                 const std::string_view path = line.substr(keyLineStart.size(), line.size() - keyLineStart.size() - 1);
-                if (isValidKeyPath(path)) current = &document.addKey(path);
+                if (isValidKeyPath(path)) current = &parsed.document.addKey(path);
             }
-        } else if (current) {
-            std::optional<std::string> name = unquotedName(line);
+            understood = understood && current;
+        } else {
+            std::optional<std::string> name = current ? unquotedName(line) : std::nullopt;
             std::optional<std::uint32_t> number = name ? parseNumber(line) : std::nullopt;
             if (number) current->setValue(*name, *number);
+            understood = understood && number;
         }
+        parsed.complete = parsed.complete && understood;
     }
-    return document;
+    return parsed;
 }
 
 std::string formatSettings(const SettingsDocument& document)

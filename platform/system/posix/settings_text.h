@@ -46,7 +46,18 @@ struct SettingsDocument {
 bool isValidKeyPath(std::string_view path);
 bool isValidValueName(std::string_view name);
 
+struct ParsedSettings {
+    SettingsDocument document;
+    // False when the file holds anything the document cannot carry: a line
+    // that is not a header, key or number line, or a value of another type.
+    // Rewriting such a file would lose what it holds.
+    bool complete;
+};
+
 // Reads what it can: a line that is not a well-formed key or value line is
 // skipped, and so are the values under a key line that is not well formed.
-SettingsDocument parseSettings(std::string_view text);
+// Accepts what registry editors write besides our own form: blanks around a
+// line, CRLF line ends, the version 5 header, and UTF-16 with a byte-order
+// mark (little-endian).
+ParsedSettings parseSettings(std::string_view bytes);
 std::string formatSettings(const SettingsDocument& document);
