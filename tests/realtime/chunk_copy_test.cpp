@@ -40,6 +40,7 @@ TEST(ChunkCopies, EachCopyHoldsOneStateOfTheImage)
     for (VstInt32 frame = 0; frame < kBlock; frame += 8) list.controlChange(frame, 1, kController, frame % 128);
     StereoBuffers buffers(kBlock);
     auto audio = [&](long) { runBlock(rig, list.events(), buffers, kBlock, true); };
+    audio(0);  // from here on the parameters on the controller agree
 
     long bankCopies = 0, tornBanks = 0, tornPresets = 0;
     ParameterRecord fixedHead[kNumParameters] = {};
