@@ -24,22 +24,27 @@ std::string currentFolder()
     return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
 }
 
-}  // namespace
-
-PosixSystem::PosixSystem(std::string settingsFilePath) : settings(std::move(settingsFilePath)) {}
-
-std::string PosixSystem::modulePath()
+// The file this code was loaded from, as an absolute path. A host may load
+// the module by a relative name and change its folder afterwards, so the name
+// is made absolute once, while the module is being loaded.
+std::string absoluteModuleFile()
 {
     Dl_info info {};
     if (::dladdr(reinterpret_cast<const void*>(&moduleAnchor), &info) == 0 || !info.dli_fname || !*info.dli_fname)
         return {};
     const std::string name = info.dli_fname;
     if (name.front() == '/') return name;
-    // Loaded by a relative name: the process has not changed its folder since
-    // loading the module, or the name would be wrong anyway.
     const std::string folder = currentFolder();
     return folder.empty() ? std::string() : folder + '/' + name;
 }
+
+const std::string moduleFileAtLoad = absoluteModuleFile();
+
+}  // namespace
+
+PosixSystem::PosixSystem(std::string settingsFilePath) : settings(std::move(settingsFilePath)) {}
+
+std::string PosixSystem::modulePath() { return moduleFileAtLoad; }
 
 std::span<const std::uint8_t> PosixSystem::moduleResource(const char* type, int id)
 {

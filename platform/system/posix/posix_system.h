@@ -10,7 +10,8 @@ class PosixSystem final : public SystemServices {
 public:
     explicit PosixSystem(std::string settingsFilePath);
 
-    // The module's own file, found from the address of its code, made absolute.
+    // The module's own file, found from the address of its code and made
+    // absolute while the module was being loaded.
     std::string modulePath() override;
     // Resources are compiled into the module.
     std::span<const std::uint8_t> moduleResource(const char* type, int id) override;
