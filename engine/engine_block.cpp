@@ -104,22 +104,11 @@ void EffectPlugin::processBlock(float** inputs, float** outputs, VstInt32 sample
         setProgram(getProgram());
     }
 
-    // Nothing but this routine touches the running state, so it lives in
-    // locals for the block: the compiler can then keep it in registers across
-    // the MIDI calls and the output stores.
+    // Nothing but this routine touches the running state, so it lives in a
+    // local copy for the block: the compiler can then keep it in registers
+    // across the MIDI calls and the output stores.
     const double rate = cachedSampleRate;
-    OnePoleSmoother envelopeFollower = *envelopeSmoother;
-    OnePoleSmoother glide = *glideSmoother;
-    OnePoleSmoother gate = *gateSmoother;
-    RandomSource generator = random;
-    float voice = voicePhase;
-    float modulationPhase = modPhase;
-    float modulation = modOutput;
-    float noise = noiseOffset;
-    float held = heldRandom;
-    float detune = randomOffset;
-    float feedbackL = feedbackLeft;
-    float feedbackR = feedbackRight;
+    EngineState state = engineState;
     float wetL = 0.0f;
     float wetR = 0.0f;
     double envelope = 0.0;
@@ -152,54 +141,54 @@ void EffectPlugin::processBlock(float** inputs, float** outputs, VstInt32 sample
         const float level = std::fabs(s);
         envelope = level + (envelope >= level ? release : attack) * (envelope - level);
         const float rawLevel = std::fabs(s + 1e-7f);
-        const double smoothed = envelopeFollower.process(float(envelope));
+        const double smoothed = state.envelopeSmoother.process(float(envelope));
         const float drive = flushed((1 - mix) * smoothed + mix * rawLevel);
 
         // Voice frequency from the input and the previous sample's modulation.
         const float base = 30 + 7000 * tuning3;
-        if (gating) modulation = -modulation;
-        const float m = modulation;
+        if (gating) state.modOutput = -state.modOutput;
+        const float m = state.modOutput;
         float frequency;
         if (fixedLaw)
             frequency = base * std::fabs(1 + 3.3333333f * s + 9 * fixedRate) *
-                        (1 + mix * std::fabs(m - noise + detune));
+                        (1 + mix * std::fabs(m - state.noiseOffset + state.randomOffset));
         else
-            frequency = base * std::fabs(m - noise + detune) * std::fabs(1 + 10 * s);
-        if (gliding) frequency = float(glide.process(frequency));
+            frequency = base * std::fabs(m - state.noiseOffset + state.randomOffset) * std::fabs(1 + 10 * s);
+        if (gliding) frequency = float(state.glideSmoother.process(frequency));
         if (!(frequency > 1e-15f)) frequency = 1e-15f;
 
         // The voice, phase-modulated by the modulation oscillator.
-        voice = float(wrapPhase(voice + frequency / rate));
-        const float voicePhaseModulated = float(wrapPhase(voice + 2 * m * 0.15915507));
+        state.voicePhase = float(wrapPhase(state.voicePhase + frequency / rate));
+        const float voicePhaseModulated = float(wrapPhase(state.voicePhase + 2 * m * 0.15915507));
         float v = float(fastSine(voicePhaseModulated));
 
         // The modulation oscillator, phase-modulated by the voice.
         const float modulationFrequency =
-            std::fabs(detune + 1.1f) * (111 * rate3 + 0.01f);
-        const float previousModulationPhase = modulationPhase;
-        modulationPhase = float(wrapPhase(modulationPhase + modulationFrequency / rate));
+            std::fabs(state.randomOffset + 1.1f) * (111 * rate3 + 0.01f);
+        const float previousModulationPhase = state.modPhase;
+        state.modPhase = float(wrapPhase(state.modPhase + modulationFrequency / rate));
         const float modulationPhaseModulated =
-            float(wrapPhase(modulationPhase + timbre * 2 * v * 0.15915507));
-        modulation = float(fastSine(modulationPhaseModulated));
+            float(wrapPhase(state.modPhase + timbre * 2 * v * 0.15915507));
+        state.modOutput = float(fastSine(modulationPhaseModulated));
 
         // Random detune: a fresh value every sample, another latched when the
         // modulation rises through zero.
-        const float u = generator.next() * (1.0f / 32767) * 2 - 0.5f;
-        noise = 2.2f * mix - 1.1f >= modulation ? 0.0f : u;
-        if (modulation - previousModulationPhase > 0 && modulation < 1e-7f) held = u;
-        detune = held * 4 * random2;
+        const float u = state.random.next() * (1.0f / 32767) * 2 - 0.5f;
+        state.noiseOffset = 2.2f * mix - 1.1f >= state.modOutput ? 0.0f : u;
+        if (state.modOutput - previousModulationPhase > 0 && state.modOutput < 1e-7f) state.heldRandom = u;
+        state.randomOffset = state.heldRandom * 4 * random2;
 
-        if (gating) v = float(v * gate.process(2 * drive));
+        if (gating) v = float(v * state.gateSmoother.process(2 * drive));
 
         // Two delay lines, each fed with its own and a third of the other's
         // feedback from the previous sample.
-        const float yL = leftLine.process(v + feedbackL + feedbackR * 0.33333334f);
+        const float yL = leftLine.process(v + state.feedbackLeft + state.feedbackRight * 0.33333334f);
         wetL = (yL + v) * 0.5f;
-        const float yR = rightLine.process(v + feedbackR + feedbackL * 0.33333334f);
+        const float yR = rightLine.process(v + state.feedbackRight + state.feedbackLeft * 0.33333334f);
         wetR = (yR + v) * 0.5f;
         const float feedbackGain = 0.9f * feedback2;
-        feedbackL = flushed(feedbackGain * wetL);
-        feedbackR = flushed(feedbackGain * wetR);
+        state.feedbackLeft = flushed(feedbackGain * wetL);
+        state.feedbackRight = flushed(feedbackGain * wetR);
 
         // The dry term keeps the input's offset. Tiny Volume or Dry values
         // would make the output subnormal, which slows whatever follows us.
@@ -214,18 +203,7 @@ void EffectPlugin::processBlock(float** inputs, float** outputs, VstInt32 sample
         }
     }
 
-    *envelopeSmoother = envelopeFollower;
-    *glideSmoother = glide;
-    *gateSmoother = gate;
-    random = generator;
-    voicePhase = voice;
-    modPhase = modulationPhase;
-    modOutput = modulation;
-    noiseOffset = noise;
-    heldRandom = held;
-    randomOffset = detune;
-    feedbackLeft = feedbackL;
-    feedbackRight = feedbackR;
+    engineState = state;
     if (sampleFrames > 0) {
         wetFrame[0] = wetL;
         wetFrame[1] = wetR;

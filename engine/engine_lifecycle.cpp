@@ -21,13 +21,9 @@ void EffectPlugin::createEngine()
 
 bool EffectPlugin::createEngineComponents()
 {
-    gateSmoother.reset(new (std::nothrow) OnePoleSmoother);
-    glideSmoother.reset(new (std::nothrow) OnePoleSmoother);
-    envelopeSmoother.reset(new (std::nothrow) OnePoleSmoother);
-    if (!gateSmoother || !glideSmoother || !envelopeSmoother) return false;
-    gateSmoother->setCutoff(2100.0f);
-    glideSmoother->setCutoff(15.0f);
-    envelopeSmoother->setCutoff(20.0f);
+    engineState.gateSmoother.setCutoff(2100.0f);
+    engineState.glideSmoother.setCutoff(15.0f);
+    engineState.envelopeSmoother.setCutoff(20.0f);
 
     delayLeft.reset(new (std::nothrow) DelayLine(0.0f, kMaximumDelay));
     if (!delayLeft || !delayLeft->allocated()) return false;
@@ -35,10 +31,7 @@ bool EffectPlugin::createEngineComponents()
     if (!delayRight || !delayRight->allocated()) return false;
 
     wetFrame.reset(new (std::nothrow) float[2]{});
-    if (!wetFrame) return false;
-    feedbackLeft = 0.0f;
-    feedbackRight = 0.0f;
-    return true;
+    return bool(wetFrame);
 }
 
 void EffectPlugin::resetEngineState()
@@ -47,12 +40,7 @@ void EffectPlugin::resetEngineState()
     cachedSampleRate = getSampleRate();
     dropPendingEvents();
     storeRelaxed(learnTarget, VstInt32(-1));
-    voicePhase = 0.0f;
-    modPhase = 0.0f;
-    modOutput = 0.0f;
-    noiseOffset = 0.0f;
-    heldRandom = 0.0f;
-    randomOffset = 0.0f;
+    engineState = EngineState{};
     coefficientRate = 0.0f;
 }
 
@@ -60,8 +48,5 @@ void EffectPlugin::destroyEngine()
 {
     delayLeft.reset();
     delayRight.reset();
-    gateSmoother.reset();
-    glideSmoother.reset();
-    envelopeSmoother.reset();
     wetFrame.reset();
 }

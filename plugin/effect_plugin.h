@@ -11,8 +11,7 @@
 #include <utility>
 
 #include "engine/delay_line.h"
-#include "engine/one_pole_smoother.h"
-#include "engine/random_source.h"
+#include "engine/engine_state.h"
 #include "platform/relaxed.h"
 #include "platform/vst2/audio_effect_x.h"
 #include "programs/bank_image.h"
@@ -174,18 +173,7 @@ private:
 
     std::unique_ptr<DelayLine> delayLeft;
     std::unique_ptr<DelayLine> delayRight;
-    std::unique_ptr<OnePoleSmoother> gateSmoother;
-    std::unique_ptr<OnePoleSmoother> glideSmoother;
-    std::unique_ptr<OnePoleSmoother> envelopeSmoother;
-    float feedbackLeft = 0.0f;
-    float feedbackRight = 0.0f;
-    float voicePhase = 0.0f;
-    float modPhase = 0.0f;
-    float modOutput = 0.0f;
-    float noiseOffset = 0.0f;
-    float heldRandom = 0.0f;
-    float randomOffset = 0.0f;
-    RandomSource random;
+    EngineState engineState;                // smoothers, generator, phases, offsets, feedback
     // The follower's coefficients depend on the rate alone, so they are formed
     // again only when it changes; 0 is never a rate in use.
     float coefficientRate = 0.0f;

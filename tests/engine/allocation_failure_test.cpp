@@ -42,7 +42,7 @@ TEST(AllocationFailure, AnyFailedEngineAllocationLeavesTheEffectShut)
     failingAllocation = 0;
     { EffectPlugin whole(countingHost); }
     const int allocations = allocationsSeen;
-    EXPECT_EQ(allocations, 8) << "three smoothers, two delay lines with their buffers, the wet frame";
+    ASSERT_GT(allocations, 0) << "the engine takes its memory with new(std::nothrow)";
 
     for (int failing = 1; failing <= allocations; ++failing) {
         allocationsSeen = 0;

@@ -1,0 +1,22 @@
+// The sound engine's running state: what one sample hands on to the next.
+// The block routine works on a copy of it for the whole block and stores the
+// copy back at the end.
+#pragma once
+
+#include "engine/one_pole_smoother.h"
+#include "engine/random_source.h"
+
+struct EngineState {
+    OnePoleSmoother envelopeSmoother;  // 20 Hz, smooths the input envelope
+    OnePoleSmoother glideSmoother;     // 15 Hz, smooths the voice frequency while AutoGlide is on
+    OnePoleSmoother gateSmoother;      // 2100 Hz, smooths the gate level while Gating is on
+    RandomSource random;
+    float voicePhase = 0.0f;
+    float modPhase = 0.0f;
+    float modOutput = 0.0f;
+    float noiseOffset = 0.0f;
+    float heldRandom = 0.0f;
+    float randomOffset = 0.0f;
+    float feedbackLeft = 0.0f;
+    float feedbackRight = 0.0f;
+};
