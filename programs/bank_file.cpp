@@ -6,7 +6,6 @@
 #include "programs/live_image.h"
 
 namespace {
-constexpr char kBankExtension[] = "bnk";
 constexpr char kFactoryBankType[] = "Bank";
 constexpr int kFactoryBankId = 174;
 }  // namespace
@@ -19,23 +18,8 @@ std::optional<std::vector<std::uint8_t>> readBankFile(const std::string& path)
 
 std::string EffectPlugin::bankFilePath() const
 {
-    std::string path = systemServices().modulePath();
-    if (path.empty()) return {};
-#ifdef _WIN32
-    // The module's name with its last three characters overwritten: X.dll gives X.bnk.
-    path.replace(path.size() >= 3 ? path.size() - 3 : 0, 3, kBankExtension);
-#else
-    // The module file's extension replaced: X.so gives X.bnk in the same folder.
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || dot < nameStart)
-        path += '.';
-    else
-        path.erase(dot + 1);
-    path += kBankExtension;
-#endif
-    return path;
+    SystemServices& system = systemServices();
+    return bankFileNameFor(system.modulePath(), system.bankNameRule());
 }
 
 void EffectPlugin::loadFactoryPrograms()

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/bank_file_name.h"
+
 enum class MessageButtons { ok, yesNo };
 enum class MessageAnswer { ok, yes, no };
 
@@ -20,6 +22,9 @@ public:
 
     // The module's full file name as the platform reports it; empty when unknown.
     virtual std::string modulePath() = 0;
+
+    // How this platform names the bank file beside the module.
+    virtual BankNameRule bankNameRule() = 0;
 
     // A resource built into the module (type name and numeric id); empty when absent.
     virtual std::span<const std::uint8_t> moduleResource(const char* type, int id) = 0;

@@ -8,21 +8,31 @@ namespace {
 
 class BankFileTest : public PresetsTest {};
 
-TEST_F(BankFileTest, PathIsTheModuleFileWithItsExtensionReplaced)
+TEST_F(BankFileTest, PathFollowsThePlatformsRuleForTheModuleFile)
 {
+    constexpr BankNameRule kLinux = BankNameRule::replaceExtension;
+    constexpr BankNameRule kWindows = BankNameRule::overwriteLastThree;
     const struct {
+        BankNameRule rule;
         const char* module;
         const char* bank;
     } cases[] = {
-        {"", ""},
-        {"/opt/plugins/Vexmora.so", "/opt/plugins/Vexmora.bnk"},
-        {"Vexmora.so", "Vexmora.bnk"},
-        {"/opt/plugins.d/Vexmora", "/opt/plugins.d/Vexmora.bnk"},
-        {"/opt/plugins/Vexmora.1.so", "/opt/plugins/Vexmora.1.bnk"},
+        {kLinux, "", ""},
+        {kLinux, "/opt/plugins/Vexmora.so", "/opt/plugins/Vexmora.bnk"},
+        {kLinux, "Vexmora.so", "Vexmora.bnk"},
+        {kLinux, "/opt/plugins.d/Vexmora", "/opt/plugins.d/Vexmora.bnk"},
+        {kLinux, "/opt/plugins/Vexmora.1.so", "/opt/plugins/Vexmora.1.bnk"},
+        {kWindows, "", ""},
+        {kWindows, "C:\\Plugins\\Vexmora.dll", "C:\\Plugins\\Vexmora.bnk"},
+        {kWindows, "C:\\Plugins\\VEXMORA.DLL", "C:\\Plugins\\VEXMORA.bnk"},
+        {kWindows, "C:\\Plugins\\Vexmora.so.dll", "C:\\Plugins\\Vexmora.so.bnk"},
+        {kWindows, "C:\\Plugins\\Vexmora", "C:\\Plugins\\Vexmbnk"},  // three characters, extension or not
+        {kWindows, "ab", "bnk"},
     };
     auto effect = makeEffect();
     for (const auto& c : cases) {
         fakeSystem().modulePathValue = c.module;
+        fakeSystem().bankNameRuleValue = c.rule;
         EXPECT_EQ(effect->bankFilePath(), c.bank) << c.module;
     }
 }

@@ -20,6 +20,7 @@ struct ShownMessage {
 class FakeSystem final : public SystemServices {
 public:
     std::string modulePath() override { return modulePathValue; }
+    BankNameRule bankNameRule() override { return bankNameRuleValue; }
     std::span<const std::uint8_t> moduleResource(const char* type, int id) override;
     std::uint32_t readSettingsNumber(const std::string& keyPath, const std::string& valueName) override;
     bool writeSettingsNumber(const std::string& keyPath, const std::string& valueName,
@@ -34,6 +35,7 @@ public:
     void reset();
 
     std::string modulePathValue;
+    BankNameRule bankNameRuleValue = BankNameRule::replaceExtension;
     std::map<std::string, std::uint32_t> settings;  // "key path" + '|' + value name
     std::map<std::string, std::vector<std::uint8_t>> files;
     // Resources that stand in for the module's own, keyed by type name and id.

@@ -13,6 +13,7 @@ public:
     // The module's own file, found from the address of its code and made
     // absolute while the module was being loaded.
     std::string modulePath() override;
+    BankNameRule bankNameRule() override { return BankNameRule::replaceExtension; }
     // Resources are compiled into the module.
     std::span<const std::uint8_t> moduleResource(const char* type, int id) override;
     std::uint32_t readSettingsNumber(const std::string& keyPath, const std::string& valueName) override;

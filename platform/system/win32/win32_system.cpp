@@ -24,6 +24,8 @@ public:
         return std::string(buffer, length);
     }
 
+    BankNameRule bankNameRule() override { return BankNameRule::overwriteLastThree; }
+
     std::span<const std::uint8_t> moduleResource(const char* type, int id) override
     {
         HMODULE module = static_cast<HMODULE>(moduleHandle());
