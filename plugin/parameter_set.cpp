@@ -61,6 +61,8 @@ void EffectPlugin::refreshCaches(VstInt32 index, float stored)
     }
 }
 
+// Any thread: the user-interface thread (editor, automation, commands) and
+// the audio thread (host automation, MIDI delivery).
 void EffectPlugin::setParameter(VstInt32 index, float value)
 {
     if (engineBusy) return;
@@ -69,8 +71,11 @@ void EffectPlugin::setParameter(VstInt32 index, float value)
     if (isParameterIndex(index)) {
         // An unclamped record (only a loaded bank makes one) still never
         // stores a value that is not finite: it would poison the engine.
-        forwarded = loadRelaxed(bank.parameters[index].unclamped) ? (std::isfinite(value) ? value : 0.0f) : clampedValue(value);
+        const bool unclamped = loadRelaxed(bank.parameters[index].unclamped);
+        forwarded = unclamped ? (std::isfinite(value) ? value : 0.0f) : clampedValue(value);
         {
+            // A copy of the image taken meanwhile on another thread sees the
+            // value before or after, and never a mix with a later change.
             const ImageChange change(imageChanges);
             storeReleased(valueSlot(index), forwarded);
         }

@@ -47,6 +47,7 @@ void EffectPlugin::writeBankBytes(std::size_t offset, std::span<const std::uint8
     writeImageBytes(bank, offset, bytes);
 }
 
+// User-interface thread (a host's project or preset load).
 VstInt32 EffectPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset)
 {
     // A refused program chunk leaves everything as it was; a refused bank
