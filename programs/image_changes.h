@@ -12,6 +12,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 
@@ -40,6 +41,7 @@ public:
     template <typename Copy>
     void copySteady(Copy copy) const
     {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
         for (int attempt = 0;; ++attempt) {
             const std::uint32_t finished = ended.load(std::memory_order_acquire);
             const std::uint32_t started = begun.load(std::memory_order_relaxed);
@@ -49,12 +51,21 @@ public:
             }
             // A change lasts one MIDI event; past a few tries the writer is
             // likely preempted, and spinning would only keep it from running.
-            if (attempt >= kSpinsBeforeYield) std::this_thread::yield();
+            if (attempt < kSpinsBeforeYield) continue;
+            std::this_thread::yield();
+            // A change that never ends can only be one this very thread has
+            // open (a call back into the effect from inside a change): rather
+            // than hang, hand out the image as it is.
+            if (std::chrono::steady_clock::now() >= deadline) {
+                copy();
+                return;
+            }
         }
     }
 
 private:
     static constexpr int kSpinsBeforeYield = 16;
+    static constexpr auto kPatience = std::chrono::seconds(1);
 
     std::atomic<std::uint32_t> begun{0};
     std::atomic<std::uint32_t> ended{0};

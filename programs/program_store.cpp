@@ -6,12 +6,8 @@
 void EffectPlugin::setProgram(VstInt32 program)
 {
     if (!isProgramIndex(program)) return;
-    {
-        // One change for copies of the image: the program's values arrive together.
-        const ImageChange change(imageChanges);
-        storeRelaxed(curProgram, program);
-        applyProgramValues();
-    }
+    storeRelaxed(curProgram, program);
+    applyProgramValues();
     updateDisplay();
     if (editorHooks) editorHooks->showCurrentProgram();
 }
