@@ -2,10 +2,57 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+
 namespace vsthost {
+
+namespace {
+
+std::string lowerCase(std::string text)
+{
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+int libraryFormat(FileType type, SampleFormat format)
+{
+    const bool extensible = format != SampleFormat::pcm16;  // more than 16 bits a sample
+    int container = SF_FORMAT_WAV;
+    switch (type) {
+    case FileType::wav: container = extensible ? SF_FORMAT_WAVEX : SF_FORMAT_WAV; break;
+    case FileType::rf64: container = SF_FORMAT_RF64; break;
+    case FileType::flac: container = SF_FORMAT_FLAC; break;
+    case FileType::aiff: container = SF_FORMAT_AIFF; break;
+    }
+    switch (format) {
+    case SampleFormat::pcm16: return container | SF_FORMAT_PCM_16;
+    case SampleFormat::pcm24: return container | SF_FORMAT_PCM_24;
+    case SampleFormat::pcm32: return container | SF_FORMAT_PCM_32;
+    case SampleFormat::float32: break;
+    }
+    return container | SF_FORMAT_FLOAT;
+}
+
+// Uniform in [0, 1), from a 32-bit linear congruential generator.
+double nextUniform(std::uint32_t& state)
+{
+    state = state * 1664525u + 1013904223u;
+    return static_cast<double>(state) / 4294967296.0;
+}
+
+}  // namespace
 
 bool readAudioFile(const std::string& path, AudioData& audio, std::string& error)
 {
+    // libsndfile would call a folder a file of unknown format.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        error = "cannot read " + path + ": Is a directory";
+        return false;
+    }
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) {
@@ -16,7 +63,7 @@ bool readAudioFile(const std::string& path, AudioData& audio, std::string& error
     const sf_count_t read = sf_readf_float(file, interleaved.data(), info.frames);
     sf_close(file);
     if (read != info.frames) {
-        error = "cannot read all of " + path;
+        error = "cannot read " + path + ": the file ends early";
         return false;
     }
     audio.sampleRate = info.samplerate;
@@ -28,39 +75,127 @@ bool readAudioFile(const std::string& path, AudioData& audio, std::string& error
     return true;
 }
 
+std::optional<FileType> fileTypeForPath(const std::string& path)
+{
+    if (path == "-") return FileType::wav;
+    const std::string extension = lowerCase(std::filesystem::path(path).extension().string());
+    if (extension.empty() || extension == ".wav") return FileType::wav;
+    if (extension == ".flac") return FileType::flac;
+    if (extension == ".aiff" || extension == ".aif") return FileType::aiff;
+    return std::nullopt;
+}
+
+bool fileTypeHolds(FileType type, SampleFormat format)
+{
+    return type != FileType::flac || format == SampleFormat::pcm16 || format == SampleFormat::pcm24;
+}
+
+int bytesPerSample(SampleFormat format)
+{
+    switch (format) {
+    case SampleFormat::pcm16: return 2;
+    case SampleFormat::pcm24: return 3;
+    case SampleFormat::pcm32:
+    case SampleFormat::float32: break;
+    }
+    return 4;
+}
+
+bool fitsInPlainFile(std::int64_t frames, int channels, SampleFormat format)
+{
+    if (frames < 0 || channels <= 0) return true;
+    const auto frameBytes = static_cast<std::uint64_t>(channels) * static_cast<std::uint64_t>(bytesPerSample(format));
+    return static_cast<std::uint64_t>(frames) <= kLargestPlainData / frameBytes;
+}
+
 WavWriter::~WavWriter()
 {
     std::string ignored;
     close(ignored);
 }
 
-bool WavWriter::open(const std::string& path, double sampleRate, int channels, SampleFormat format, std::string& error)
+bool WavWriter::open(const std::string& path, double sampleRate, int channels, SampleFormat format,
+                     std::string& error, FileType type)
 {
     SF_INFO info{};
     info.samplerate = static_cast<int>(sampleRate);
     info.channels = channels;
-    info.format = SF_FORMAT_WAV | (format == SampleFormat::float32 ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_24);
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!file) {
-        error = "cannot write " + path + ": " + sf_strerror(nullptr);
+    info.format = libraryFormat(type, format);
+    if (!sf_format_check(&info)) {
+        error = "cannot write " + path + ": libsndfile cannot write that format";
         return false;
     }
-    // Floats beyond full scale become the largest integer, not a wrapped one.
-    if (format == SampleFormat::pcm24) sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    file_ = file;
-    channels_ = channels;
+    SNDFILE* opened = nullptr;
+    if (path == "-") {
+        standardOutputCopy = std::tmpfile();
+        if (!standardOutputCopy) {
+            error = "cannot write to standard output: no temporary file";
+            return false;
+        }
+        opened = sf_open_fd(fileno(standardOutputCopy), SFM_WRITE, &info, SF_FALSE);
+    } else {
+        opened = sf_open(path.c_str(), SFM_WRITE, &info);
+    }
+    if (!opened) {
+        error = "cannot write " + path + ": " + sf_strerror(nullptr);
+        if (standardOutputCopy) std::fclose(standardOutputCopy);
+        standardOutputCopy = nullptr;
+        return false;
+    }
+    // A float file's peak chunk carries the time of writing.
+    sf_command(opened, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+    // An RF64 file that stays small is written as a plain WAV.
+    if (type == FileType::rf64) sf_command(opened, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+    file = opened;
+    channelCount = channels;
+    sampleFormat = format;
+    ditherState = 1;
+    clipped = 0;
     return true;
+}
+
+void WavWriter::convert(const float* const* channels, std::int64_t frames)
+{
+    const auto count = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channelCount);
+    if (sampleFormat == SampleFormat::float32) {
+        if (interleavedFloats.size() < count) interleavedFloats.resize(count);
+        for (std::int64_t frame = 0; frame < frames; ++frame)
+            for (int c = 0; c < channelCount; ++c)
+                interleavedFloats[static_cast<std::size_t>(frame * channelCount + c)] = channels[c][frame];
+        return;
+    }
+    // libsndfile takes integers left-justified in 32 bits.
+    const int bits = bytesPerSample(sampleFormat) * 8;
+    const double scale = std::ldexp(1.0, bits - 1);
+    const double largest = scale - 1.0;
+    const int shift = 32 - bits;
+    const bool dither = sampleFormat == SampleFormat::pcm16;
+    if (interleavedIntegers.size() < count) interleavedIntegers.resize(count);
+    for (std::int64_t frame = 0; frame < frames; ++frame)
+        for (int c = 0; c < channelCount; ++c) {
+            const double sample = channels[c][frame];
+            double value = std::isfinite(sample) ? sample * scale : 0.0;
+            if (std::fabs(sample) > 1.0) ++clipped;
+            if (dither) value += nextUniform(ditherState) - nextUniform(ditherState);
+            value = std::clamp(std::nearbyint(value), -scale, largest);
+            const auto integer = static_cast<std::int64_t>(value) * (std::int64_t{1} << shift);
+            interleavedIntegers[static_cast<std::size_t>(frame * channelCount + c)] = static_cast<int>(integer);
+        }
 }
 
 bool WavWriter::write(const float* const* channels, std::int64_t frames, std::string& error)
 {
-    const auto count = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels_);
-    if (interleaved_.size() < count) interleaved_.resize(count);
-    for (std::int64_t frame = 0; frame < frames; ++frame)
-        for (int c = 0; c < channels_; ++c)
-            interleaved_[static_cast<std::size_t>(frame * channels_ + c)] = channels[c][frame];
-    if (sf_writef_float(static_cast<SNDFILE*>(file_), interleaved_.data(), frames) != frames) {
-        error = std::string("cannot write: ") + sf_strerror(static_cast<SNDFILE*>(file_));
+    if (!file) {
+        error = "cannot write: the file is not open";
+        return false;
+    }
+    convert(channels, frames);
+    auto* handle = static_cast<SNDFILE*>(file);
+    const sf_count_t written = sampleFormat == SampleFormat::float32
+                                   ? sf_writef_float(handle, interleavedFloats.data(), frames)
+                                   : sf_writef_int(handle, interleavedIntegers.data(), frames);
+    if (written != frames) {
+        error = std::string("cannot write: ") + sf_strerror(handle);
         return false;
     }
     return true;
@@ -68,14 +203,26 @@ bool WavWriter::write(const float* const* channels, std::int64_t frames, std::st
 
 bool WavWriter::close(std::string& error)
 {
-    if (!file_) return true;
-    const int code = sf_close(static_cast<SNDFILE*>(file_));
-    file_ = nullptr;
-    if (code != 0) {
-        error = std::string("cannot complete the file: ") + sf_error_number(code);
-        return false;
+    if (!file) return true;
+    const int code = sf_close(static_cast<SNDFILE*>(file));
+    file = nullptr;
+    if (code != 0) error = std::string("cannot complete the file: ") + sf_error_number(code);
+    if (standardOutputCopy) {
+        std::rewind(standardOutputCopy);
+        char buffer[1 << 16];
+        std::size_t got = 0;
+        bool copied = true;
+        while (copied && (got = std::fread(buffer, 1, sizeof buffer, standardOutputCopy)) > 0)
+            copied = std::fwrite(buffer, 1, got, stdout) == got;
+        copied = copied && !std::ferror(standardOutputCopy) && std::fflush(stdout) == 0;
+        std::fclose(standardOutputCopy);
+        standardOutputCopy = nullptr;
+        if (!copied && code == 0) {
+            error = "cannot write to standard output";
+            return false;
+        }
     }
-    return true;
+    return code == 0;
 }
 
 }  // namespace vsthost

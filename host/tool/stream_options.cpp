@@ -1,66 +1,65 @@
-#include "host/tool/stream_options.h"
+#include "host/tool/stream_commands.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "host/tool/command_line.h"
 
 namespace vsthost::tool {
 
-namespace {
+void defineStreamOptions(CLI::App& command, StreamOptions& options, bool allowInstances)
+{
+    addModuleArgument(command, options.modulePath);
+    if (allowInstances)
+        command.add_option("--instances", options.instances, "instances run side by side")->type_name("N")->capture_default_str()->check(CLI::Range(1, 1024));
+    command.add_option("--block", options.block, "frames a block")->type_name("N")->capture_default_str()->check(CLI::Range(1, 1 << 20));
+    command.add_option("--seconds", options.seconds, "seconds of audio")->type_name("SECONDS")->capture_default_str()->check(CLI::Range(0.001, 86400.0));
+    command.add_option("--rate", options.rate, "sample rate in Hz")->type_name("HZ")->capture_default_str()->check(CLI::Range(1.0, 1e6));
+    command.add_option("--input", options.input, "what goes in: silence, or white noise at -12 dBFS from a fixed seed")
+        ->type_name("KIND")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"silence", "noise"}));
+    addProgramOption(command, options.settings.program);
+    addParameterOption(command, options.settings.parameters);
+}
 
-// Repeatable white noise at -12 dB, the same for every run and platform.
-void fillNoise(float* samples, VstInt32 count, std::uint32_t seed)
+void NoiseSource::fill(float* samples, VstInt32 count)
 {
     for (VstInt32 i = 0; i < count; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        samples[i] = (static_cast<float>(seed >> 8) / 16777216.0f - 0.5f) * 0.5f;
+        state = state * 1664525u + 1013904223u;
+        samples[i] = (static_cast<float>(state >> 8) / 16777216.0f - 0.5f) * 0.5f;
     }
 }
 
-}  // namespace
-
-StreamOptions parseStreamOptions(Arguments& arguments, bool allowInstances)
+StreamInput::StreamInput(const StreamOptions& options, VstInt32 channels)
+    : noise(options.input == "noise"), block(static_cast<std::size_t>(options.block))
 {
-    StreamOptions options;
-    options.modulePath = arguments.next("MODULE");
-    while (!arguments.empty()) {
-        const std::string option = arguments.next("an option");
-        if (option == "--instances" && allowInstances)
-            options.instances = static_cast<int>(parseInteger(arguments.valueOf(option), "instance count", 1, 1024));
-        else if (option == "--block")
-            options.block = static_cast<VstInt32>(parseInteger(arguments.valueOf(option), "block size", 1, 1 << 20));
-        else if (option == "--seconds")
-            options.seconds = parseReal(arguments.valueOf(option), "seconds", 0.001, 86400.0);
-        else if (option == "--rate")
-            options.rate = parseReal(arguments.valueOf(option), "sample rate", 1.0, 1e6);
-        else if (option == "--program")
-            options.program = static_cast<VstInt32>(parseInteger(arguments.valueOf(option), "program", 0, 1 << 20));
-        else if (option == "--input") {
-            const std::string input = arguments.valueOf(option);
-            if (input != "silence" && input != "noise")
-                throw UsageError("--input is silence or noise, not \"" + input + "\"");
-            options.noise = input == "noise";
-        } else
-            throw UsageError("unknown option \"" + option + "\"");
-    }
-    return options;
+    for (VstInt32 c = 0; c < channels; ++c) sources.emplace_back(static_cast<std::uint32_t>(c + 1));
 }
 
-void prepareStream(PluginInstance& instance, BlockRunner& runner, const StreamOptions& options)
+void StreamInput::fill(const std::vector<BlockRunner*>& runners, VstInt32 frames)
 {
-    instance.open();
-    instance.setSampleRate(static_cast<float>(options.rate));
-    instance.setBlockSize(options.block);
-    if (options.program) instance.setProgram(*options.program);
+    for (std::size_t c = 0; c < sources.size(); ++c) {
+        if (noise)
+            sources[c].fill(block.data(), frames);
+        else
+            std::fill_n(block.data(), frames, 0.0f);
+        for (BlockRunner* runner : runners)
+            if (static_cast<VstInt32>(c) < runner->inputCount())
+                std::copy_n(block.data(), frames, runner->input(static_cast<VstInt32>(c)));
+    }
+}
+
+void prepareStream(PluginInstance& instance, const StreamOptions& options)
+{
+    openInstance(instance, options.rate, options.block);
+    applySettings(instance, options.settings);
     instance.setMainsOn(true);
-    for (VstInt32 c = 0; c < runner.inputCount(); ++c) {
-        float* channel = runner.input(c);
-        std::fill(channel, channel + options.block, 0.0f);
-        if (options.noise) fillNoise(channel, options.block, static_cast<std::uint32_t>(c + 1));
-    }
 }
 
-std::int64_t blocksFor(const StreamOptions& options, double seconds)
+std::int64_t framesFor(const StreamOptions& options, double seconds)
 {
-    return std::max<std::int64_t>(1, static_cast<std::int64_t>(seconds * options.rate / options.block));
+    return std::max<std::int64_t>(1, std::llround(seconds * options.rate));
 }
 
 }  // namespace vsthost::tool
