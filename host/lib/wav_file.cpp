@@ -1,8 +1,12 @@
 #include "host/lib/wav_file.h"
 
+#include "host/lib/riff_writer.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -17,16 +21,10 @@ std::string lowerCase(std::string text)
     return text;
 }
 
+// FLAC and AIFF through libsndfile.
 int libraryFormat(FileType type, SampleFormat format)
 {
-    const bool extensible = format != SampleFormat::pcm16;  // more than 16 bits a sample
-    int container = SF_FORMAT_WAV;
-    switch (type) {
-    case FileType::wav: container = extensible ? SF_FORMAT_WAVEX : SF_FORMAT_WAV; break;
-    case FileType::rf64: container = SF_FORMAT_RF64; break;
-    case FileType::flac: container = SF_FORMAT_FLAC; break;
-    case FileType::aiff: container = SF_FORMAT_AIFF; break;
-    }
+    const int container = type == FileType::flac ? SF_FORMAT_FLAC : SF_FORMAT_AIFF;
     switch (format) {
     case SampleFormat::pcm16: return container | SF_FORMAT_PCM_16;
     case SampleFormat::pcm24: return container | SF_FORMAT_PCM_24;
@@ -108,6 +106,8 @@ bool fitsInPlainFile(std::int64_t frames, int channels, SampleFormat format)
     return static_cast<std::uint64_t>(frames) <= kLargestPlainData / frameBytes;
 }
 
+WavWriter::WavWriter() = default;
+
 WavWriter::~WavWriter()
 {
     std::string ignored;
@@ -117,40 +117,44 @@ WavWriter::~WavWriter()
 bool WavWriter::open(const std::string& path, double sampleRate, int channels, SampleFormat format,
                      std::string& error, FileType type)
 {
-    SF_INFO info{};
-    info.samplerate = static_cast<int>(sampleRate);
-    info.channels = channels;
-    info.format = libraryFormat(type, format);
-    if (!sf_format_check(&info)) {
-        error = "cannot write " + path + ": libsndfile cannot write that format";
-        return false;
-    }
-    SNDFILE* opened = nullptr;
-    if (path == "-") {
-        standardOutputCopy = std::tmpfile();
-        if (!standardOutputCopy) {
-            error = "cannot write to standard output: no temporary file";
-            return false;
-        }
-        opened = sf_open_fd(fileno(standardOutputCopy), SFM_WRITE, &info, SF_FALSE);
-    } else {
-        opened = sf_open(path.c_str(), SFM_WRITE, &info);
-    }
-    if (!opened) {
-        error = "cannot write " + path + ": " + sf_strerror(nullptr);
-        if (standardOutputCopy) std::fclose(standardOutputCopy);
-        standardOutputCopy = nullptr;
-        return false;
-    }
-    // A float file's peak chunk carries the time of writing.
-    sf_command(opened, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
-    // An RF64 file that stays small is written as a plain WAV.
-    if (type == FileType::rf64) sf_command(opened, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
-    file = opened;
     channelCount = channels;
     sampleFormat = format;
     ditherState = 1;
     clipped = 0;
+    if (sampleRate < 1.0 || sampleRate > 2147483647.0 || channels <= 0 || !fileTypeHolds(type, format)) {
+        error = "cannot write " + path + ": no such sound file can be made";
+        return false;
+    }
+    if (type == FileType::wav || type == FileType::rf64) {
+        toStandardOutput = path == "-";
+        errno = 0;
+        stream = toStandardOutput ? std::tmpfile() : std::fopen(path.c_str(), "wb");
+        if (!stream) {
+            error = "cannot write " + (toStandardOutput ? std::string("to standard output") : path) + ": " +
+                    std::strerror(errno);
+            return false;
+        }
+        riff = std::make_unique<RiffWriter>();
+        if (!riff->open(stream, sampleRate, channels, format, type == FileType::rf64, error)) {
+            std::fclose(stream);
+            stream = nullptr;
+            riff.reset();
+            return false;
+        }
+        return true;
+    }
+    SF_INFO info{};
+    info.samplerate = static_cast<int>(sampleRate);
+    info.channels = channels;
+    info.format = libraryFormat(type, format);
+    SNDFILE* opened = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!opened) {
+        error = "cannot write " + path + ": " + sf_strerror(nullptr);
+        return false;
+    }
+    // A float file's peak chunk would carry the time of writing.
+    sf_command(opened, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+    sound = opened;
     return true;
 }
 
@@ -185,15 +189,18 @@ void WavWriter::convert(const float* const* channels, std::int64_t frames)
 
 bool WavWriter::write(const float* const* channels, std::int64_t frames, std::string& error)
 {
-    if (!file) {
+    if (!riff && !sound) {
         error = "cannot write: the file is not open";
         return false;
     }
     convert(channels, frames);
-    auto* handle = static_cast<SNDFILE*>(file);
-    const sf_count_t written = sampleFormat == SampleFormat::float32
-                                   ? sf_writef_float(handle, interleavedFloats.data(), frames)
-                                   : sf_writef_int(handle, interleavedIntegers.data(), frames);
+    const bool floats = sampleFormat == SampleFormat::float32;
+    if (riff)
+        return floats ? riff->writeFloats(interleavedFloats.data(), frames, error)
+                      : riff->writeIntegers(interleavedIntegers.data(), frames, error);
+    auto* handle = static_cast<SNDFILE*>(sound);
+    const sf_count_t written = floats ? sf_writef_float(handle, interleavedFloats.data(), frames)
+                                      : sf_writef_int(handle, interleavedIntegers.data(), frames);
     if (written != frames) {
         error = std::string("cannot write: ") + sf_strerror(handle);
         return false;
@@ -201,28 +208,43 @@ bool WavWriter::write(const float* const* channels, std::int64_t frames, std::st
     return true;
 }
 
+bool WavWriter::copyToStandardOutput(std::string& error)
+{
+    std::rewind(stream);
+    char buffer[1 << 16];
+    std::size_t got = 0;
+    bool copied = true;
+    while (copied && (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0)
+        copied = std::fwrite(buffer, 1, got, stdout) == got;
+    copied = copied && !std::ferror(stream) && std::fflush(stdout) == 0;
+    if (!copied) error = "cannot write to standard output";
+    return copied;
+}
+
 bool WavWriter::close(std::string& error)
 {
-    if (!file) return true;
-    const int code = sf_close(static_cast<SNDFILE*>(file));
-    file = nullptr;
-    if (code != 0) error = std::string("cannot complete the file: ") + sf_error_number(code);
-    if (standardOutputCopy) {
-        std::rewind(standardOutputCopy);
-        char buffer[1 << 16];
-        std::size_t got = 0;
-        bool copied = true;
-        while (copied && (got = std::fread(buffer, 1, sizeof buffer, standardOutputCopy)) > 0)
-            copied = std::fwrite(buffer, 1, got, stdout) == got;
-        copied = copied && !std::ferror(standardOutputCopy) && std::fflush(stdout) == 0;
-        std::fclose(standardOutputCopy);
-        standardOutputCopy = nullptr;
-        if (!copied && code == 0) {
-            error = "cannot write to standard output";
-            return false;
+    bool closed = true;
+    if (riff) {
+        closed = riff->close(error);
+        if (closed && toStandardOutput) closed = copyToStandardOutput(error);
+        riff.reset();
+    }
+    if (stream) {
+        if (std::fclose(stream) != 0 && closed) {
+            error = std::string("cannot complete the file: ") + std::strerror(errno);
+            closed = false;
+        }
+        stream = nullptr;
+    }
+    if (sound) {
+        const int code = sf_close(static_cast<SNDFILE*>(sound));
+        sound = nullptr;
+        if (code != 0) {
+            error = std::string("cannot complete the file: ") + sf_error_number(code);
+            closed = false;
         }
     }
-    return code == 0;
+    return closed;
 }
 
 }  // namespace vsthost

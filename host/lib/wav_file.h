@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,13 +36,15 @@ int bytesPerSample(SampleFormat format);
 inline constexpr std::uint64_t kLargestPlainData = 0xFFFFFFFFull - 4096;
 bool fitsInPlainFile(std::int64_t frames, int channels, SampleFormat format);
 
+class RiffWriter;
+
 // Writes a sound file in pieces, so a long render need not be held in memory.
 // Integer formats are rounded, clipped at full scale (never wrapped) and, at
 // 16 bits, dithered with triangular noise from a fixed seed, so two renders of
 // the same input are the same bytes. The files carry no time stamp.
 class WavWriter {
 public:
-    WavWriter() = default;
+    WavWriter();
     ~WavWriter();
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
@@ -61,9 +64,14 @@ public:
 
 private:
     void convert(const float* const* channels, std::int64_t frames);
+    bool copyToStandardOutput(std::string& error);
 
-    void* file = nullptr;                     // SNDFILE, kept out of this header
-    std::FILE* standardOutputCopy = nullptr;  // the temporary file behind "-"
+    // WAV and RF64 go through our own writer into `stream`; FLAC and AIFF
+    // through libsndfile.
+    std::unique_ptr<RiffWriter> riff;
+    std::FILE* stream = nullptr;
+    bool toStandardOutput = false;  // `stream` is then a temporary file
+    void* sound = nullptr;          // SNDFILE, kept out of this header
     int channelCount = 0;
     SampleFormat sampleFormat = SampleFormat::float32;
     std::vector<float> interleavedFloats;

@@ -43,11 +43,11 @@ int runParams(const ListingOptions& options)
         names.push_back(shownName(instance.parameterName(index).text));
         width = std::max(width, names.back().size());
     }
-    std::printf("index  %-*s  value     display\n", static_cast<int>(width), "name");
+    std::printf("index  %-*s  value       display\n", static_cast<int>(width), "name");
     for (VstInt32 index = 0; index < count; ++index) {
         const std::string display = shownName(instance.parameterDisplay(index).text);
         const std::string label = shownName(instance.parameterLabel(index).text);
-        std::printf("%5d  %-*s  %-8.6g  %s%s%s\n", static_cast<int>(index), static_cast<int>(width),
+        std::printf("%5d  %-*s  %-10.6g  %s%s%s\n", static_cast<int>(index), static_cast<int>(width),
                     names[static_cast<std::size_t>(index)].c_str(), static_cast<double>(instance.parameter(index)),
                     display.c_str(), label.empty() ? "" : " ", label.c_str());
     }

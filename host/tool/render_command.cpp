@@ -286,6 +286,9 @@ int runRender(const RenderOptions& options)
     std::fprintf(report, "peak_dbfs: %s\n", decibels(levels.peak).c_str());
     std::fprintf(report, "rms: %.9g\n", levels.rms());
     std::fprintf(report, "non_finite_samples: %lld\n", static_cast<long long>(levels.nonFinite));
+    if (autoTail && quietFrames < quietNeeded)
+        std::fprintf(stderr, "vexmora-host: the tail stopped at its limit of %.0f seconds, still above -90 dBFS\n",
+                     kAutoTailLimitSeconds);
     if (format != SampleFormat::float32) {
         std::fprintf(report, "clipped_samples: %lld\n", static_cast<long long>(writer.clippedSamples()));
         if (writer.clippedSamples() > 0)

@@ -144,7 +144,7 @@ TEST_F(ToolTest, CommandLineTable)
         {{render, P, "-o", out, "--silence", "0.01", "--program", "PROGRAM 2 "}, 0, "program: 2\n"},
         {{render, P, "-o", out, "-i", input, "--param", "gain=0.5", "--param", "marker=1"}, 0, "peak: 0.25\n"},
         {{"programs", P}, 0, "    2     3  Program 2\n"},
-        {{"params", P}, 0, "    1  Marker  0         0.00\n"},
+        {{"params", P}, 0, "    1  Marker  0           0.00\n"},
         // Unreadable inputs, a folder among them, fail with the reason.
         {{render, P, "-o", out, "--silence", "1", "--midi", folderPath}, 1, "cannot read " + folderPath + ": Is a directory"},
         {{render, P, "-o", out, "--silence", "1", "--smf", folderPath}, 1, "cannot read " + folderPath + ": Is a directory"},
@@ -276,6 +276,34 @@ TEST_F(RenderTest, EveryBufferModeDeliversInputAndEventsAtTheirFrames)
         EXPECT_NE(render.output.find("non_finite_samples: 0\n"), std::string::npos);
         expectRendered(out);
     }
+}
+
+TEST_F(RenderTest, TailsRingOutAfterTheInputAndStandardOutputGetsTheSameFile)
+{
+    const std::string fixed = folder.file("fixed.wav");
+    const ToolRun tail = run({"render", TEST_PLUGIN, "-o", fixed, "-i", input, "--tail", "0.5"});
+    ASSERT_EQ(tail.exitCode, 0) << errors();
+    EXPECT_NE(tail.output.find("frames: 24050\ntail_frames: 22050\n"), std::string::npos) << tail.output;
+    AudioData audio;
+    std::string error;
+    ASSERT_TRUE(readAudioFile(fixed, audio, error)) << error;
+    ASSERT_EQ(audio.frames(), 24050);
+    EXPECT_FLOAT_EQ(audio.channels[0][1999], 0.25f);
+    EXPECT_FLOAT_EQ(audio.channels[0][2000], 0.0f);
+
+    // The test effect falls silent at once, so auto stops after a quiet second.
+    const ToolRun automatic = run({"render", TEST_PLUGIN, "-o", folder.file("auto.wav"), "-i", input, "--tail", "auto"});
+    ASSERT_EQ(automatic.exitCode, 0) << errors();
+    const auto at = automatic.output.find("tail_frames: ");
+    ASSERT_NE(at, std::string::npos);
+    const long long tailFrames = std::stoll(automatic.output.substr(at + 13));
+    EXPECT_GE(tailFrames, 44100);
+    EXPECT_LT(tailFrames, 44100 + 512);
+
+    const ToolRun piped = run({"render", TEST_PLUGIN, "-o", "-", "-i", input, "--tail", "0.5"});
+    ASSERT_EQ(piped.exitCode, 0) << errors();
+    EXPECT_EQ(piped.output, readText(fixed));
+    EXPECT_NE(errors().find("frames: 24050\n"), std::string::npos) << errors();
 }
 
 TEST_F(RenderTest, ReadsStandardMidiFilesAtTheRenderRate)
