@@ -76,8 +76,13 @@ int runChunk(const ChunkOptions& options)
         std::printf("set_chunk_result: %lld\n", static_cast<long long>(result));
         std::printf("chunk_load: %s\n", verdictName(verdict));
         if (verdict == LoadVerdict::refused) {
-            std::fprintf(stderr, "vexmora-host: the module refused the chunk in %s (its chunk is unchanged)\n",
-                         options.loadPath.c_str());
+            if (after.empty())
+                std::fprintf(stderr, "vexmora-host: the module hands out no chunk, so the load of %s cannot be told "
+                                     "from a refusal\n",
+                             options.loadPath.c_str());
+            else
+                std::fprintf(stderr, "vexmora-host: the module refused the chunk in %s (its chunk is unchanged)\n",
+                             options.loadPath.c_str());
             exitCode = kExitFailure;
         }
     }

@@ -208,6 +208,8 @@ int runRender(const RenderOptions& options)
                             " Hz, not at the --rate given");
     }
     const double rate = fromSilence ? (options.rate > 0.0 ? options.rate : kDefaultRate) : input.sampleRate;
+    // A sound file keeps a whole number of hertz.
+    if (rate != std::floor(rate)) throw UsageError("--rate is a whole number of hertz for a sound file");
     const std::int64_t inputFrames = fromSilence ? std::llround(options.silenceSeconds * rate) : input.frames();
     const bool autoTail = options.tail == "auto";
     const double tailSeconds = autoTail ? kAutoTailLimitSeconds : options.tail.empty() ? 0.0 : std::stod(options.tail);

@@ -129,6 +129,7 @@ TEST_F(ToolTest, CommandLineTable)
         {{render, P, "-o", out, "--silence", "1", "--midi", "a", "--smf", "b"}, 2, "excludes"},
         {{render, P, "-o"}, 2, "-o"},
         {{render, P, "-o", out, "--silence", "1", "--tail", "soon"}, 2, "--tail is auto or seconds"},
+        {{render, P, "-o", out, "--silence", "1", "--rate", "44100.5"}, 2, "whole number of hertz"},
         {{"bench", P, "--instances", "0"}, 2, "not in range"},
         {{"bench", P, "--input", "pink"}, 2, "pink"},
         {{"bench", P, "--turbo"}, 2, "--turbo"},
@@ -177,6 +178,7 @@ TEST_F(ToolTest, CommandLineTable)
         const std::string said = result.output + errors();
         EXPECT_EQ(result.exitCode, row.exitCode) << line << "\n" << said;
         EXPECT_NE(said.find(row.fragment), std::string::npos) << line << "\nwanted: " << row.fragment << "\n" << said;
+        EXPECT_EQ(said.find("\r["), std::string::npos) << line << ": a progress bar, though not on a terminal";
     }
 }
 
