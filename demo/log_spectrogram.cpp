@@ -44,7 +44,8 @@ void colour(double level, std::uint8_t* rgb)
     const int low = std::min(static_cast<int>(position), 4);
     const double mix = position - low;
     for (int c = 0; c < 3; ++c)
-        rgb[c] = static_cast<std::uint8_t>(std::lround(255.0 * (stops[low][c] * (1.0 - mix) + stops[low + 1][c] * mix)));
+        rgb[c] =
+            static_cast<std::uint8_t>(std::lround(255.0 * (stops[low][c] * (1.0 - mix) + stops[low + 1][c] * mix)));
 }
 
 double rowFrequency(double row, int height)
@@ -76,7 +77,8 @@ SpectrogramImage logSpectrogram(const vsthost::AudioData& audio, int width, int 
     for (int row = 0; row < height; ++row) {
         const int first = static_cast<int>(std::floor(rowFrequency(row + 0.5, height) / binWidth));
         const int last = static_cast<int>(std::ceil(rowFrequency(row - 0.5, height) / binWidth));
-        rowBins[static_cast<std::size_t>(row)] = {std::clamp(first, 0, kFftSize / 2), std::clamp(last, 0, kFftSize / 2)};
+        rowBins[static_cast<std::size_t>(row)] = {std::clamp(first, 0, kFftSize / 2),
+                                                  std::clamp(last, 0, kFftSize / 2)};
     }
 
     std::vector<double> levels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kFloorDb);
@@ -111,11 +113,13 @@ SpectrogramImage logSpectrogram(const vsthost::AudioData& audio, int width, int 
     for (std::size_t i = 0; i < levels.size(); ++i)
         colour((levels[i] - (loudest - kShownRangeDb)) / kShownRangeDb, &image.rgb[i * 3]);
     for (double frequency : {100.0, 1000.0, 10000.0}) {
-        const double fromBottom = std::log(frequency / kLowestFrequency) / std::log(kHighestFrequency / kLowestFrequency);
+        const double fromBottom =
+            std::log(frequency / kLowestFrequency) / std::log(kHighestFrequency / kLowestFrequency);
         const auto row = static_cast<std::size_t>(std::lround((height - 1) * (1.0 - fromBottom)));
         for (std::size_t x = 0; x < static_cast<std::size_t>(width); x += 2)
             for (int c = 0; c < 3; ++c) {
-                std::uint8_t& value = image.rgb[(row * static_cast<std::size_t>(width) + x) * 3 + static_cast<std::size_t>(c)];
+                std::uint8_t& value =
+                    image.rgb[(row * static_cast<std::size_t>(width) + x) * 3 + static_cast<std::size_t>(c)];
                 value = static_cast<std::uint8_t>(std::max<int>(value, 110));
             }
     }

@@ -75,9 +75,9 @@ bool RiffWriter::open(std::FILE* out, double sampleRate, int channels, SampleFor
     header.u16(static_cast<std::uint32_t>(sampleBytes * 8));
     if (extensible) {
         header.u16(22);
-        header.u16(static_cast<std::uint32_t>(sampleBytes * 8));                   // valid bits
-        header.u32(channels == 1 ? 0x4u : channels == 2 ? 0x3u : 0u);              // speaker positions
-        header.u32(isFloat ? kFormatFloat : kFormatPcm);                           // sub-format GUID
+        header.u16(static_cast<std::uint32_t>(sampleBytes * 8));       // valid bits
+        header.u32(channels == 1 ? 0x4u : channels == 2 ? 0x3u : 0u);  // speaker positions
+        header.u32(isFloat ? kFormatFloat : kFormatPcm);               // sub-format GUID
         for (std::uint32_t word : {0x00100000u, 0xAA000080u, 0x719B3800u}) header.u32(word);
     } else if (isFloat) {
         header.u16(0);
@@ -108,7 +108,8 @@ bool RiffWriter::writeFloats(const float* samples, std::int64_t frames, std::str
     for (std::size_t i = 0; i < count; ++i) {
         std::uint32_t bits;
         std::memcpy(&bits, &samples[i], sizeof bits);
-        for (int b = 0; b < 4; ++b) bytes[i * 4 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(bits >> (8 * b));
+        for (int b = 0; b < 4; ++b)
+            bytes[i * 4 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(bits >> (8 * b));
     }
     return writeBytes(frames, error);
 }
@@ -138,16 +139,17 @@ bool RiffWriter::writeBytes(std::int64_t frames, std::string& error)
 
 bool RiffWriter::close(std::string& error)
 {
-    const std::uint64_t dataBytes =
-        frameCount * static_cast<std::uint64_t>(channelCount) * static_cast<std::uint64_t>(bytesPerSample(sampleFormat));
+    const std::uint64_t dataBytes = frameCount * static_cast<std::uint64_t>(channelCount) *
+                                    static_cast<std::uint64_t>(bytesPerSample(sampleFormat));
     bool written = true;
     if (dataBytes % 2 != 0) written = std::fputc(0, file) != EOF;
     const std::uint64_t riffBytes = static_cast<std::uint64_t>(dataStart) - 8 + dataBytes + dataBytes % 2;
     if (isRf64) {
-        written = written && putLittle(file, kDs64Offset, riffBytes, 8) && putLittle(file, kDs64Offset + 8, dataBytes, 8) &&
-                  putLittle(file, kDs64Offset + 16, frameCount, 8);
+        written = written && putLittle(file, kDs64Offset, riffBytes, 8) &&
+                  putLittle(file, kDs64Offset + 8, dataBytes, 8) && putLittle(file, kDs64Offset + 16, frameCount, 8);
     } else {
-        written = written && putLittle(file, kRiffSizeOffset, riffBytes, 4) && putLittle(file, dataSizeOffset, dataBytes, 4) &&
+        written = written && putLittle(file, kRiffSizeOffset, riffBytes, 4) &&
+                  putLittle(file, dataSizeOffset, dataBytes, 4) &&
                   (factOffset < 0 || putLittle(file, factOffset, frameCount, 4));
     }
     written = written && std::fseek(file, 0, SEEK_END) == 0 && std::fflush(file) == 0;

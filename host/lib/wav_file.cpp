@@ -5,10 +5,10 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 namespace vsthost {
@@ -114,8 +114,8 @@ WavWriter::~WavWriter()
     close(ignored);
 }
 
-bool WavWriter::open(const std::string& path, double sampleRate, int channels, SampleFormat format,
-                     std::string& error, FileType type)
+bool WavWriter::open(const std::string& path, double sampleRate, int channels, SampleFormat format, std::string& error,
+                     FileType type)
 {
     channelCount = channels;
     sampleFormat = format;

@@ -40,9 +40,10 @@ void defineChunkCommand(CLI::App& command, ChunkOptions& options)
     addModuleArgument(command, options.modulePath);
     CLI::Option* bank = command.add_flag("--bank", options.bank, "the bank chunk (every program)");
     CLI::Option* program =
-        command.add_option("--program", options.program,
-                           "the program chunk of this program: its index, counting from 0 (the editor's menu counts "
-                           "from 1), or its name")
+        command
+            .add_option("--program", options.program,
+                        "the program chunk of this program: its index, counting from 0 (the editor's menu counts "
+                        "from 1), or its name")
             ->type_name("N|NAME");
     bank->excludes(program);
     command.add_option("--load", options.loadPath, "hand the module this file as its chunk")->type_name("FILE");
@@ -77,8 +78,9 @@ int runChunk(const ChunkOptions& options)
         std::printf("chunk_load: %s\n", verdictName(verdict));
         if (verdict == LoadVerdict::refused) {
             if (after.empty())
-                std::fprintf(stderr, "vexmora-host: the module hands out no chunk, so the load of %s cannot be told "
-                                     "from a refusal\n",
+                std::fprintf(stderr,
+                             "vexmora-host: the module hands out no chunk, so the load of %s cannot be told "
+                             "from a refusal\n",
                              options.loadPath.c_str());
             else
                 std::fprintf(stderr, "vexmora-host: the module refused the chunk in %s (its chunk is unchanged)\n",

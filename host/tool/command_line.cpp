@@ -13,9 +13,10 @@ void addModuleArgument(CLI::App& command, std::string& modulePath)
 
 void addProgramOption(CLI::App& command, std::string& program)
 {
-    command.add_option("--program", program,
-                       "the program to choose first: its index, counting from 0 (the editor's menu counts from 1), "
-                       "or its name")
+    command
+        .add_option("--program", program,
+                    "the program to choose first: its index, counting from 0 (the editor's menu counts from 1), "
+                    "or its name")
         ->type_name("N|NAME");
 }
 

@@ -33,7 +33,8 @@ std::vector<std::uint8_t> readFileBytes(const std::string& path)
     std::vector<std::uint8_t> bytes;
     std::uint8_t buffer[1 << 16];
     std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
     if (std::ferror(file.get())) throw ToolError("cannot read " + path + ": " + reason());
     return bytes;
 }

@@ -14,7 +14,10 @@ std::string shownName(const std::string& name) { return name.substr(0, name.find
 
 }  // namespace
 
-void defineListingCommand(CLI::App& command, ListingOptions& options) { addModuleArgument(command, options.modulePath); }
+void defineListingCommand(CLI::App& command, ListingOptions& options)
+{
+    addModuleArgument(command, options.modulePath);
+}
 
 int runPrograms(const ListingOptions& options)
 {

@@ -48,8 +48,7 @@ public:
 
     // Options live as long as the set; a command adds its own with `define`.
     template <class Options>
-    void add(const char* name, const char* summary, void (*define)(CLI::App&, Options&),
-             int (*run)(const Options&))
+    void add(const char* name, const char* summary, void (*define)(CLI::App&, Options&), int (*run)(const Options&))
     {
         auto options = std::make_shared<Options>();
         CLI::App* command = tool.add_subcommand(name, summary);
@@ -115,9 +114,10 @@ void printUsageError(const CommandSet& commands, const std::string& message)
 int main(int argc, char** argv)
 {
     using namespace vsthost::tool;
-    CLI::App tool("Loads a VST 2 module and reports on it, moves its chunks, renders sound through it or measures "
-                  "its cost.",
-                  "vexmora-host");
+    CLI::App tool(
+        "Loads a VST 2 module and reports on it, moves its chunks, renders sound through it or measures "
+        "its cost.",
+        "vexmora-host");
     tool.get_formatter()->column_width(32);
     tool.require_subcommand(1);
     tool.set_version_flag("--version", kVersion);
@@ -128,8 +128,8 @@ int main(int argc, char** argv)
                  runInfo);
     commands.add("programs", "the module's programs: index, menu number, name", defineListingCommand, runPrograms);
     commands.add("params", "the module's parameters: index, name, value, display", defineListingCommand, runParams);
-    commands.add("chunk", "load a bank or program chunk into the module, save the one it hands out",
-                 defineChunkCommand, runChunk);
+    commands.add("chunk", "load a bank or program chunk into the module, save the one it hands out", defineChunkCommand,
+                 runChunk);
 #if defined(VEXMORA_HOST_RENDER)
     commands.add("render", "run a sound file, or silence, and MIDI events through the module into a sound file",
                  defineRenderCommand, runRender);

@@ -63,7 +63,8 @@ std::pair<VstInt32, float> findParameterSetting(PluginInstance& instance, const 
     std::optional<VstInt32> index;
     if (const auto number = wholeNumber(key)) {
         if (*number >= count)
-            throw UsageError("--param " + text + ": index " + key + " is out of range: " + rangeText("parameter indices", count));
+            throw UsageError("--param " + text + ": index " + key +
+                             " is out of range: " + rangeText("parameter indices", count));
         index = static_cast<VstInt32>(*number);
     } else {
         const std::string wanted = comparableName(key);

@@ -23,7 +23,7 @@ std::pair<VstInt32, float> findParameterSetting(PluginInstance& instance, const 
 
 // Every program and parameter setting of the options, in their order.
 struct ModuleSettings {
-    std::string program;              // empty: the module's own
+    std::string program;  // empty: the module's own
     std::vector<std::string> parameters;
 };
 // Picks the program, then sets the parameters; every name and range is

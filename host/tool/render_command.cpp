@@ -54,7 +54,8 @@ std::string checkTail(const std::string& text)
 
 SampleFormat sampleFormatFor(const RenderOptions& options, FileType type)
 {
-    if (options.format.empty()) return fileTypeHolds(type, SampleFormat::float32) ? SampleFormat::float32 : SampleFormat::pcm24;
+    if (options.format.empty())
+        return fileTypeHolds(type, SampleFormat::float32) ? SampleFormat::float32 : SampleFormat::pcm24;
     const SampleFormat format = options.format == "pcm16"   ? SampleFormat::pcm16
                                 : options.format == "pcm24" ? SampleFormat::pcm24
                                 : options.format == "pcm32" ? SampleFormat::pcm32
@@ -156,20 +157,24 @@ void defineRenderCommand(CLI::App& command, RenderOptions& options)
         ->required()
         ->type_name("OUT");
     CLI::Option* input = command.add_option("-i,--input", options.inputPath, "the input sound file")->type_name("IN");
-    CLI::Option* silence = command.add_option("--silence", options.silenceSeconds, "render this many seconds of silence")
-                               ->check(CLI::Range(0.0, 86400.0))
-                               ->type_name("SECONDS");
+    CLI::Option* silence =
+        command.add_option("--silence", options.silenceSeconds, "render this many seconds of silence")
+            ->check(CLI::Range(0.0, 86400.0))
+            ->type_name("SECONDS");
     input->excludes(silence);
     command.add_option("--rate", options.rate, "sample rate in Hz for --silence (default 44100)")
         ->type_name("HZ")
         ->check(CLI::Range(1.0, 1e6));
-    command.add_option("--block", options.block, "frames a block")->type_name("N")->capture_default_str()->check(CLI::Range(1, kLargestBlock));
+    command.add_option("--block", options.block, "frames a block")
+        ->type_name("N")
+        ->capture_default_str()
+        ->check(CLI::Range(1, kLargestBlock));
     addProgramOption(command, options.settings.program);
     addParameterOption(command, options.settings.parameters);
     CLI::Option* midi = command.add_option("--midi", options.midiTextPath, "MIDI events from a text list (see below)")
                             ->type_name("EVENTS.txt");
-    CLI::Option* smf =
-        command.add_option("--smf", options.midiFilePath, "MIDI events from a Standard MIDI File")->type_name("FILE.mid");
+    CLI::Option* smf = command.add_option("--smf", options.midiFilePath, "MIDI events from a Standard MIDI File")
+                           ->type_name("FILE.mid");
     midi->excludes(smf);
     command.add_flag("--accumulate", options.blockOptions.accumulate,
                      "call the old accumulating process entry point, which adds the output to what the buffers hold "

@@ -147,8 +147,12 @@ TEST_F(ToolTest, CommandLineTable)
         {{"programs", P}, 0, "    2     3  Program 2\n"},
         {{"params", P}, 0, "    1  Marker  0           0.00\n"},
         // Unreadable inputs, a folder among them, fail with the reason.
-        {{render, P, "-o", out, "--silence", "1", "--midi", folderPath}, 1, "cannot read " + folderPath + ": Is a directory"},
-        {{render, P, "-o", out, "--silence", "1", "--smf", folderPath}, 1, "cannot read " + folderPath + ": Is a directory"},
+        {{render, P, "-o", out, "--silence", "1", "--midi", folderPath},
+         1,
+         "cannot read " + folderPath + ": Is a directory"},
+        {{render, P, "-o", out, "--silence", "1", "--smf", folderPath},
+         1,
+         "cannot read " + folderPath + ": Is a directory"},
         {{"chunk", P, "--bank", "--load", folderPath}, 1, "cannot read " + folderPath + ": Is a directory"},
         {{render, P, "-o", out, "-i", folderPath}, 1, "cannot read " + folderPath + ": Is a directory"},
         {{render, P, "-o", out, "--silence", "1", "--midi", absent}, 1, "cannot read " + absent + ": No such file"},
@@ -158,11 +162,16 @@ TEST_F(ToolTest, CommandLineTable)
         {{"chunk", P, "--bank", "--load", wholeBank}, 0, "chunk_load: taken\n"},
         // Output formats: by extension, and nothing that would be a broken file.
         {{render, P, "-o", folder.file("out.mp3"), "--silence", "1"}, 2, "none of .wav, .flac and .aiff"},
-        {{render, P, "-o", folder.file("out.flac"), "--silence", "1", "--format", "float"}, 2, "FLAC file holds pcm16 or pcm24"},
+        {{render, P, "-o", folder.file("out.flac"), "--silence", "1", "--format", "float"},
+         2,
+         "FLAC file holds pcm16 or pcm24"},
         {{render, P, "-o", folder.file("big.aiff"), "--silence", "12300"}, 1, "would pass 4 GiB"},
-        {{render, P, "-o", out, "--silence", "0.01", "--midi", loudEvents, "--format", "pcm24"}, 0,
+        {{render, P, "-o", out, "--silence", "0.01", "--midi", loudEvents, "--format", "pcm24"},
+         0,
          "warning: 1 samples clipped at full scale (peak +5.95 dBFS)"},
-        {{render, P, "-o", out, "--silence", "0.01", "--midi", loudEvents, "--format", "pcm16"}, 0, "clipped_samples: 1\n"},
+        {{render, P, "-o", out, "--silence", "0.01", "--midi", loudEvents, "--format", "pcm16"},
+         0,
+         "clipped_samples: 1\n"},
         // Noise is one stream, whatever the block size.
         {{"digest", P, "--input", "noise", "--seconds", "0.1", "--block", "37"}, 0, "digest: e51d2ae87521cc1d\n"},
         {{"digest", P, "--input", "noise", "--seconds", "0.1", "--block", "4410"}, 0, "digest: e51d2ae87521cc1d\n"},
@@ -294,7 +303,8 @@ TEST_F(RenderTest, TailsRingOutAfterTheInputAndStandardOutputGetsTheSameFile)
     EXPECT_FLOAT_EQ(audio.channels[0][2000], 0.0f);
 
     // The test effect falls silent at once, so auto stops after a quiet second.
-    const ToolRun automatic = run({"render", TEST_PLUGIN, "-o", folder.file("auto.wav"), "-i", input, "--tail", "auto"});
+    const ToolRun automatic =
+        run({"render", TEST_PLUGIN, "-o", folder.file("auto.wav"), "-i", input, "--tail", "auto"});
     ASSERT_EQ(automatic.exitCode, 0) << errors();
     const auto at = automatic.output.find("tail_frames: ");
     ASSERT_NE(at, std::string::npos);

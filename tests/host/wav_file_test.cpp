@@ -105,7 +105,8 @@ TEST(WavFile, TheSameSamplesMakeTheSameBytesThatSoxReadsWithoutAWord)
         const std::string command = "sox -V2 '" + first + "' -n 2>'" + said + "'";
         const int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
-        EXPECT_TRUE(fileBytes(said).empty()) << c.name << ": " << std::string(fileBytes(said).data(), fileBytes(said).size());
+        EXPECT_TRUE(fileBytes(said).empty())
+            << c.name << ": " << std::string(fileBytes(said).data(), fileBytes(said).size());
     }
 }
 
