@@ -221,6 +221,13 @@ bool WavWriter::copyToStandardOutput(std::string& error)
     return copied;
 }
 
+void WavWriter::abandon()
+{
+    toStandardOutput = false;
+    std::string ignored;
+    close(ignored);
+}
+
 bool WavWriter::close(std::string& error)
 {
     bool closed = true;

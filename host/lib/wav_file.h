@@ -57,6 +57,8 @@ public:
     bool write(const float* const* channels, std::int64_t frames, std::string& error);
     // Completes the file; false if the last bytes could not be written.
     bool close(std::string& error);
+    // Closes a file that is not to be used; nothing reaches standard output.
+    void abandon();
 
     // Samples beyond full scale that an integer format clipped. Samples that
     // are not finite become silence in an integer format.

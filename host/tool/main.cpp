@@ -69,11 +69,12 @@ public:
         return nullptr;
     }
     const CLI::App& helpSubject() const { return chosen() ? *chosen()->app : tool; }
-    bool has(const std::string& name) const
+    // The command of that name, or null.
+    const CLI::App* find(const std::string& name) const
     {
         for (const Command& command : commands)
-            if (command.app->get_name() == name) return true;
-        return false;
+            if (command.app->get_name() == name) return command.app;
+        return nullptr;
     }
 
 private:
@@ -87,13 +88,8 @@ void CommandSet::addHelp()
     CLI::App* help = tool.add_subcommand("help", "show the help of the tool or of one command");
     help->add_option("COMMAND", helpTopic, "the command");
     commands.push_back({help, [this] {
-                            const CLI::App* subject = &tool;
-                            if (!helpTopic.empty()) {
-                                subject = nullptr;
-                                for (const Command& command : commands)
-                                    if (command.app->get_name() == helpTopic) subject = command.app;
-                                if (!subject) throw UsageError("there is no command \"" + helpTopic + "\"");
-                            }
+                            const CLI::App* subject = helpTopic.empty() ? &tool : find(helpTopic);
+                            if (!subject) throw UsageError("there is no command \"" + helpTopic + "\"");
                             printHelp(*subject);
                             return kExitOk;
                         }});
@@ -134,16 +130,13 @@ int main(int argc, char** argv)
     commands.add("render", "run a sound file, or silence, and MIDI events through the module into a sound file",
                  defineRenderCommand, runRender);
 #endif
-    commands.add(
-        "bench", "the module's cost per frame and its real-time factor",
-        +[](CLI::App& command, StreamOptions& options) { defineStreamOptions(command, options, true); }, runBench);
-    commands.add(
-        "digest", "a fingerprint of every output bit, to compare builds and platforms",
-        +[](CLI::App& command, StreamOptions& options) { defineStreamOptions(command, options, false); }, runDigest);
+    commands.add("bench", "the module's cost per frame and its real-time factor", defineBenchCommand, runBench);
+    commands.add("digest", "a fingerprint of every output bit, to compare builds and platforms", defineDigestCommand,
+                 runDigest);
     commands.addHelp();
 
     // CLI11 would only say that a command is required.
-    if (argc > 1 && argv[1][0] != '-' && !commands.has(argv[1])) {
+    if (argc > 1 && argv[1][0] != '-' && !commands.find(argv[1])) {
         printUsageError(commands, std::string("there is no command \"") + argv[1] + "\"");
         return kExitUsage;
     }
@@ -151,9 +144,6 @@ int main(int argc, char** argv)
         tool.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         printHelp(commands.helpSubject());
-        return kExitOk;
-    } catch (const CLI::CallForAllHelp&) {
-        std::fputs(tool.help("", CLI::AppFormatMode::All).c_str(), stdout);
         return kExitOk;
     } catch (const CLI::CallForVersion& version) {
         std::printf("%s\n", version.what());

@@ -241,8 +241,7 @@ int runRender(const RenderOptions& options)
     if (!writer.open(options.outputPath, rate, channels, format, error, type)) throw ToolError(error);
     // A file cut short would look like a whole one.
     const auto fail = [&](const std::string& message) {
-        std::string ignored;
-        writer.close(ignored);
+        writer.abandon();
         std::error_code removeError;
         if (!toStandardOutput) std::filesystem::remove(options.outputPath, removeError);
         throw ToolError(message);
@@ -300,9 +299,10 @@ int runRender(const RenderOptions& options)
         std::fprintf(report, "clipped_samples: %lld\n", static_cast<long long>(writer.clippedSamples()));
         if (writer.clippedSamples() > 0)
             std::fprintf(stderr,
-                         "vexmora-host: warning: %lld samples clipped at full scale (peak %s dBFS); --format float "
-                         "keeps them\n",
-                         static_cast<long long>(writer.clippedSamples()), decibels(levels.peak).c_str());
+                         "vexmora-host: warning: %lld %s clipped at full scale (peak %s dBFS); --format float keeps "
+                         "them\n",
+                         static_cast<long long>(writer.clippedSamples()),
+                         writer.clippedSamples() == 1 ? "sample" : "samples", decibels(levels.peak).c_str());
     }
     return 0;
 }

@@ -25,7 +25,8 @@ struct StreamOptions {
 };
 
 // The options of both commands; --instances only for bench.
-void defineStreamOptions(CLI::App& command, StreamOptions& options, bool allowInstances);
+void defineBenchCommand(CLI::App& command, StreamOptions& options);
+void defineDigestCommand(CLI::App& command, StreamOptions& options);
 int runBench(const StreamOptions& options);
 int runDigest(const StreamOptions& options);
 

@@ -7,6 +7,8 @@
 
 namespace vsthost::tool {
 
+namespace {
+
 void defineStreamOptions(CLI::App& command, StreamOptions& options, bool allowInstances)
 {
     addModuleArgument(command, options.modulePath);
@@ -34,6 +36,11 @@ void defineStreamOptions(CLI::App& command, StreamOptions& options, bool allowIn
     addProgramOption(command, options.settings.program);
     addParameterOption(command, options.settings.parameters);
 }
+
+}  // namespace
+
+void defineBenchCommand(CLI::App& command, StreamOptions& options) { defineStreamOptions(command, options, true); }
+void defineDigestCommand(CLI::App& command, StreamOptions& options) { defineStreamOptions(command, options, false); }
 
 void NoiseSource::fill(float* samples, VstInt32 count)
 {

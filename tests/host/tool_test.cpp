@@ -168,7 +168,7 @@ TEST_F(ToolTest, CommandLineTable)
         {{render, P, "-o", folder.file("big.aiff"), "--silence", "12300"}, 1, "would pass 4 GiB"},
         {{render, P, "-o", out, "--silence", "0.01", "--midi", loudEvents, "--format", "pcm24"},
          0,
-         "warning: 1 samples clipped at full scale (peak +5.95 dBFS)"},
+         "warning: 1 sample clipped at full scale (peak +5.95 dBFS)"},
         {{render, P, "-o", out, "--silence", "0.01", "--midi", loudEvents, "--format", "pcm16"},
          0,
          "clipped_samples: 1\n"},
