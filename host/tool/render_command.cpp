@@ -292,6 +292,10 @@ int runRender(const RenderOptions& options)
     std::fprintf(report, "peak_dbfs: %s\n", decibels(levels.peak).c_str());
     std::fprintf(report, "rms: %.9g\n", levels.rms());
     std::fprintf(report, "non_finite_samples: %lld\n", static_cast<long long>(levels.nonFinite));
+    if (levels.nonFinite > 0)
+        std::fprintf(stderr, "vexmora-host: warning: the module put out %lld samples that are not numbers%s\n",
+                     static_cast<long long>(levels.nonFinite),
+                     format == SampleFormat::float32 ? "" : " (written as silence)");
     if (autoTail && quietFrames < quietNeeded)
         std::fprintf(stderr, "vexmora-host: the tail stopped at its limit of %.0f seconds, still above -90 dBFS\n",
                      kAutoTailLimitSeconds);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -86,6 +87,29 @@ TEST(WavFile, EveryTypeAndFormatRoundTripsAndClipsAtFullScale)
                 }
         }
     }
+}
+
+TEST(WavFile, SixteenBitsAreDitheredSoDetailBelowOneStepSurvives)
+{
+    // A level of 0.3 steps rounds to silence without dither; with it, the
+    // average of the written samples keeps the level.
+    ScratchFolder folder;
+    const std::string path = folder.file("quiet.wav");
+    const std::vector<float> quiet(20000, 0.3f / 32768.0f);
+    const float* channels[] = {quiet.data()};
+    WavWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.open(path, 44100.0, 1, SampleFormat::pcm16, error) &&
+                writer.write(channels, static_cast<std::int64_t>(quiet.size()), error) && writer.close(error))
+        << error;
+    AudioData audio;
+    ASSERT_TRUE(readAudioFile(path, audio, error)) << error;
+    double sum = 0.0;
+    for (float sample : audio.channels[0]) {
+        EXPECT_LE(std::fabs(sample * 32768.0f), 2.0f);
+        sum += sample * 32768.0;
+    }
+    EXPECT_NEAR(sum / static_cast<double>(audio.frames()), 0.3, 0.03);
 }
 
 TEST(WavFile, TheSameSamplesMakeTheSameBytesThatSoxReadsWithoutAWord)
