@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Renders the ten distinct factory sounds (programs 0 to 9) through the built
-# module, from silence and from two short musical inputs that the demo makes
-# itself, with a spectrogram of each, an index page that lists them, and a
-# summary of their levels. Fails if any output is not finite, or is silent
-# although its input was not.
+# Renders the ten distinct factory sounds (the editor's programs 1 to 10)
+# through the built module, from silence and from two short musical inputs
+# that the demo makes itself, with a spectrogram of each on a logarithmic
+# frequency axis, an index page that lists them, and a table of their levels
+# in dBFS. Fails if any output is not finite, or is silent although its input
+# was not.
 # Usage: demo/render_demo.sh BUILD_DIR OUT_DIR
 set -euo pipefail
 
@@ -17,15 +18,15 @@ out=$(cd "$2" && pwd)
 host=$build/host/vexmora-host
 module=$build/plugin/Vexmora.so
 generator=$build/demo/vexmora-demo-input
-for needed in "$host" "$module" "$generator"; do
+spectrogram_tool=$build/demo/vexmora-demo-spectrogram
+for needed in "$host" "$module" "$generator" "$spectrogram_tool"; do
     [ -e "$needed" ] || { echo "render_demo: $needed is missing; build the tree first" >&2; exit 1; }
 done
-command -v sox >/dev/null || { echo "render_demo: sox is missing" >&2; exit 1; }
 
 seconds=9
 programs=10
 inputs=(silence pluck drums)
-silent_below=0.0001 # peak under -80 dBFS counts as silence
+silent_below=-80 # a peak under -80 dBFS counts as silence
 
 describe_input() {
     case $1 in
@@ -48,16 +49,13 @@ slug() {
     printf '%s' "${text:-program}"
 }
 
-# Peak (largest magnitude) and RMS of a sound file, as sox measures them.
-levels() {
-    sox -V1 "$1" -n stat 2>&1 | awk -F: '
-        /^Maximum amplitude/ { max = $2 + 0 }
-        /^Minimum amplitude/ { min = $2 + 0 }
-        /^RMS +amplitude/ { rms = $2 + 0 }
-        END { if (-min > max) max = -min; printf "%.6f %.6f\n", max, rms }'
-}
+# A value of the render's report.
+reported() { sed -n "s/^$1: //p" <<<"$2"; }
 
-spectrogram() { sox -V1 "$1" -n spectrogram -o "$2" -t "$3" -x 800 -y 257; }
+# A linear level in dBFS, one decimal.
+decibels() { awk -v v="$1" 'BEGIN { if (v > 0) printf "%.1f\n", 20 * log(v) / log(10); else print "-inf" }'; }
+
+spectrogram() { "$spectrogram_tool" "$1" "$2"; }
 
 # Program names as the module reports them.
 names=()
@@ -72,41 +70,49 @@ mkdir -p "$out/inputs" "$out/renders"
 "$generator" pluck "$out/inputs/pluck.wav"
 "$generator" drums "$out/inputs/drums.wav"
 for input in pluck drums; do
-    spectrogram "$out/inputs/$input.wav" "$out/inputs/$input.png" "Input: $(describe_input $input)"
+    spectrogram "$out/inputs/$input.wav" "$out/inputs/$input.png"
 done
 
 failures=()
 rows=()
 wav_count=2
 png_count=2
-printf '%-3s %-18s %-8s %10s %10s  %s\n' "#" "program" "input" "peak" "rms" "check"
+printf '%-3s %-18s %-8s %10s %10s  %s\n' "#" "program" "input" "peak dBFS" "RMS dBFS" "check"
 for ((program = 0; program < programs; program++)); do
     name=${names[$program]}
+    number=$((program + 1)) # as the editor's menu shows it
     for input in "${inputs[@]}"; do
-        base="renders/$program-$(slug "$name")-$input"
+        base="renders/$number-$(slug "$name")-$input"
         source_args=(-i "$out/inputs/$input.wav")
         [ "$input" = silence ] && source_args=(--silence "$seconds")
         report=$("$host" render "$module" -o "$out/$base.wav" --program "$program" "${source_args[@]}")
-        spectrogram "$out/$base.wav" "$out/$base.png" "$program $name, from $(describe_input "$input")"
+        spectrogram "$out/$base.wav" "$out/$base.png"
         wav_count=$((wav_count + 1))
         png_count=$((png_count + 1))
 
-        read -r peak rms < <(levels "$out/$base.wav")
-        non_finite=$(sed -n 's/^non_finite_samples: //p' <<<"$report")
+        peak=$(decibels "$(reported peak "$report")")
+        rms=$(decibels "$(reported rms "$report")")
+        non_finite=$(reported non_finite_samples "$report")
         check=ok
         if [ "$non_finite" != 0 ]; then
             check="$non_finite samples not finite"
             failures+=("$base: $check")
-        elif awk -v p="$peak" -v limit="$silent_below" 'BEGIN { exit !(p < limit) }'; then
+        elif [ "$peak" = -inf ] || awk -v p="$peak" -v limit="$silent_below" 'BEGIN { exit !(p < limit) }'; then
             check=silent
             [ "$input" = silence ] || failures+=("$base: silent from $(describe_input "$input")")
         fi
-        printf '%-3s %-18s %-8s %10s %10s  %s\n' "$program" "$name" "$input" "$peak" "$rms" "$check"
-        rows+=("<tr><td>$program</td><td>$(html_escape "$name")</td><td>$(describe_input "$input")</td>
+        printf '%-3s %-18s %-8s %10s %10s  %s\n' "$number" "$name" "$input" "$peak" "$rms" "$check"
+        rows+=("<tr><td>$number</td><td>$(html_escape "$name")</td><td>$(describe_input "$input")</td>
 <td>$peak</td><td>$rms</td><td>$check</td>
 <td><audio controls preload=\"none\" src=\"$base.wav\"></audio><br><a href=\"$base.wav\">$base.wav</a></td>
 <td><a href=\"$base.png\"><img src=\"$base.png\" width=\"400\" alt=\"spectrogram\"></a></td></tr>")
     done
+done
+
+# What a host sees in each module, where scripts/demo.sh has put it.
+info_links=""
+for system in linux windows; do
+    [ -e "$out/info-$system.txt" ] && info_links+="<a href=\"info-$system.txt\">What a host sees in the $system module</a><br>"
 done
 
 {
@@ -121,8 +127,12 @@ td, th { border: 1px solid #ccc; padding: 4px 8px; vertical-align: middle; }
 </style></head>
 <body>
 <h1>Vexmora factory sounds</h1>
-<p>Programs 0 to 9 of the factory bank, each rendered for $seconds seconds at 44.1 kHz from
-silence and from two inputs the demo makes itself. Peak and RMS are linear, full scale 1.</p>
+<p>Programs 1 to 10 of the factory bank, numbered as the editor's menu shows them (the host
+tool counts from 0), each rendered for $seconds seconds at 44.1 kHz from silence and from two
+inputs the demo makes itself. Peak and RMS levels are in dBFS. The spectrograms run from
+20&nbsp;Hz at the bottom to 20&nbsp;kHz at the top on a logarithmic axis, with faint lines at
+100&nbsp;Hz, 1&nbsp;kHz and 10&nbsp;kHz; each shows 70 dB, from black to the white of its loudest point.</p>
+$info_links
 <h2>Inputs</h2>
 <table>
 <tr><th>input</th><th>audio</th><th>spectrogram</th></tr>
@@ -136,7 +146,7 @@ HTML
 </table>
 <h2>Renders</h2>
 <table>
-<tr><th>#</th><th>program</th><th>input</th><th>peak</th><th>RMS</th><th>check</th><th>audio</th><th>spectrogram</th></tr>
+<tr><th>#</th><th>program</th><th>input</th><th>peak dBFS</th><th>RMS dBFS</th><th>check</th><th>audio</th><th>spectrogram</th></tr>
 HTML
     printf '%s\n' "${rows[@]}"
     echo "</table></body></html>"

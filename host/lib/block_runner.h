@@ -24,26 +24,26 @@ class BlockRunner {
 public:
     BlockRunner(PluginInstance& instance, VstInt32 maxFrames, BlockOptions options = {});
 
-    VstInt32 inputCount() const { return static_cast<VstInt32>(inputPointers_.size()); }
-    VstInt32 outputCount() const { return static_cast<VstInt32>(outputPointers_.size()); }
-    VstInt32 maxFrames() const { return maxFrames_; }
+    VstInt32 inputCount() const { return static_cast<VstInt32>(inputPointers.size()); }
+    VstInt32 outputCount() const { return static_cast<VstInt32>(outputPointers.size()); }
+    VstInt32 maxFrames() const { return frameLimit; }
     // The caller fills inputs before run() and reads outputs after it. In
     // place, output c is input c for every channel both sides have.
-    float* input(VstInt32 channel) { return inputPointers_.at(channel); }
-    float* output(VstInt32 channel) { return outputPointers_.at(channel); }
+    float* input(VstInt32 channel) { return inputPointers.at(channel); }
+    float* output(VstInt32 channel) { return outputPointers.at(channel); }
 
     // Processes `frames` (at most maxFrames) frames; events may be null. False
     // if the plug-in lacks the entry point the options ask for.
     bool run(VstInt32 frames, const VstEvents* events = nullptr);
 
 private:
-    PluginInstance& instance_;
-    VstInt32 maxFrames_;
-    BlockOptions options_;
-    std::vector<std::vector<float>> buffers_;
-    std::vector<float*> inputPointers_;
-    std::vector<float*> outputPointers_;
-    std::vector<bool> outputIsOwn_;
+    PluginInstance& instance;
+    VstInt32 frameLimit;
+    BlockOptions options;
+    std::vector<std::vector<float>> buffers;
+    std::vector<float*> inputPointers;
+    std::vector<float*> outputPointers;
+    std::vector<bool> outputIsOwn;
 };
 
 }  // namespace vsthost

@@ -30,17 +30,17 @@ public:
     const VstEvents* nextBlock(std::int64_t blockStart, VstInt32 frames);
 
     // Starts handing out from the first event again.
-    void rewind() { cursor_ = 0; }
-    std::size_t size() const { return events_.size(); }
-    const std::vector<TimedMidiEvent>& events() const { return events_; }
+    void rewind() { cursor = 0; }
+    std::size_t size() const { return scheduled.size(); }
+    const std::vector<TimedMidiEvent>& events() const { return scheduled; }
 
 private:
-    std::vector<TimedMidiEvent> events_;
-    std::size_t cursor_ = 0;
-    std::vector<VstMidiEvent> midiEvents_;
+    std::vector<TimedMidiEvent> scheduled;
+    std::size_t cursor = 0;
+    std::vector<VstMidiEvent> midiEvents;
     // A VstEvents header followed by room for one pointer per event.
-    std::unique_ptr<std::byte[]> listStorage_;
-    VstEvents* list_ = nullptr;
+    std::unique_ptr<std::byte[]> listStorage;
+    VstEvents* list = nullptr;
 };
 
 }  // namespace vsthost

@@ -18,15 +18,15 @@ public:
     // Loads the module; on failure the library stays empty and error says why.
     static ModuleLibrary open(const std::string& path, std::string& error);
 
-    bool isLoaded() const { return handle_ != nullptr; }
+    bool isLoaded() const { return handle != nullptr; }
     // Address of an exported function, or null.
     void* symbol(const char* name) const;
 
 private:
-    explicit ModuleLibrary(void* handle) : handle_(handle) {}
+    explicit ModuleLibrary(void* handle) : handle(handle) {}
     void release();
 
-    void* handle_ = nullptr;
+    void* handle = nullptr;
 };
 
 }  // namespace vsthost

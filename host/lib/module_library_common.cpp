@@ -6,13 +6,13 @@ namespace vsthost {
 
 ModuleLibrary::~ModuleLibrary() { release(); }
 
-ModuleLibrary::ModuleLibrary(ModuleLibrary&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+ModuleLibrary::ModuleLibrary(ModuleLibrary&& other) noexcept : handle(std::exchange(other.handle, nullptr)) {}
 
 ModuleLibrary& ModuleLibrary::operator=(ModuleLibrary&& other) noexcept
 {
     if (this != &other) {
         release();
-        handle_ = std::exchange(other.handle_, nullptr);
+        handle = std::exchange(other.handle, nullptr);
     }
     return *this;
 }

@@ -18,12 +18,12 @@ ModuleLibrary ModuleLibrary::open(const std::string& path, std::string& error)
     return ModuleLibrary(handle);
 }
 
-void* ModuleLibrary::symbol(const char* name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
+void* ModuleLibrary::symbol(const char* name) const { return handle ? dlsym(handle, name) : nullptr; }
 
 void ModuleLibrary::release()
 {
-    if (handle_) dlclose(handle_);
-    handle_ = nullptr;
+    if (handle) dlclose(handle);
+    handle = nullptr;
 }
 
 }  // namespace vsthost

@@ -16,14 +16,14 @@ ModuleLibrary ModuleLibrary::open(const std::string& path, std::string& error)
 
 void* ModuleLibrary::symbol(const char* name) const
 {
-    if (!handle_) return nullptr;
-    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name));
+    if (!handle) return nullptr;
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
 }
 
 void ModuleLibrary::release()
 {
-    if (handle_) FreeLibrary(static_cast<HMODULE>(handle_));
-    handle_ = nullptr;
+    if (handle) FreeLibrary(static_cast<HMODULE>(handle));
+    handle = nullptr;
 }
 
 }  // namespace vsthost

@@ -24,11 +24,11 @@ void writeHostString(void* destination, const char* text)
 
 }  // namespace
 
-PluginHost::PluginHost(HostSettings settings) : settings_(settings) {}
+PluginHost::PluginHost(HostSettings settings) : hostSettings(settings) {}
 
 PluginHost::~PluginHost()
 {
-    while (!instances_.empty()) unload(instances_.back().get());
+    while (!instances.empty()) unload(instances.back().get());
 }
 
 PluginInstance* PluginHost::load(const std::string& path, std::string& error)
@@ -43,7 +43,7 @@ PluginInstance* PluginHost::load(const std::string& path, std::string& error)
         return nullptr;
     }
 
-    auto instance = std::make_unique<PluginInstance>(*this, nextId_++, path, std::move(library));
+    auto instance = std::make_unique<PluginInstance>(*this, nextId++, path, std::move(library));
     PluginInstance* const outer = std::exchange(loadingInstance, instance.get());
     AEffect* effect = reinterpret_cast<VstEntryProc>(entry)(&PluginHost::callback);
     loadingInstance = outer;
@@ -60,23 +60,23 @@ PluginInstance* PluginHost::load(const std::string& path, std::string& error)
         return nullptr;
     }
     instance->attach(effect);
-    instances_.push_back(std::move(instance));
-    return instances_.back().get();
+    instances.push_back(std::move(instance));
+    return instances.back().get();
 }
 
 void PluginHost::unload(PluginInstance* instance)
 {
-    auto found = std::find_if(instances_.begin(), instances_.end(),
+    auto found = std::find_if(instances.begin(), instances.end(),
                               [instance](const auto& held) { return held.get() == instance; });
-    if (found == instances_.end()) return;
+    if (found == instances.end()) return;
     (*found)->close();
-    instances_.erase(found);
+    instances.erase(found);
 }
 
 std::size_t PluginHost::countCalls(VstInt32 opcode) const
 {
     return static_cast<std::size_t>(
-        std::count_if(calls_.begin(), calls_.end(), [opcode](const HostCall& call) { return call.opcode == opcode; }));
+        std::count_if(callLog.begin(), callLog.end(), [opcode](const HostCall& call) { return call.opcode == opcode; }));
 }
 
 VstIntPtr PluginHost::canDoAnswer(const char* text)
@@ -123,7 +123,7 @@ VstIntPtr PluginHost::answer(PluginInstance& caller, AEffect* effect, VstInt32 o
     VstIntPtr result = 0;
     std::string text;
     switch (opcode) {
-    case audioMasterVersion: result = settings_.versionAnswer; break;
+    case audioMasterVersion: result = hostSettings.versionAnswer; break;
     case audioMasterGetSampleRate: result = static_cast<VstIntPtr>(caller.sampleRate()); break;
     case audioMasterGetBlockSize: result = caller.blockSize(); break;
     case audioMasterGetCurrentProcessLevel: result = caller.isProcessing() ? 2 : 1; break;
@@ -146,7 +146,7 @@ VstIntPtr PluginHost::answer(PluginInstance& caller, AEffect* effect, VstInt32 o
     case audioMasterUpdateDisplay: result = 1; break;
     default: break;
     }
-    if (recording_) calls_.push_back({caller.id(), opcode, index, value, opt, effect == nullptr, std::move(text)});
+    if (recording) callLog.push_back({caller.id(), opcode, index, value, opt, effect == nullptr, std::move(text)});
     return result;
 }
 

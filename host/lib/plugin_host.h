@@ -43,7 +43,7 @@ public:
     PluginHost(const PluginHost&) = delete;
     PluginHost& operator=(const PluginHost&) = delete;
 
-    HostSettings& settings() { return settings_; }
+    HostSettings& settings() { return hostSettings; }
 
     // Loads the module and calls its entry point (VSTPluginMain, else main).
     // Returns the new instance, owned by the host, or null with error set.
@@ -51,14 +51,14 @@ public:
     // Closes the instance (if the caller has not) and releases its module.
     void unload(PluginInstance* instance);
 
-    std::size_t instanceCount() const { return instances_.size(); }
-    PluginInstance& instance(std::size_t position) { return *instances_.at(position); }
+    std::size_t instanceCount() const { return instances.size(); }
+    PluginInstance& instance(std::size_t position) { return *instances.at(position); }
 
-    const std::vector<HostCall>& calls() const { return calls_; }
+    const std::vector<HostCall>& calls() const { return callLog; }
     std::size_t countCalls(VstInt32 opcode) const;
-    void clearCalls() { calls_.clear(); }
+    void clearCalls() { callLog.clear(); }
     // Recording allocates; a benchmark turns it off.
-    void setRecording(bool on) { recording_ = on; }
+    void setRecording(bool on) { recording = on; }
 
     // Host-side answers to audioMasterCanDo: 1, -1 or 0 for strings we don't know.
     static VstIntPtr canDoAnswer(const char* text);
@@ -69,11 +69,11 @@ private:
     VstIntPtr answer(PluginInstance& caller, AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                      void* ptr, float opt);
 
-    HostSettings settings_;
-    std::vector<std::unique_ptr<PluginInstance>> instances_;
-    std::vector<HostCall> calls_;
-    bool recording_ = true;
-    int nextId_ = 0;
+    HostSettings hostSettings;
+    std::vector<std::unique_ptr<PluginInstance>> instances;
+    std::vector<HostCall> callLog;
+    bool recording = true;
+    int nextId = 0;
 };
 
 }  // namespace vsthost

@@ -13,25 +13,25 @@ namespace {
 // Marks the instance as inside a processing call for as long as it runs.
 class ProcessingScope {
 public:
-    explicit ProcessingScope(bool& flag) : flag_(flag), outer_(std::exchange(flag, true)) {}
-    ~ProcessingScope() { flag_ = outer_; }
+    explicit ProcessingScope(bool& flag) : flag(flag), outer(std::exchange(flag, true)) {}
+    ~ProcessingScope() { flag = outer; }
     ProcessingScope(const ProcessingScope&) = delete;
     ProcessingScope& operator=(const ProcessingScope&) = delete;
 
 private:
-    bool& flag_;
-    bool outer_;
+    bool& flag;
+    bool outer;
 };
 
 }  // namespace
 
 PluginInstance::PluginInstance(PluginHost& host, int id, std::string path, ModuleLibrary library)
-    : host_(host),
-      id_(id),
-      path_(std::move(path)),
-      library_(std::move(library)),
-      sampleRate_(host.settings().sampleRate),
-      blockSize_(host.settings().blockSize)
+    : owner(host),
+      instanceId(id),
+      modulePath(std::move(path)),
+      library(std::move(library)),
+      currentRate(host.settings().sampleRate),
+      blockFrames(host.settings().blockSize)
 {
 }
 
@@ -39,35 +39,35 @@ PluginInstance::~PluginInstance() { close(); }
 
 void PluginInstance::attach(AEffect* effect)
 {
-    effect_ = effect;
+    record = effect;
     // resvd1 belongs to the host: it leads the callback back to us.
-    effect_->resvd1 = reinterpret_cast<VstIntPtr>(this);
+    record->resvd1 = reinterpret_cast<VstIntPtr>(this);
 }
 
 VstIntPtr PluginInstance::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
-    if (!effect_ || !effect_->dispatcher) return 0;
-    return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
+    if (!record || !record->dispatcher) return 0;
+    return record->dispatcher(record, opcode, index, value, ptr, opt);
 }
 
 void PluginInstance::open() { dispatch(effOpen); }
 
 void PluginInstance::close()
 {
-    if (!effect_) return;
+    if (!record) return;
     dispatch(effClose);
-    effect_ = nullptr;
+    record = nullptr;
 }
 
 void PluginInstance::setSampleRate(float rate)
 {
-    sampleRate_ = rate;
+    currentRate = rate;
     dispatch(effSetSampleRate, 0, 0, nullptr, rate);
 }
 
 void PluginInstance::setBlockSize(VstInt32 frames)
 {
-    blockSize_ = frames;
+    blockFrames = frames;
     dispatch(effSetBlockSize, 0, frames);
 }
 
@@ -115,12 +115,12 @@ TextAnswer PluginInstance::programNameIndexed(VstInt32 program) { return queryTe
 
 float PluginInstance::parameter(VstInt32 index)
 {
-    return effect_ && effect_->getParameter ? effect_->getParameter(effect_, index) : 0.0f;
+    return record && record->getParameter ? record->getParameter(record, index) : 0.0f;
 }
 
 void PluginInstance::setParameter(VstInt32 index, float value)
 {
-    if (effect_ && effect_->setParameter) effect_->setParameter(effect_, index, value);
+    if (record && record->setParameter) record->setParameter(record, index, value);
 }
 
 TextAnswer PluginInstance::parameterName(VstInt32 index) { return queryText(effGetParamName, index); }
@@ -168,24 +168,24 @@ PinAnswer PluginInstance::outputProperties(VstInt32 index, const VstPinPropertie
 
 VstIntPtr PluginInstance::processEvents(const VstEvents* events)
 {
-    ProcessingScope scope(processing_);
+    ProcessingScope scope(processing);
     // The interface takes a mutable pointer; plug-ins only read the list.
     return dispatch(effProcessEvents, 0, 0, const_cast<VstEvents*>(events));
 }
 
 bool PluginInstance::process(float** inputs, float** outputs, VstInt32 frames)
 {
-    if (!effect_ || !effect_->process) return false;
-    ProcessingScope scope(processing_);
-    effect_->process(effect_, inputs, outputs, frames);
+    if (!record || !record->process) return false;
+    ProcessingScope scope(processing);
+    record->process(record, inputs, outputs, frames);
     return true;
 }
 
 bool PluginInstance::processReplacing(float** inputs, float** outputs, VstInt32 frames)
 {
-    if (!effect_ || !effect_->processReplacing) return false;
-    ProcessingScope scope(processing_);
-    effect_->processReplacing(effect_, inputs, outputs, frames);
+    if (!record || !record->processReplacing) return false;
+    ProcessingScope scope(processing);
+    record->processReplacing(record, inputs, outputs, frames);
     return true;
 }
 

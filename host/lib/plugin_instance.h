@@ -43,11 +43,11 @@ public:
     PluginInstance(const PluginInstance&) = delete;
     PluginInstance& operator=(const PluginInstance&) = delete;
 
-    int id() const { return id_; }
-    const std::string& path() const { return path_; }
-    PluginHost& host() const { return host_; }
+    int id() const { return instanceId; }
+    const std::string& path() const { return modulePath; }
+    PluginHost& host() const { return owner; }
     // The plug-in's record; null before the entry point returned and after close.
-    AEffect* effect() const { return effect_; }
+    AEffect* effect() const { return record; }
 
     VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
 
@@ -58,8 +58,8 @@ public:
     void setBlockSize(VstInt32 frames);
     // effMainsChanged: on = resume, off = suspend.
     void setMainsOn(bool on);
-    float sampleRate() const { return sampleRate_; }
-    VstInt32 blockSize() const { return blockSize_; }
+    float sampleRate() const { return currentRate; }
+    VstInt32 blockSize() const { return blockFrames; }
 
     TextAnswer effectName();
     TextAnswer vendorString();
@@ -95,7 +95,7 @@ public:
     bool process(float** inputs, float** outputs, VstInt32 frames);
     bool processReplacing(float** inputs, float** outputs, VstInt32 frames);
     // True while a processing call runs (the host then reports the real-time level).
-    bool isProcessing() const { return processing_; }
+    bool isProcessing() const { return processing; }
 
 private:
     friend class PluginHost;
@@ -103,14 +103,14 @@ private:
     TextAnswer queryText(VstInt32 opcode, VstInt32 index);
     PinAnswer queryPin(VstInt32 opcode, VstInt32 index, const VstPinProperties& initial);
 
-    PluginHost& host_;
-    int id_;
-    std::string path_;
-    ModuleLibrary library_;
-    AEffect* effect_ = nullptr;
-    float sampleRate_;
-    VstInt32 blockSize_;
-    bool processing_ = false;
+    PluginHost& owner;
+    int instanceId;
+    std::string modulePath;
+    ModuleLibrary library;
+    AEffect* record = nullptr;
+    float currentRate;
+    VstInt32 blockFrames;
+    bool processing = false;
 };
 
 }  // namespace vsthost

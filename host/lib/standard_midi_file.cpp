@@ -23,12 +23,12 @@ struct TempoChange {
 // Bounds-checked big-endian reading over a byte range.
 class ByteReader {
 public:
-    ByteReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    ByteReader(const std::uint8_t* data, std::size_t size) : bytes(data), length(size) {}
 
-    bool atEnd() const { return position_ >= size_; }
-    bool has(std::size_t count) const { return size_ - position_ >= count; }
-    std::uint8_t peek() const { return data_[position_]; }
-    std::uint8_t byte() { return data_[position_++]; }
+    bool atEnd() const { return position >= length; }
+    bool has(std::size_t count) const { return length - position >= count; }
+    std::uint8_t peek() const { return bytes[position]; }
+    std::uint8_t byte() { return bytes[position++]; }
     std::uint32_t bigEndian(int count)
     {
         std::uint32_t value = 0;
@@ -47,13 +47,13 @@ public:
         }
         return false;
     }
-    const std::uint8_t* here() const { return data_ + position_; }
-    void skip(std::size_t count) { position_ += count; }
+    const std::uint8_t* here() const { return bytes + position; }
+    void skip(std::size_t count) { position += count; }
 
 private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t position_ = 0;
+    const std::uint8_t* bytes;
+    std::size_t length;
+    std::size_t position = 0;
 };
 
 int dataBytesOf(std::uint8_t status)
@@ -118,25 +118,25 @@ std::string readTrack(ByteReader track, std::vector<TickedEvent>& events, std::v
 // Converts ticks to seconds along the tempo map (sorted by tick).
 class TickClock {
 public:
-    TickClock(std::uint16_t division, std::vector<TempoChange> tempi) : tempi_(std::move(tempi))
+    TickClock(std::uint16_t division, std::vector<TempoChange> tempi) : tempi(std::move(tempi))
     {
         if (division & 0x8000) {
             // Time code: frames per second (29 stands for 29.97) times ticks per frame.
             const int fps = -static_cast<std::int8_t>(division >> 8);
             const double framesPerSecond = fps == 29 ? 30000.0 / 1001.0 : fps;
-            fixedSecondsPerTick_ = 1.0 / (framesPerSecond * (division & 0xFF));
+            fixedSecondsPerTick = 1.0 / (framesPerSecond * (division & 0xFF));
         } else {
-            ticksPerQuarter_ = division;
+            ticksPerQuarter = division;
         }
     }
 
     double seconds(std::uint64_t tick) const
     {
-        if (fixedSecondsPerTick_ > 0.0) return static_cast<double>(tick) * fixedSecondsPerTick_;
+        if (fixedSecondsPerTick > 0.0) return static_cast<double>(tick) * fixedSecondsPerTick;
         double elapsed = 0.0;
         std::uint64_t from = 0;
         std::uint32_t tempo = kDefaultMicrosecondsPerQuarter;
-        for (const TempoChange& change : tempi_) {
+        for (const TempoChange& change : tempi) {
             if (change.tick >= tick) break;
             elapsed += secondsFor(change.tick - from, tempo);
             from = change.tick;
@@ -148,12 +148,12 @@ public:
 private:
     double secondsFor(std::uint64_t ticks, std::uint32_t tempo) const
     {
-        return static_cast<double>(ticks) * tempo / 1e6 / ticksPerQuarter_;
+        return static_cast<double>(ticks) * tempo / 1e6 / ticksPerQuarter;
     }
 
-    std::vector<TempoChange> tempi_;
-    double ticksPerQuarter_ = 1.0;
-    double fixedSecondsPerTick_ = 0.0;
+    std::vector<TempoChange> tempi;
+    double ticksPerQuarter = 1.0;
+    double fixedSecondsPerTick = 0.0;
 };
 
 }  // namespace

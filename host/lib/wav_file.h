@@ -1,7 +1,11 @@
-// WAV reading and writing through libsndfile, as separate channels of floats.
+// Sound files through libsndfile: any format it reads, as separate channels
+// of floats, and WAV, RF64, FLAC or AIFF written in pieces.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,26 +20,66 @@ struct AudioData {
 // Reads a whole sound file of any format libsndfile knows; false with error set.
 bool readAudioFile(const std::string& path, AudioData& audio, std::string& error);
 
-enum class SampleFormat { float32, pcm24 };
+enum class SampleFormat { pcm16, pcm24, pcm32, float32 };
+enum class FileType { wav, rf64, flac, aiff };
 
-// Writes a WAV file in pieces, so a long render need not be held in memory.
+// The type a file name asks for by its extension (.wav, .flac, .aiff or .aif,
+// in any case); nullopt for any other extension. "-" (standard output) and
+// names without an extension are WAV.
+std::optional<FileType> fileTypeForPath(const std::string& path);
+// FLAC holds 16 and 24 bits only; the others hold every format.
+bool fileTypeHolds(FileType type, SampleFormat format);
+int bytesPerSample(SampleFormat format);
+
+// A RIFF or AIFF size field counts 32 bits, so the sample data of a plain WAV
+// or AIFF file must stay below 4 GiB, with room for the header.
+inline constexpr std::uint64_t kLargestPlainData = 0xFFFFFFFFull - 4096;
+bool fitsInPlainFile(std::int64_t frames, int channels, SampleFormat format);
+
+class RiffWriter;
+
+// Writes a sound file in pieces, so a long render need not be held in memory.
+// Integer formats are rounded, clipped at full scale (never wrapped) and, at
+// 16 bits, dithered with triangular noise from a fixed seed, so two renders of
+// the same input are the same bytes. The files carry no time stamp.
 class WavWriter {
 public:
-    WavWriter() = default;
+    WavWriter();
     ~WavWriter();
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
 
-    bool open(const std::string& path, double sampleRate, int channels, SampleFormat format, std::string& error);
+    // A path of "-" writes to standard output once the file is complete (a
+    // WAV header is only final at the end, and a pipe cannot be rewound).
+    bool open(const std::string& path, double sampleRate, int channels, SampleFormat format, std::string& error,
+              FileType type = FileType::wav);
     // Appends `frames` frames taken from one pointer per channel.
     bool write(const float* const* channels, std::int64_t frames, std::string& error);
     // Completes the file; false if the last bytes could not be written.
     bool close(std::string& error);
+    // Closes a file that is not to be used; nothing reaches standard output.
+    void abandon();
+
+    // Samples beyond full scale that an integer format clipped. Samples that
+    // are not finite become silence in an integer format.
+    std::int64_t clippedSamples() const { return clipped; }
 
 private:
-    void* file_ = nullptr;  // SNDFILE, kept out of this header
-    int channels_ = 0;
-    std::vector<float> interleaved_;
+    void convert(const float* const* channels, std::int64_t frames);
+    bool copyToStandardOutput(std::string& error);
+
+    // WAV and RF64 go through our own writer into `stream`; FLAC and AIFF
+    // through libsndfile.
+    std::unique_ptr<RiffWriter> riff;
+    std::FILE* stream = nullptr;
+    bool toStandardOutput = false;  // `stream` is then a temporary file
+    void* sound = nullptr;          // SNDFILE, kept out of this header
+    int channelCount = 0;
+    SampleFormat sampleFormat = SampleFormat::float32;
+    std::vector<float> interleavedFloats;
+    std::vector<int> interleavedIntegers;
+    std::uint32_t ditherState = 1;
+    std::int64_t clipped = 0;
 };
 
 }  // namespace vsthost

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/tool/commands.h"
-#include "host/tool/stream_options.h"
+#include "host/tool/command_line.h"
+#include "host/tool/progress_bar.h"
+#include "host/tool/stream_commands.h"
+#include "host/tool/tool_errors.h"
 
 namespace vsthost::tool {
 
@@ -34,31 +36,39 @@ private:
 
 }  // namespace
 
-int runDigest(Arguments& arguments)
+int runDigest(const StreamOptions& options)
 {
-    const StreamOptions options = parseStreamOptions(arguments, false);
     PluginHost host;
     host.setRecording(false);
     PluginInstance& instance = loadModule(host, options.modulePath);
+    prepareStream(instance, options);
     BlockRunner runner(instance, options.block);
-    prepareStream(instance, runner, options);
+    StreamInput input(options, runner.inputCount());
 
     SampleDigest digest;
     float peak = 0.0f;
     std::int64_t nonFinite = 0;
-    const std::int64_t blocks = blocksFor(options, options.seconds);
-    for (std::int64_t b = 0; b < blocks; ++b) {
-        if (!runner.run(options.block)) throw ToolError("the module has no processReplacing entry point");
-        for (VstInt32 i = 0; i < options.block; ++i)
-            for (VstInt32 c = 0; c < runner.outputCount(); ++c) {
-                const float sample = runner.output(c)[i];
-                digest.add(sample);
-                if (!std::isfinite(sample)) ++nonFinite;
-                else if (std::fabs(sample) > peak) peak = std::fabs(sample);
-            }
+    const std::int64_t frames = framesFor(options, options.seconds);
+    {
+        ProgressBar progress(frames);
+        for (std::int64_t start = 0; start < frames; start += options.block) {
+            const auto count = static_cast<VstInt32>(std::min<std::int64_t>(options.block, frames - start));
+            input.fill({&runner}, count);
+            if (!runner.run(count)) throw ToolError("the module has no processReplacing entry point");
+            for (VstInt32 i = 0; i < count; ++i)
+                for (VstInt32 c = 0; c < runner.outputCount(); ++c) {
+                    const float sample = runner.output(c)[i];
+                    digest.add(sample);
+                    if (!std::isfinite(sample))
+                        ++nonFinite;
+                    else if (std::fabs(sample) > peak)
+                        peak = std::fabs(sample);
+                }
+            progress.update(start + count);
+        }
     }
     instance.setMainsOn(false);
-    std::printf("frames: %" PRId64 "\n", blocks * options.block);
+    std::printf("frames: %" PRId64 "\n", frames);
     std::printf("peak: %.6f\n", peak);
     std::printf("non_finite: %" PRId64 "\n", nonFinite);
     std::printf("digest: %016" PRIx64 "\n", digest.value());

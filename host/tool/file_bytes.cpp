@@ -1,27 +1,51 @@
 #include "host/tool/file_bytes.h"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
 
-#include "host/tool/arguments.h"
+#include "host/tool/tool_errors.h"
 
 namespace vsthost::tool {
 
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+std::string reason() { return std::strerror(errno); }
+
+}  // namespace
+
+// Through stdio rather than streams: a stream opens a folder and then throws
+// from deep inside its first read.
 std::vector<std::uint8_t> readFileBytes(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw ToolError("cannot open " + path);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) throw ToolError("cannot read " + path);
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) throw ToolError("cannot read " + path + ": Is a directory");
+    errno = 0;
+    const FileHandle file(std::fopen(path.c_str(), "rb"));
+    if (!file) throw ToolError("cannot read " + path + ": " + reason());
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buffer[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    if (std::ferror(file.get())) throw ToolError("cannot read " + path + ": " + reason());
     return bytes;
 }
 
 void writeFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) throw ToolError("cannot write " + path);
+    errno = 0;
+    FileHandle file(std::fopen(path.c_str(), "wb"));
+    if (!file) throw ToolError("cannot write " + path + ": " + reason());
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    if (!written || std::fclose(file.release()) != 0) throw ToolError("cannot write " + path + ": " + reason());
 }
 
 }  // namespace vsthost::tool

@@ -6,7 +6,8 @@
 #include <iterator>
 #include <string>
 
-#include "host/tool/commands.h"
+#include "host/tool/command_line.h"
+#include "host/tool/info_command.h"
 
 namespace vsthost::tool {
 
@@ -14,7 +15,7 @@ namespace {
 
 // Texts in double quotes, with quotes, backslashes and unprintable bytes
 // escaped, so trailing blanks and stray bytes show.
-std::string quoted(const std::string& text)
+std::string quotedText(const std::string& text)
 {
     std::string out = "\"";
     for (unsigned char c : text) {
@@ -110,33 +111,30 @@ void printPins(PluginInstance& instance, const char* side, bool output)
         std::string label(answer.pin.label, sizeof answer.pin.label);
         label.resize(label.find('\0') == std::string::npos ? label.size() : label.find('\0'));
         line(key + ".answered", answer.answered ? 1 : 0);
-        line(key + ".label", quoted(label));
+        line(key + ".label", quotedText(label));
         line(key + ".flags", pinFlags(answer.pin.flags));
     }
 }
 
 }  // namespace
 
-int runInfo(Arguments& arguments)
-{
-    const std::string path = arguments.next("MODULE");
-    if (!arguments.empty()) throw UsageError("unexpected \"" + arguments.next("") + "\"");
+void defineInfoCommand(CLI::App& command, InfoOptions& options) { addModuleArgument(command, options.modulePath); }
 
+int runInfo(const InfoOptions& options)
+{
     PluginHost host;
-    PluginInstance& instance = loadModule(host, path);
-    instance.open();
-    instance.setSampleRate(host.settings().sampleRate);
-    instance.setBlockSize(host.settings().blockSize);
+    PluginInstance& instance = loadModule(host, options.modulePath);
+    openInstance(instance, host.settings().sampleRate, host.settings().blockSize);
     const AEffect& effect = *instance.effect();
 
-    line("effect_name", quoted(instance.effectName().text));
-    line("product_string", quoted(instance.productString().text));
-    line("vendor_string", quoted(instance.vendorString().text));
+    line("effect_name", quotedText(instance.effectName().text));
+    line("product_string", quotedText(instance.productString().text));
+    line("vendor_string", quotedText(instance.vendorString().text));
     line("vendor_version", instance.vendorVersion());
     line("vst_version", instance.vstVersion());
     line("plug_category", instance.plugCategory());
     line("unique_id", effect.uniqueID);
-    line("unique_id_chars", quoted(fourCharacters(effect.uniqueID)));
+    line("unique_id_chars", quotedText(fourCharacters(effect.uniqueID)));
     line("version", effect.version);
     line("flags", effectFlags(effect.flags));
     line("num_inputs", effect.numInputs);
@@ -145,17 +143,17 @@ int runInfo(Arguments& arguments)
     line("num_params", effect.numParams);
     line("initial_delay", effect.initialDelay);
     line("current_program", instance.program());
-    line("current_program_name", quoted(instance.programName().text));
+    line("current_program_name", quotedText(instance.programName().text));
 
     for (VstInt32 index = 0; index < effect.numParams; ++index) {
         const std::string key = "param." + std::to_string(index);
-        line(key + ".name", quoted(instance.parameterName(index).text));
-        line(key + ".label", quoted(instance.parameterLabel(index).text));
-        line(key + ".display", quoted(instance.parameterDisplay(index).text));
+        line(key + ".name", quotedText(instance.parameterName(index).text));
+        line(key + ".label", quotedText(instance.parameterLabel(index).text));
+        line(key + ".display", quotedText(instance.parameterDisplay(index).text));
         line(key + ".value", floatText(instance.parameter(index)));
     }
     for (VstInt32 program = 0; program < effect.numPrograms; ++program)
-        line("program." + std::to_string(program) + ".name", quoted(instance.programNameIndexed(program).text));
+        line("program." + std::to_string(program) + ".name", quotedText(instance.programNameIndexed(program).text));
     for (const char* text : kCanDoStrings) line(std::string("can_do.") + text, instance.canDo(text));
     printPins(instance, "output", true);
     printPins(instance, "input", false);

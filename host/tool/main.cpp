@@ -1,78 +1,166 @@
 // vexmora-host: loads a VST 2 module and reports on it, moves its chunks,
 // renders audio through it or measures its cost.
+#include <CLI/CLI.hpp>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "host/tool/commands.h"
+#include "host/tool/chunk_command.h"
+#include "host/tool/info_command.h"
+#include "host/tool/listing_commands.h"
+#include "host/tool/stream_commands.h"
+#include "host/tool/tool_errors.h"
+#if defined(VEXMORA_HOST_RENDER)
+#include "host/tool/render_command.h"
+#endif
 
 namespace vsthost::tool {
 
 namespace {
 
-const char kUsage[] =
-    "usage:\n"
-    "  vexmora-host info MODULE\n"
-    "  vexmora-host chunk MODULE (--bank | --program N) [--load FILE] [--save FILE]\n"
-#if defined(VEXMORA_HOST_RENDER)
-    "  vexmora-host render MODULE -o OUT.wav [-i IN.wav | --silence SECONDS] [--rate HZ] [--block N]\n"
-    "               [--program N] [--param INDEX=VALUE ...] [--midi EVENTS.txt | --smf FILE.mid]\n"
-    "               [--accumulate] [--in-place] [--format float|pcm24]\n"
-#endif
-    "  vexmora-host bench MODULE [--instances N] [--block N] [--seconds S] [--rate HZ]\n"
-    "               [--program N] [--input silence|noise]\n"
-    "  vexmora-host digest MODULE [--block N] [--seconds S] [--rate HZ] [--program N]\n"
-    "               [--input silence|noise]\n"
-#if defined(VEXMORA_HOST_RENDER)
-    "\n"
-    "MIDI event lists have one event a line (channels 1 to 16, '#' starts a comment):\n"
-    "  FRAME cc CHANNEL CONTROLLER VALUE    FRAME pc CHANNEL PROGRAM\n"
-    "  FRAME on CHANNEL KEY VELOCITY        FRAME off CHANNEL KEY VELOCITY\n"
-    "  FRAME raw HH [HH [HH]]               (bytes in hexadecimal)\n"
-#endif
-    ;
+const char kVersion[] = "vexmora-host " VEXMORA_VERSION;
 
-int runCommand(const std::string& command, Arguments& arguments)
+const char kFooter[] =
+    "Programs count from 0 here and from 1 in the editor's menu; --program also takes a program's name.\n"
+    "Parameters are set by index or name, with values from 0 to 1: --param 8=0.5 or --param Volume=0.5.\n"
+    "Exit codes: 0 done, 1 failed at run time, 2 bad command line.\n"
+    "\"vexmora-host help COMMAND\" or \"vexmora-host COMMAND --help\" shows a command's options.";
+
+// The help of the tool, or of a command with the tool's name before its own.
+void printHelp(const CLI::App& subject)
 {
-    if (command == "info") return runInfo(arguments);
-    if (command == "chunk") return runChunk(arguments);
-#if defined(VEXMORA_HOST_RENDER)
-    if (command == "render") return runRender(arguments);
-#endif
-    if (command == "bench") return runBench(arguments);
-    if (command == "digest") return runDigest(arguments);
-    throw UsageError("unknown command \"" + command + "\"");
+    std::string text = subject.get_parent() ? subject.help("vexmora-host") : subject.help();
+    if (text.empty() || text.back() != '\n') text += '\n';
+    std::fputs(text.c_str(), stdout);
+}
+
+// A subcommand and what runs once its command line has been read.
+struct Command {
+    CLI::App* app;
+    std::function<int()> run;
+};
+
+class CommandSet {
+public:
+    explicit CommandSet(CLI::App& tool) : tool(tool) {}
+
+    // Options live as long as the set; a command adds its own with `define`.
+    template <class Options>
+    void add(const char* name, const char* summary, void (*define)(CLI::App&, Options&), int (*run)(const Options&))
+    {
+        auto options = std::make_shared<Options>();
+        CLI::App* command = tool.add_subcommand(name, summary);
+        command->set_version_flag("--version", kVersion);
+        define(*command, *options);
+        // Every command's help ends with what holds for all of them.
+        const std::string own = command->get_footer();
+        command->footer(own.empty() ? std::string(kFooter) : own + "\n\n" + kFooter);
+        commands.push_back({command, [options, run] { return run(*options); }});
+    }
+    void addHelp();
+
+    // The command the line chose, or null.
+    const Command* chosen() const
+    {
+        for (const Command& command : commands)
+            if (command.app->parsed()) return &command;
+        return nullptr;
+    }
+    const CLI::App& helpSubject() const { return chosen() ? *chosen()->app : tool; }
+    // The command of that name, or null.
+    const CLI::App* find(const std::string& name) const
+    {
+        for (const Command& command : commands)
+            if (command.app->get_name() == name) return command.app;
+        return nullptr;
+    }
+
+private:
+    CLI::App& tool;
+    std::vector<Command> commands;
+    std::string helpTopic;
+};
+
+void CommandSet::addHelp()
+{
+    CLI::App* help = tool.add_subcommand("help", "show the help of the tool or of one command");
+    help->add_option("COMMAND", helpTopic, "the command");
+    commands.push_back({help, [this] {
+                            const CLI::App* subject = helpTopic.empty() ? &tool : find(helpTopic);
+                            if (!subject) throw UsageError("there is no command \"" + helpTopic + "\"");
+                            printHelp(*subject);
+                            return kExitOk;
+                        }});
+}
+
+void printUsageError(const CommandSet& commands, const std::string& message)
+{
+    const CLI::App& subject = commands.helpSubject();
+    const std::string topic = subject.get_parent() ? " " + subject.get_name() : "";
+    std::fprintf(stderr, "vexmora-host: %s\nRun \"vexmora-host help%s\" for the options.\n", message.c_str(),
+                 topic.c_str());
 }
 
 }  // namespace
-
-PluginInstance& loadModule(PluginHost& host, const std::string& path)
-{
-    std::string error;
-    PluginInstance* instance = host.load(path, error);
-    if (!instance) throw ToolError("cannot load the module: " + error);
-    return *instance;
-}
 
 }  // namespace vsthost::tool
 
 int main(int argc, char** argv)
 {
     using namespace vsthost::tool;
-    std::vector<std::string> words(argv + 1, argv + argc);
-    if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h")) {
-        std::fputs(kUsage, stdout);
-        return 0;
+    CLI::App tool(
+        "Loads a VST 2 module and reports on it, moves its chunks, renders sound through it or measures "
+        "its cost.",
+        "vexmora-host");
+    tool.get_formatter()->column_width(32);
+    tool.require_subcommand(1);
+    tool.set_version_flag("--version", kVersion);
+    tool.footer(kFooter);
+
+    CommandSet commands(tool);
+    commands.add("info", "every fact a host learns of the module, one \"key: value\" a line", defineInfoCommand,
+                 runInfo);
+    commands.add("programs", "the module's programs: index, menu number, name", defineListingCommand, runPrograms);
+    commands.add("params", "the module's parameters: index, name, value, display", defineListingCommand, runParams);
+    commands.add("chunk", "load a bank or program chunk into the module, save the one it hands out", defineChunkCommand,
+                 runChunk);
+#if defined(VEXMORA_HOST_RENDER)
+    commands.add("render", "run a sound file, or silence, and MIDI events through the module into a sound file",
+                 defineRenderCommand, runRender);
+#endif
+    commands.add("bench", "the module's cost per frame and its real-time factor", defineBenchCommand, runBench);
+    commands.add("digest", "a fingerprint of every output bit, to compare builds and platforms", defineDigestCommand,
+                 runDigest);
+    commands.addHelp();
+
+    // CLI11 would only say that a command is required.
+    if (argc > 1 && argv[1][0] != '-' && !commands.find(argv[1])) {
+        printUsageError(commands, std::string("there is no command \"") + argv[1] + "\"");
+        return kExitUsage;
     }
-    Arguments arguments(words);
     try {
-        const std::string command = arguments.next("a command");
-        return runCommand(command, arguments);
+        tool.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        printHelp(commands.helpSubject());
+        return kExitOk;
+    } catch (const CLI::CallForVersion& version) {
+        std::printf("%s\n", version.what());
+        return kExitOk;
+    } catch (const CLI::ParseError& error) {
+        printUsageError(commands, error.what());
+        return kExitUsage;
+    }
+
+    try {
+        return commands.chosen()->run();
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "vexmora-host: %s\n%s", error.what(), kUsage);
-        return 2;
-    } catch (const ToolError& error) {
+        printUsageError(commands, error.what());
+        return kExitUsage;
+    } catch (const std::exception& error) {
+        // ToolError, and anything else that went wrong: never an abort.
         std::fprintf(stderr, "vexmora-host: %s\n", error.what());
-        return 1;
+        return kExitFailure;
     }
 }

@@ -18,22 +18,22 @@ namespace {
 constexpr int kWidth = 40;
 }
 
-ProgressBar::ProgressBar(std::int64_t total)
-    : total_(total > 0 ? total : 1), enabled_(VEXMORA_ISATTY(VEXMORA_FILENO(stderr)) != 0)
+ProgressBar::ProgressBar(std::int64_t totalWork)
+    : total(totalWork > 0 ? totalWork : 1), enabled(VEXMORA_ISATTY(VEXMORA_FILENO(stderr)) != 0)
 {
 }
 
 ProgressBar::~ProgressBar()
 {
-    if (enabled_ && shownPercent_ >= 0) std::fputc('\n', stderr);
+    if (enabled && shownPercent >= 0) std::fputc('\n', stderr);
 }
 
 void ProgressBar::update(std::int64_t done)
 {
-    if (!enabled_) return;
-    const int percent = static_cast<int>(done * 100 / total_);
-    if (percent == shownPercent_) return;
-    shownPercent_ = percent;
+    if (!enabled) return;
+    const int percent = static_cast<int>(done * 100 / total);
+    if (percent == shownPercent) return;
+    shownPercent = percent;
     char bar[kWidth + 1];
     const int filled = percent * kWidth / 100;
     for (int i = 0; i < kWidth; ++i) bar[i] = i < filled ? '#' : '.';

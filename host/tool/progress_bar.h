@@ -7,7 +7,7 @@ namespace vsthost::tool {
 
 class ProgressBar {
 public:
-    explicit ProgressBar(std::int64_t total);
+    explicit ProgressBar(std::int64_t totalWork);
     ~ProgressBar();
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
@@ -15,9 +15,9 @@ public:
     void update(std::int64_t done);
 
 private:
-    std::int64_t total_;
-    bool enabled_;
-    int shownPercent_ = -1;
+    std::int64_t total;
+    bool enabled;
+    int shownPercent = -1;
 };
 
 }  // namespace vsthost::tool

@@ -1,99 +1,68 @@
-// render MODULE -o OUT.wav ...: runs a sound file, or silence, through the
-// module block by block, with MIDI events at their frames, into a WAV file,
-// and reports the output's levels.
+#include "host/tool/render_command.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "host/lib/block_runner.h"
 #include "host/lib/midi_text.h"
 #include "host/lib/standard_midi_file.h"
 #include "host/lib/wav_file.h"
-#include "host/tool/commands.h"
+#include "host/tool/command_line.h"
 #include "host/tool/file_bytes.h"
 #include "host/tool/progress_bar.h"
+#include "host/tool/tool_errors.h"
 
 namespace vsthost::tool {
 
 namespace {
 
 constexpr double kDefaultRate = 44100.0;
-constexpr VstInt32 kDefaultBlock = 512;
 constexpr VstInt32 kLargestBlock = 1 << 20;
+constexpr double kLongestTailSeconds = 3600.0;
+// --tail auto: stop after a second below -90 dBFS, or after a minute, as an
+// effect that sounds on from silence never falls quiet.
+constexpr double kQuietLevel = 3.1622776601683795e-5;
+constexpr double kQuietSeconds = 1.0;
+constexpr double kAutoTailLimitSeconds = 60.0;
 
-struct RenderOptions {
-    std::string modulePath;
-    std::string outputPath;
-    std::string inputPath;
-    std::optional<double> silenceSeconds;
-    std::optional<double> rate;
-    VstInt32 block = kDefaultBlock;
-    std::optional<VstInt32> program;
-    std::vector<std::pair<VstInt32, float>> parameters;
-    std::string midiTextPath;
-    std::string midiFilePath;
-    BlockOptions blockOptions;
-    SampleFormat format = SampleFormat::float32;
-};
+const char kFooter[] =
+    "The output is as long as the input unless --tail adds silence after it, for the module to ring out.\n"
+    "The output's type follows its extension: .wav (RF64 beyond 4 GiB), .flac or .aiff; \"-o -\" writes\n"
+    "WAV to standard output and the report to standard error. Integer formats clip beyond full scale,\n"
+    "with a warning that counts the clipped samples; pcm16 is dithered.\n"
+    "\n"
+    "MIDI event lists have one event a line (channels 1 to 16, '#' starts a comment):\n"
+    "  FRAME cc CHANNEL CONTROLLER VALUE    FRAME pc CHANNEL PROGRAM\n"
+    "  FRAME on CHANNEL KEY VELOCITY        FRAME off CHANNEL KEY VELOCITY\n"
+    "  FRAME raw HH [HH [HH]]               (bytes in hexadecimal)";
 
-RenderOptions parseOptions(Arguments& arguments)
+std::string checkTail(const std::string& text)
 {
-    RenderOptions options;
-    options.modulePath = arguments.next("MODULE");
-    while (!arguments.empty()) {
-        const std::string option = arguments.next("an option");
-        if (option == "-o") {
-            options.outputPath = arguments.valueOf(option);
-        } else if (option == "-i") {
-            options.inputPath = arguments.valueOf(option);
-        } else if (option == "--silence") {
-            options.silenceSeconds = parseReal(arguments.valueOf(option), "seconds", 0.0, 86400.0);
-        } else if (option == "--rate") {
-            options.rate = parseReal(arguments.valueOf(option), "sample rate", 1.0, 1e6);
-        } else if (option == "--block") {
-            options.block =
-                static_cast<VstInt32>(parseInteger(arguments.valueOf(option), "block size", 1, kLargestBlock));
-        } else if (option == "--program") {
-            options.program = static_cast<VstInt32>(parseInteger(arguments.valueOf(option), "program", 0, 0x7FFFFFFF));
-        } else if (option == "--param") {
-            const std::string pair = arguments.valueOf(option);
-            const auto equals = pair.find('=');
-            if (equals == std::string::npos) throw UsageError("--param wants INDEX=VALUE, not \"" + pair + "\"");
-            const auto index = parseInteger(pair.substr(0, equals), "parameter index", 0, 0x7FFFFFFF);
-            const double value = parseReal(pair.substr(equals + 1), "parameter value",
-                                           -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
-            options.parameters.emplace_back(static_cast<VstInt32>(index), static_cast<float>(value));
-        } else if (option == "--midi") {
-            options.midiTextPath = arguments.valueOf(option);
-        } else if (option == "--smf") {
-            options.midiFilePath = arguments.valueOf(option);
-        } else if (option == "--accumulate") {
-            options.blockOptions.accumulate = true;
-        } else if (option == "--in-place") {
-            options.blockOptions.inPlace = true;
-        } else if (option == "--format") {
-            const std::string format = arguments.valueOf(option);
-            if (format == "float")
-                options.format = SampleFormat::float32;
-            else if (format == "pcm24")
-                options.format = SampleFormat::pcm24;
-            else
-                throw UsageError("--format is float or pcm24, not \"" + format + "\"");
-        } else {
-            throw UsageError("unknown option \"" + option + "\"");
-        }
-    }
-    if (options.outputPath.empty()) throw UsageError("render needs -o OUT.wav");
-    if (options.inputPath.empty() == !options.silenceSeconds)
-        throw UsageError("give one of -i IN.wav and --silence SECONDS");
-    if (!options.midiTextPath.empty() && !options.midiFilePath.empty())
-        throw UsageError("give one of --midi and --smf");
-    return options;
+    if (text == "auto") return "";
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != 0 || !std::isfinite(seconds) || seconds < 0.0 || seconds > kLongestTailSeconds)
+        return "--tail is auto or seconds from 0 to " + std::to_string(static_cast<int>(kLongestTailSeconds)) +
+               ", not \"" + text + "\"";
+    return "";
+}
+
+SampleFormat sampleFormatFor(const RenderOptions& options, FileType type)
+{
+    if (options.format.empty())
+        return fileTypeHolds(type, SampleFormat::float32) ? SampleFormat::float32 : SampleFormat::pcm24;
+    const SampleFormat format = options.format == "pcm16"   ? SampleFormat::pcm16
+                                : options.format == "pcm24" ? SampleFormat::pcm24
+                                : options.format == "pcm32" ? SampleFormat::pcm32
+                                                            : SampleFormat::float32;
+    if (!fileTypeHolds(type, format))
+        throw UsageError("a FLAC file holds pcm16 or pcm24, not --format " + options.format);
+    return format;
 }
 
 std::vector<TimedMidiEvent> readEvents(const RenderOptions& options, double rate)
@@ -132,93 +101,213 @@ struct Levels {
             sumOfSquares += value * value;
         }
     }
+    double rms() const
+    {
+        return samples > nonFinite ? std::sqrt(sumOfSquares / static_cast<double>(samples - nonFinite)) : 0.0;
+    }
 };
 
-// A mono file feeds every input; otherwise channel c feeds input c, and
-// inputs without a channel (or without a file) get silence.
+std::string decibels(double level)
+{
+    if (level <= 0.0) return "-inf";
+    char text[32];
+    std::snprintf(text, sizeof text, "%+.2f", 20.0 * std::log10(level));
+    return text;
+}
+
+// A mono file feeds every input; otherwise channel c feeds input c. Inputs
+// without a channel, and every frame after the input's end, get silence.
 void fillInputs(BlockRunner& runner, const AudioData& input, std::int64_t start, VstInt32 count)
 {
+    const std::int64_t available = std::clamp<std::int64_t>(input.frames() - start, 0, count);
     for (VstInt32 c = 0; c < runner.inputCount(); ++c) {
         float* destination = runner.input(c);
         const std::size_t source = input.channels.size() == 1 ? 0 : static_cast<std::size_t>(c);
-        if (source < input.channels.size())
-            std::copy_n(input.channels[source].begin() + start, count, destination);
-        else
-            std::fill_n(destination, count, 0.0f);
+        std::int64_t copied = 0;
+        if (source < input.channels.size()) {
+            std::copy_n(input.channels[source].begin() + start, available, destination);
+            copied = available;
+        }
+        std::fill(destination + copied, destination + count, 0.0f);
     }
+}
+
+// The run of frames, up to the end of the last block, whose every channel
+// stays below the quiet level; frames before `from` belong to the input.
+std::int64_t quietRunAtEnd(BlockRunner& runner, VstInt32 from, VstInt32 count, std::int64_t quietBefore)
+{
+    std::int64_t quiet = quietBefore;
+    for (VstInt32 i = from; i < count; ++i) {
+        bool loud = false;
+        for (VstInt32 c = 0; c < runner.outputCount() && !loud; ++c) {
+            const float sample = runner.output(c)[i];
+            loud = !(std::fabs(sample) < kQuietLevel);  // not finite counts as loud
+        }
+        quiet = loud ? 0 : quiet + 1;
+    }
+    return quiet;
 }
 
 }  // namespace
 
-int runRender(Arguments& arguments)
+void defineRenderCommand(CLI::App& command, RenderOptions& options)
 {
-    const RenderOptions options = parseOptions(arguments);
+    addModuleArgument(command, options.modulePath);
+    command.add_option("-o,--output", options.outputPath, "the output file, or - for standard output")
+        ->required()
+        ->type_name("OUT");
+    CLI::Option* input = command.add_option("-i,--input", options.inputPath, "the input sound file")->type_name("IN");
+    CLI::Option* silence =
+        command.add_option("--silence", options.silenceSeconds, "render this many seconds of silence")
+            ->check(CLI::Range(0.0, 86400.0))
+            ->type_name("SECONDS");
+    input->excludes(silence);
+    command.add_option("--rate", options.rate, "sample rate in Hz for --silence (default 44100)")
+        ->type_name("HZ")
+        ->check(CLI::Range(1.0, 1e6));
+    command.add_option("--block", options.block, "frames a block")
+        ->type_name("N")
+        ->capture_default_str()
+        ->check(CLI::Range(1, kLargestBlock));
+    addProgramOption(command, options.settings.program);
+    addParameterOption(command, options.settings.parameters);
+    CLI::Option* midi = command.add_option("--midi", options.midiTextPath, "MIDI events from a text list (see below)")
+                            ->type_name("EVENTS.txt");
+    CLI::Option* smf = command.add_option("--smf", options.midiFilePath, "MIDI events from a Standard MIDI File")
+                           ->type_name("FILE.mid");
+    midi->excludes(smf);
+    command.add_flag("--accumulate", options.blockOptions.accumulate,
+                     "call the old accumulating process entry point, which adds the output to what the buffers hold "
+                     "(silence here), instead of processReplacing");
+    command.add_flag("--in-place", options.blockOptions.inPlace, "hand the module one buffer for input and output");
+    command.add_option("--format", options.format, "sample format (default float; pcm24 for FLAC)")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"pcm16", "pcm24", "pcm32", "float"}));
+    command
+        .add_option("--tail", options.tail,
+                    "go on with silence after the input: SECONDS, or auto to stop after a second below -90 dBFS "
+                    "(at most 60 seconds)")
+        ->type_name("SECONDS|auto")
+        ->check(checkTail, "");
+    command.footer(kFooter);
+}
+
+int runRender(const RenderOptions& options)
+{
+    const bool fromSilence = options.silenceSeconds >= 0.0;
+    if (options.inputPath.empty() && !fromSilence) throw UsageError("give -i IN or --silence SECONDS");
+    const std::optional<FileType> requestedType = fileTypeForPath(options.outputPath);
+    if (!requestedType)
+        throw UsageError("cannot write \"" + options.outputPath + "\": its extension is none of .wav, .flac and .aiff");
+    FileType type = *requestedType;
+    const SampleFormat format = sampleFormatFor(options, type);
+    const bool toStandardOutput = options.outputPath == "-";
+    std::FILE* report = toStandardOutput ? stderr : stdout;
 
     AudioData input;
     if (!options.inputPath.empty()) {
         std::string error;
         if (!readAudioFile(options.inputPath, input, error)) throw ToolError(error);
-        if (options.rate && *options.rate != input.sampleRate)
+        if (options.rate > 0.0 && options.rate != input.sampleRate)
             throw ToolError(options.inputPath + " is at " + std::to_string(input.sampleRate) +
                             " Hz, not at the --rate given");
     }
-    const double rate = options.inputPath.empty() ? options.rate.value_or(kDefaultRate) : input.sampleRate;
-    const std::int64_t frames =
-        options.inputPath.empty() ? std::llround(*options.silenceSeconds * rate) : input.frames();
+    const double rate = fromSilence ? (options.rate > 0.0 ? options.rate : kDefaultRate) : input.sampleRate;
+    // A sound file keeps a whole number of hertz.
+    if (rate != std::floor(rate)) throw UsageError("--rate is a whole number of hertz for a sound file");
+    const std::int64_t inputFrames = fromSilence ? std::llround(options.silenceSeconds * rate) : input.frames();
+    const bool autoTail = options.tail == "auto";
+    const double tailSeconds = autoTail ? kAutoTailLimitSeconds : options.tail.empty() ? 0.0 : std::stod(options.tail);
+    const std::int64_t lastFrame = inputFrames + std::llround(tailSeconds * rate);
     MidiSchedule schedule(readEvents(options, rate));
 
     PluginHost host;
     PluginInstance& instance = loadModule(host, options.modulePath);
-    instance.open();
-    instance.setSampleRate(static_cast<float>(rate));
-    instance.setBlockSize(options.block);
-    if (options.program) instance.setProgram(*options.program);
-    for (const auto& [index, value] : options.parameters) instance.setParameter(index, value);
+    openInstance(instance, rate, options.block);
+    applySettings(instance, options.settings);
+    const VstIntPtr programAtStart = instance.program();
     instance.setMainsOn(true);
 
     BlockRunner runner(instance, options.block, options.blockOptions);
-    if (runner.outputCount() == 0) throw ToolError("the module has no outputs");
+    const VstInt32 channels = runner.outputCount();
+    if (channels == 0) throw ToolError("the module has no outputs");
+    if (!fitsInPlainFile(lastFrame, channels, format)) {
+        if (type == FileType::aiff)
+            throw ToolError("the render would pass 4 GiB, more than an AIFF file holds: write .wav (RF64) or .flac");
+        if (type == FileType::wav) type = FileType::rf64;
+    }
     WavWriter writer;
     std::string error;
-    if (!writer.open(options.outputPath, rate, runner.outputCount(), options.format, error)) throw ToolError(error);
+    if (!writer.open(options.outputPath, rate, channels, format, error, type)) throw ToolError(error);
+    // A file cut short would look like a whole one.
+    const auto fail = [&](const std::string& message) {
+        writer.abandon();
+        std::error_code removeError;
+        if (!toStandardOutput) std::filesystem::remove(options.outputPath, removeError);
+        throw ToolError(message);
+    };
 
-    const VstInt32 channels = runner.outputCount();
     std::vector<const float*> outputs(static_cast<std::size_t>(channels));
     Levels levels;
     std::int64_t delivered = 0;
+    std::int64_t position = 0;
+    std::int64_t quietFrames = 0;
+    const std::int64_t quietNeeded = std::max<std::int64_t>(1, std::llround(kQuietSeconds * rate));
     {
-        ProgressBar progress(frames);
-        for (std::int64_t start = 0; start < frames; start += options.block) {
-            const auto count = static_cast<VstInt32>(std::min<std::int64_t>(options.block, frames - start));
-            fillInputs(runner, input, start, count);
-            const VstEvents* events = schedule.nextBlock(start, count);
+        ProgressBar progress(lastFrame);
+        while (position < lastFrame) {
+            const auto count = static_cast<VstInt32>(std::min<std::int64_t>(options.block, lastFrame - position));
+            fillInputs(runner, input, position, count);
+            const VstEvents* events = schedule.nextBlock(position, count);
             delivered += events->numEvents;
-            const bool ran = runner.run(count, events);
-            if (!ran)
-                throw ToolError(options.blockOptions.accumulate ? "the module has no accumulating process entry point"
-                                                                : "the module has no processReplacing entry point");
+            if (!runner.run(count, events))
+                fail(options.blockOptions.accumulate ? "the module has no accumulating process entry point"
+                                                     : "the module has no processReplacing entry point");
             for (VstInt32 c = 0; c < channels; ++c) {
                 outputs[static_cast<std::size_t>(c)] = runner.output(c);
                 levels.add(runner.output(c), count);
             }
-            if (!writer.write(outputs.data(), count, error)) throw ToolError(error);
-            progress.update(start + count);
+            if (!writer.write(outputs.data(), count, error)) fail(error);
+            const std::int64_t blockStart = position;
+            position += count;
+            progress.update(position);
+            if (autoTail && position > inputFrames) {
+                const auto from = static_cast<VstInt32>(std::max<std::int64_t>(0, inputFrames - blockStart));
+                quietFrames = quietRunAtEnd(runner, from, count, quietFrames);
+                if (quietFrames >= quietNeeded) break;
+            }
         }
     }
     instance.setMainsOn(false);
     host.unload(&instance);
-    if (!writer.close(error)) throw ToolError(error);
+    if (!writer.close(error)) fail(error);
 
-    const double rms = levels.samples > levels.nonFinite
-                           ? std::sqrt(levels.sumOfSquares / static_cast<double>(levels.samples - levels.nonFinite))
-                           : 0.0;
-    std::printf("frames: %lld\n", static_cast<long long>(frames));
-    std::printf("rate: %.0f\n", rate);
-    std::printf("channels: %d\n", channels);
-    std::printf("midi_events_delivered: %lld\n", static_cast<long long>(delivered));
-    std::printf("peak: %.9g\n", levels.peak);
-    std::printf("rms: %.9g\n", rms);
-    std::printf("non_finite_samples: %lld\n", static_cast<long long>(levels.nonFinite));
+    std::fprintf(report, "frames: %lld\n", static_cast<long long>(position));
+    std::fprintf(report, "tail_frames: %lld\n", static_cast<long long>(position - inputFrames));
+    std::fprintf(report, "rate: %.0f\n", rate);
+    std::fprintf(report, "channels: %d\n", channels);
+    std::fprintf(report, "program: %lld\n", static_cast<long long>(programAtStart));
+    std::fprintf(report, "midi_events_delivered: %lld\n", static_cast<long long>(delivered));
+    std::fprintf(report, "peak: %.9g\n", levels.peak);
+    std::fprintf(report, "peak_dbfs: %s\n", decibels(levels.peak).c_str());
+    std::fprintf(report, "rms: %.9g\n", levels.rms());
+    std::fprintf(report, "non_finite_samples: %lld\n", static_cast<long long>(levels.nonFinite));
+    if (levels.nonFinite > 0)
+        std::fprintf(stderr, "vexmora-host: warning: the module put out %lld samples that are not numbers%s\n",
+                     static_cast<long long>(levels.nonFinite),
+                     format == SampleFormat::float32 ? "" : " (written as silence)");
+    if (autoTail && quietFrames < quietNeeded)
+        std::fprintf(stderr, "vexmora-host: the tail stopped at its limit of %.0f seconds, still above -90 dBFS\n",
+                     kAutoTailLimitSeconds);
+    if (format != SampleFormat::float32) {
+        std::fprintf(report, "clipped_samples: %lld\n", static_cast<long long>(writer.clippedSamples()));
+        if (writer.clippedSamples() > 0)
+            std::fprintf(stderr,
+                         "vexmora-host: warning: %lld %s clipped at full scale (peak %s dBFS); --format float keeps "
+                         "them\n",
+                         static_cast<long long>(writer.clippedSamples()),
+                         writer.clippedSamples() == 1 ? "sample" : "samples", decibels(levels.peak).c_str());
+    }
     return 0;
 }
 

@@ -10,19 +10,19 @@ public:
     ScratchFolder()
     {
         std::random_device seed;
-        path_ = std::filesystem::temp_directory_path() / ("vexmora-host-test-" + std::to_string(seed()));
-        std::filesystem::create_directories(path_);
+        root = std::filesystem::temp_directory_path() / ("vexmora-host-test-" + std::to_string(seed()));
+        std::filesystem::create_directories(root);
     }
     ~ScratchFolder()
     {
         std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(root, ignored);
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::string file(const std::string& name) const { return (root / name).string(); }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path root;
 };

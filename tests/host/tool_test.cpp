@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -39,10 +40,11 @@ std::string readText(const std::string& path)
 
 class ToolTest : public testing::Test {
 protected:
-    ToolRun run(const std::vector<std::string>& arguments)
+    // Runs a whole command line, the program first.
+    ToolRun runCommand(const std::vector<std::string>& words)
     {
-        std::string command = shellQuoted(HOST_TOOL);
-        for (const std::string& argument : arguments) command.append(" ").append(shellQuoted(argument));
+        std::string command;
+        for (const std::string& word : words) command.append(command.empty() ? "" : " ").append(shellQuoted(word));
         command += " >" + shellQuoted(folder.file("stdout.txt")) + " 2>" + shellQuoted(folder.file("stderr.txt"));
         const int status = std::system(command.c_str());
         ToolRun result;
@@ -50,43 +52,142 @@ protected:
         result.output = readText(folder.file("stdout.txt"));
         return result;
     }
+    ToolRun run(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), HOST_TOOL);
+        return runCommand(arguments);
+    }
     std::string errors() { return readText(folder.file("stderr.txt")); }
 
     void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
+    // Stereo input: 0.5 on the left, silence on the right.
+    void writeInput(const std::string& path, std::int64_t frames)
+    {
+        WavWriter writer;
+        std::string error;
+        ASSERT_TRUE(writer.open(path, 44100.0, 2, SampleFormat::float32, error)) << error;
+        const std::vector<float> left(static_cast<std::size_t>(frames), 0.5f), right(left.size(), 0.0f);
+        const float* channels[] = {left.data(), right.data()};
+        ASSERT_TRUE(writer.write(channels, frames, error) && writer.close(error)) << error;
+    }
+
     ScratchFolder folder;
 };
 
-TEST_F(ToolTest, BadCommandLinesPrintUsageAndExitTwo)
+// Every command line a user might get wrong, and the answers that must not
+// mislead: the exit code and a fragment of what the tool says (on either stream).
+TEST_F(ToolTest, CommandLineTable)
 {
     const std::string out = folder.file("out.wav");
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"frobnicate"},
-        {"info"},
-        {"info", TEST_PLUGIN, "extra"},
-        {"chunk", TEST_PLUGIN, "--save", out},
-        {"chunk", TEST_PLUGIN, "--bank"},
-        {"chunk", TEST_PLUGIN, "--bank", "--program", "1", "--save", out},
-        {"chunk", TEST_PLUGIN, "--program", "-1", "--save", out},
-        {"render", TEST_PLUGIN, "--silence", "1"},
-        {"render", TEST_PLUGIN, "-o", out},
-        {"render", TEST_PLUGIN, "-o", out, "--silence", "1", "-i", out},
-        {"render", TEST_PLUGIN, "-o", out, "--silence", "soon"},
-        {"render", TEST_PLUGIN, "-o", out, "--silence", "1", "--format", "mp3"},
-        {"render", TEST_PLUGIN, "-o", out, "--silence", "1", "--param", "3"},
-        {"render", TEST_PLUGIN, "-o", out, "--silence", "1", "--block", "0"},
-        {"render", TEST_PLUGIN, "-o", out, "--silence", "1", "--midi", "a", "--smf", "b"},
-        {"render", TEST_PLUGIN, "-o"},
-        {"bench", TEST_PLUGIN, "--instances", "0"},
-        {"bench", TEST_PLUGIN, "--input", "pink"},
-        {"bench", TEST_PLUGIN, "--turbo"},
+    const std::string folderPath = folder.file("a-folder");
+    std::filesystem::create_directories(folderPath);
+    const std::string input = folder.file("in.wav");
+    writeInput(input, 1000);
+    const std::string empty = folder.file("empty.bin");
+    writeText(empty, "");
+    const std::string halfBank = folder.file("half.bin");
+    writeText(halfBank, std::string("\x00\x00\x80\x3e", 4));
+    const std::string wholeBank = folder.file("whole.bin");
+    writeText(wholeBank, std::string("\x00\x00\x80\x3e\x00\x00\x80\x3f", 8));
+    // Two full-velocity notes at one frame put 2 * 127/128 on the right channel.
+    const std::string loudEvents = folder.file("loud.txt");
+    writeText(loudEvents, "10 on 1 60 127\n10 on 1 61 127\n");
+    const std::string absent = folder.file("absent.txt");
+    const std::string render = "render";
+    const std::string P = TEST_PLUGIN;
+
+    struct Row {
+        std::vector<std::string> words;  // the arguments of the host tool, or a whole command after "!"
+        int exitCode;
+        std::string fragment;
     };
-    for (const auto& arguments : cases) {
+    const std::vector<Row> rows = {
+        // Commands and help.
+        {{}, 2, "A subcommand is required"},
+        {{"frobnicate"}, 2, "there is no command \"frobnicate\""},
+        {{"--help"}, 0, "Exit codes: 0 done, 1 failed at run time, 2 bad command line"},
+        {{"help"}, 0, "from 1 in the editor's menu"},
+        {{"help", "render"}, 0, "--accumulate"},
+        {{"render", "--help"}, 0, "Usage: vexmora-host render"},
+        {{"help", "frobnicate"}, 2, "there is no command \"frobnicate\""},
+        {{"--version"}, 0, "vexmora-host 1.0"},
+        {{"digest", "--version"}, 0, "vexmora-host 1.0"},
+        {{"info"}, 2, "MODULE is required"},
+        {{"info", P, "extra"}, 2, "extra"},
+        // Required and clashing options, bad values.
+        {{"chunk", P, "--save", out}, 2, "give --bank or --program N"},
+        {{"chunk", P, "--bank"}, 2, "give --load FILE, --save FILE or both"},
+        {{"chunk", P, "--bank", "--program", "1", "--save", out}, 2, "excludes --program"},
+        {{render, P, "--silence", "1"}, 2, "--output is required"},
+        {{render, P, "-o", out}, 2, "give -i IN or --silence SECONDS"},
+        {{render, P, "-o", out, "--silence", "1", "-i", input}, 2, "excludes"},
+        {{render, P, "-o", out, "--silence", "soon"}, 2, "soon"},
+        {{render, P, "-o", out, "--silence", "1", "--format", "mp3"}, 2, "mp3"},
+        {{render, P, "-o", out, "--silence", "1", "--param", "3"}, 2, "INDEX=VALUE or NAME=VALUE"},
+        {{render, P, "-o", out, "--silence", "1", "--block", "0"}, 2, "not in range"},
+        {{render, P, "-o", out, "--silence", "1", "--midi", "a", "--smf", "b"}, 2, "excludes"},
+        {{render, P, "-o"}, 2, "-o"},
+        {{render, P, "-o", out, "--silence", "1", "--tail", "soon"}, 2, "--tail is auto or seconds"},
+        {{render, P, "-o", out, "--silence", "1", "--rate", "44100.5"}, 2, "whole number of hertz"},
+        {{"bench", P, "--instances", "0"}, 2, "not in range"},
+        {{"bench", P, "--input", "pink"}, 2, "pink"},
+        {{"bench", P, "--turbo"}, 2, "--turbo"},
+        // Values beyond what the module has are refused with the valid range.
+        {{render, P, "-o", out, "--silence", "1", "--program", "3"}, 2, "programs run from 0 to 2"},
+        {{render, P, "-o", out, "--silence", "1", "--param", "12=0.5"}, 2, "parameter indices run from 0 to 1"},
+        {{render, P, "-o", out, "--silence", "1", "--param", "0=1.5"}, 2, "values run from 0 to 1"},
+        {{render, P, "-o", out, "--silence", "1", "--param", "Volume=0.5"}, 2, "no parameter is named \"Volume\""},
+        {{render, P, "-o", out, "--silence", "1", "--program", "Rombo"}, 2, "no program is named \"Rombo\""},
+        {{"chunk", P, "--program", "500", "--save", out}, 2, "programs run from 0 to 2"},
+        {{"digest", P, "--program", "128"}, 2, "programs run from 0 to 2"},
+        // Programs and parameters by name: trailing blanks and case do not matter.
+        {{render, P, "-o", out, "--silence", "0.01", "--program", "PROGRAM 2 "}, 0, "program: 2\n"},
+        {{render, P, "-o", out, "-i", input, "--param", "gain=0.5", "--param", "marker=1"}, 0, "peak: 0.25\n"},
+        {{"programs", P}, 0, "    2     3  Program 2\n"},
+        {{"params", P}, 0, "    1  Marker  0           0.00\n"},
+        // Unreadable inputs, a folder among them, fail with the reason.
+        {{render, P, "-o", out, "--silence", "1", "--midi", folderPath},
+         1,
+         "cannot read " + folderPath + ": Is a directory"},
+        {{render, P, "-o", out, "--silence", "1", "--smf", folderPath},
+         1,
+         "cannot read " + folderPath + ": Is a directory"},
+        {{"chunk", P, "--bank", "--load", folderPath}, 1, "cannot read " + folderPath + ": Is a directory"},
+        {{render, P, "-o", out, "-i", folderPath}, 1, "cannot read " + folderPath + ": Is a directory"},
+        {{render, P, "-o", out, "--silence", "1", "--midi", absent}, 1, "cannot read " + absent + ": No such file"},
+        // A chunk load is judged by the chunk the module hands out afterwards.
+        {{"chunk", P, "--bank", "--load", empty}, 1, "refused the chunk"},
+        {{"chunk", P, "--bank", "--load", halfBank}, 0, "chunk_load: partly taken\n"},
+        {{"chunk", P, "--bank", "--load", wholeBank}, 0, "chunk_load: taken\n"},
+        // Output formats: by extension, and nothing that would be a broken file.
+        {{render, P, "-o", folder.file("out.mp3"), "--silence", "1"}, 2, "none of .wav, .flac and .aiff"},
+        {{render, P, "-o", folder.file("out.flac"), "--silence", "1", "--format", "float"},
+         2,
+         "FLAC file holds pcm16 or pcm24"},
+        {{render, P, "-o", folder.file("big.aiff"), "--silence", "12300"}, 1, "would pass 4 GiB"},
+        {{render, P, "-o", out, "--silence", "0.01", "--midi", loudEvents, "--format", "pcm24"},
+         0,
+         "warning: 1 sample clipped at full scale (peak +5.95 dBFS)"},
+        {{render, P, "-o", out, "--silence", "0.01", "--midi", loudEvents, "--format", "pcm16"},
+         0,
+         "clipped_samples: 1\n"},
+        // Noise is one stream, whatever the block size.
+        {{"digest", P, "--input", "noise", "--seconds", "0.1", "--block", "37"}, 0, "digest: e51d2ae87521cc1d\n"},
+        {{"digest", P, "--input", "noise", "--seconds", "0.1", "--block", "4410"}, 0, "digest: e51d2ae87521cc1d\n"},
+        // The demo refuses what it does not know before it does anything.
+        {{"!", "bash", DEMO_SCRIPT, "--no-instal"}, 2, "unknown argument \"--no-instal\""},
+        {{"!", "bash", DEMO_SCRIPT, "--help"}, 0, "--no-install"},
+    };
+    for (const Row& row : rows) {
         std::string line;
-        for (const auto& word : arguments) line += word + " ";
-        EXPECT_EQ(run(arguments).exitCode, 2) << line;
-        EXPECT_NE(errors().find("usage:"), std::string::npos) << line;
+        for (const auto& word : row.words) line += word + " ";
+        const bool whole = !row.words.empty() && row.words[0] == "!";
+        const ToolRun result = whole ? runCommand({row.words.begin() + 1, row.words.end()}) : run(row.words);
+        const std::string said = result.output + errors();
+        EXPECT_EQ(result.exitCode, row.exitCode) << line << "\n" << said;
+        EXPECT_NE(said.find(row.fragment), std::string::npos) << line << "\nwanted: " << row.fragment << "\n" << said;
+        EXPECT_EQ(said.find("\r["), std::string::npos) << line << ": a progress bar, though not on a terminal";
     }
 }
 
@@ -135,7 +236,7 @@ TEST_F(ToolTest, ChunkSavesAndLoadsTheBankAndProgramChunks)
     writeText(loaded, std::string("\x00\x00\x80\x3e\x00\x00\x80\x3f", 8));  // 0.25f, 1.0f
     const ToolRun round = run({"chunk", TEST_PLUGIN, "--program", "2", "--load", loaded, "--save", resaved});
     ASSERT_EQ(round.exitCode, 0) << errors();
-    EXPECT_EQ(round.output, "set_chunk_result: 1\nchunk_size: 4\n");
+    EXPECT_EQ(round.output, "set_chunk_result: 1\nchunk_load: partly taken\nchunk_size: 4\n");
     EXPECT_EQ(readText(resaved), std::string("\x00\x00\x80\x3e", 4));
 
     EXPECT_EQ(run({"chunk", TEST_PLUGIN, "--bank", "--load", folder.file("absent.bin")}).exitCode, 1);
@@ -149,12 +250,7 @@ protected:
 
     void SetUp() override
     {
-        WavWriter writer;
-        std::string error;
-        ASSERT_TRUE(writer.open(input, 44100.0, 2, SampleFormat::float32, error)) << error;
-        const std::vector<float> left(kFrames, 0.5f), right(kFrames, 0.0f);
-        const float* channels[] = {left.data(), right.data()};
-        ASSERT_TRUE(writer.write(channels, kFrames, error) && writer.close(error)) << error;
+        writeInput(input, kFrames);
         writeText(events, "10 cc 1 7 64\n64 raw B0 07 20\n130 on 3 60 96\n5000 cc 1 7 1\n");
     }
 
@@ -191,6 +287,35 @@ TEST_F(RenderTest, EveryBufferModeDeliversInputAndEventsAtTheirFrames)
         EXPECT_NE(render.output.find("non_finite_samples: 0\n"), std::string::npos);
         expectRendered(out);
     }
+}
+
+TEST_F(RenderTest, TailsRingOutAfterTheInputAndStandardOutputGetsTheSameFile)
+{
+    const std::string fixed = folder.file("fixed.wav");
+    const ToolRun tail = run({"render", TEST_PLUGIN, "-o", fixed, "-i", input, "--tail", "0.5"});
+    ASSERT_EQ(tail.exitCode, 0) << errors();
+    EXPECT_NE(tail.output.find("frames: 24050\ntail_frames: 22050\n"), std::string::npos) << tail.output;
+    AudioData audio;
+    std::string error;
+    ASSERT_TRUE(readAudioFile(fixed, audio, error)) << error;
+    ASSERT_EQ(audio.frames(), 24050);
+    EXPECT_FLOAT_EQ(audio.channels[0][1999], 0.25f);
+    EXPECT_FLOAT_EQ(audio.channels[0][2000], 0.0f);
+
+    // The test effect falls silent at once, so auto stops after a quiet second.
+    const ToolRun automatic =
+        run({"render", TEST_PLUGIN, "-o", folder.file("auto.wav"), "-i", input, "--tail", "auto"});
+    ASSERT_EQ(automatic.exitCode, 0) << errors();
+    const auto at = automatic.output.find("tail_frames: ");
+    ASSERT_NE(at, std::string::npos);
+    const long long tailFrames = std::stoll(automatic.output.substr(at + 13));
+    EXPECT_GE(tailFrames, 44100);
+    EXPECT_LT(tailFrames, 44100 + 512);
+
+    const ToolRun piped = run({"render", TEST_PLUGIN, "-o", "-", "-i", input, "--tail", "0.5"});
+    ASSERT_EQ(piped.exitCode, 0) << errors();
+    EXPECT_EQ(piped.output, readText(fixed));
+    EXPECT_NE(errors().find("frames: 24050\n"), std::string::npos) << errors();
 }
 
 TEST_F(RenderTest, ReadsStandardMidiFilesAtTheRenderRate)

@@ -1,0 +1,49 @@
+#include "host/tool/command_line.h"
+
+#include "host/tool/tool_errors.h"
+
+namespace vsthost::tool {
+
+void addModuleArgument(CLI::App& command, std::string& modulePath)
+{
+    command.add_option("MODULE", modulePath, "the VST 2 module (.so, or .dll under Windows)")
+        ->required()
+        ->type_name("");
+}
+
+void addProgramOption(CLI::App& command, std::string& program)
+{
+    command
+        .add_option("--program", program,
+                    "the program to choose first: its index, counting from 0 (the editor's menu counts from 1), "
+                    "or its name")
+        ->type_name("N|NAME");
+}
+
+void addParameterOption(CLI::App& command, std::vector<std::string>& parameters)
+{
+    command
+        .add_option("--param", parameters,
+                    "set a parameter after the program: its index or name (trailing blanks and case do not "
+                    "matter), and a value from 0 to 1; repeatable")
+        ->type_name("KEY=VALUE")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+PluginInstance& loadModule(PluginHost& host, const std::string& path)
+{
+    std::string error;
+    PluginInstance* instance = host.load(path, error);
+    if (!instance) throw ToolError("cannot load the module: " + error);
+    return *instance;
+}
+
+void openInstance(PluginInstance& instance, double sampleRate, VstInt32 blockSize)
+{
+    instance.open();
+    instance.setSampleRate(static_cast<float>(sampleRate));
+    instance.setBlockSize(blockSize);
+}
+
+}  // namespace vsthost::tool

@@ -1,0 +1,25 @@
+// What every command's command line shares: the module argument, programs
+// and parameters by index or name, and the module loaded into a host.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <string>
+#include <vector>
+
+#include "host/lib/plugin_host.h"
+#include "host/lib/plugin_instance.h"
+#include "host/tool/module_names.h"
+
+namespace vsthost::tool {
+
+void addModuleArgument(CLI::App& command, std::string& modulePath);
+// --program N|NAME and, where given, --param KEY=VALUE (repeatable).
+void addProgramOption(CLI::App& command, std::string& program);
+void addParameterOption(CLI::App& command, std::vector<std::string>& parameters);
+
+// Loads the module into the host, or throws a ToolError that says why not.
+PluginInstance& loadModule(PluginHost& host, const std::string& path);
+// Opens the instance and tells it the rate and block size.
+void openInstance(PluginInstance& instance, double sampleRate, VstInt32 blockSize);
+
+}  // namespace vsthost::tool

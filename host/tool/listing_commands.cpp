@@ -1,0 +1,61 @@
+#include "host/tool/listing_commands.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "host/tool/command_line.h"
+
+namespace vsthost::tool {
+
+namespace {
+
+// Names are shown without their trailing blanks, as they are typed.
+std::string shownName(const std::string& name) { return name.substr(0, name.find_last_not_of(' ') + 1); }
+
+}  // namespace
+
+void defineListingCommand(CLI::App& command, ListingOptions& options)
+{
+    addModuleArgument(command, options.modulePath);
+}
+
+int runPrograms(const ListingOptions& options)
+{
+    PluginHost host;
+    PluginInstance& instance = loadModule(host, options.modulePath);
+    openInstance(instance, host.settings().sampleRate, host.settings().blockSize);
+    const VstInt32 current = static_cast<VstInt32>(instance.program());
+    std::printf("index  menu  name\n");
+    for (VstInt32 program = 0; program < instance.effect()->numPrograms; ++program)
+        std::printf("%5d  %4d  %s%s\n", static_cast<int>(program), static_cast<int>(program + 1),
+                    shownName(instance.programNameIndexed(program).text).c_str(),
+                    program == current ? "  (current)" : "");
+    host.unload(&instance);
+    return 0;
+}
+
+int runParams(const ListingOptions& options)
+{
+    PluginHost host;
+    PluginInstance& instance = loadModule(host, options.modulePath);
+    openInstance(instance, host.settings().sampleRate, host.settings().blockSize);
+    const VstInt32 count = instance.effect()->numParams;
+    std::vector<std::string> names;
+    std::size_t width = 4;
+    for (VstInt32 index = 0; index < count; ++index) {
+        names.push_back(shownName(instance.parameterName(index).text));
+        width = std::max(width, names.back().size());
+    }
+    std::printf("index  %-*s  value       display\n", static_cast<int>(width), "name");
+    for (VstInt32 index = 0; index < count; ++index) {
+        const std::string display = shownName(instance.parameterDisplay(index).text);
+        const std::string label = shownName(instance.parameterLabel(index).text);
+        std::printf("%5d  %-*s  %-10.6g  %s%s%s\n", static_cast<int>(index), static_cast<int>(width),
+                    names[static_cast<std::size_t>(index)].c_str(), static_cast<double>(instance.parameter(index)),
+                    display.c_str(), label.empty() ? "" : " ", label.c_str());
+    }
+    host.unload(&instance);
+    return 0;
+}
+
+}  // namespace vsthost::tool

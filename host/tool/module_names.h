@@ -1,0 +1,33 @@
+// Programs and parameters picked on the command line by index or by name,
+// checked against what the loaded module has.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/lib/plugin_instance.h"
+
+namespace vsthost::tool {
+
+// A name as a user types it: without trailing blanks, in lower case.
+std::string comparableName(const std::string& name);
+
+// "3" (counting from 0) or a program name. A UsageError names the valid range
+// or says that no program has the name.
+VstInt32 findProgram(PluginInstance& instance, const std::string& text);
+
+// "INDEX=VALUE" or "NAME=VALUE", the value from 0 to 1. A UsageError names
+// the valid range or says that no parameter has the name.
+std::pair<VstInt32, float> findParameterSetting(PluginInstance& instance, const std::string& text);
+
+// Every program and parameter setting of the options, in their order.
+struct ModuleSettings {
+    std::string program;  // empty: the module's own
+    std::vector<std::string> parameters;
+};
+// Picks the program, then sets the parameters; every name and range is
+// checked before the module is changed at all.
+void applySettings(PluginInstance& instance, const ModuleSettings& settings);
+
+}  // namespace vsthost::tool

@@ -1,0 +1,84 @@
+#include "host/tool/stream_commands.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/tool/command_line.h"
+
+namespace vsthost::tool {
+
+namespace {
+
+void defineStreamOptions(CLI::App& command, StreamOptions& options, bool allowInstances)
+{
+    addModuleArgument(command, options.modulePath);
+    if (allowInstances)
+        command.add_option("--instances", options.instances, "instances run side by side")
+            ->type_name("N")
+            ->capture_default_str()
+            ->check(CLI::Range(1, 1024));
+    command.add_option("--block", options.block, "frames a block")
+        ->type_name("N")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1 << 20));
+    command.add_option("--seconds", options.seconds, "seconds of audio")
+        ->type_name("SECONDS")
+        ->capture_default_str()
+        ->check(CLI::Range(0.001, 86400.0));
+    command.add_option("--rate", options.rate, "sample rate in Hz")
+        ->type_name("HZ")
+        ->capture_default_str()
+        ->check(CLI::Range(1.0, 1e6));
+    command.add_option("--input", options.input, "what goes in: silence, or white noise at -12 dBFS from a fixed seed")
+        ->type_name("KIND")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"silence", "noise"}));
+    addProgramOption(command, options.settings.program);
+    addParameterOption(command, options.settings.parameters);
+}
+
+}  // namespace
+
+void defineBenchCommand(CLI::App& command, StreamOptions& options) { defineStreamOptions(command, options, true); }
+void defineDigestCommand(CLI::App& command, StreamOptions& options) { defineStreamOptions(command, options, false); }
+
+void NoiseSource::fill(float* samples, VstInt32 count)
+{
+    for (VstInt32 i = 0; i < count; ++i) {
+        state = state * 1664525u + 1013904223u;
+        samples[i] = (static_cast<float>(state >> 8) / 16777216.0f - 0.5f) * 0.5f;
+    }
+}
+
+StreamInput::StreamInput(const StreamOptions& options, VstInt32 channels)
+    : noise(options.input == "noise"), block(static_cast<std::size_t>(options.block))
+{
+    for (VstInt32 c = 0; c < channels; ++c) sources.emplace_back(static_cast<std::uint32_t>(c + 1));
+}
+
+void StreamInput::fill(const std::vector<BlockRunner*>& runners, VstInt32 frames)
+{
+    for (std::size_t c = 0; c < sources.size(); ++c) {
+        if (noise)
+            sources[c].fill(block.data(), frames);
+        else
+            std::fill_n(block.data(), frames, 0.0f);
+        for (BlockRunner* runner : runners)
+            if (static_cast<VstInt32>(c) < runner->inputCount())
+                std::copy_n(block.data(), frames, runner->input(static_cast<VstInt32>(c)));
+    }
+}
+
+void prepareStream(PluginInstance& instance, const StreamOptions& options)
+{
+    openInstance(instance, options.rate, options.block);
+    applySettings(instance, options.settings);
+    instance.setMainsOn(true);
+}
+
+std::int64_t framesFor(const StreamOptions& options, double seconds)
+{
+    return std::max<std::int64_t>(1, std::llround(seconds * options.rate));
+}
+
+}  // namespace vsthost::tool
