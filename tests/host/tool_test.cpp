@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/lib/wav_file.h"
-#include "scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 using namespace vsthost;
 
@@ -54,7 +54,7 @@ protected:
 
     void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-    ScratchFolder folder;
+    TempFolder folder;
 };
 
 TEST_F(ToolTest, BadCommandLinesPrintUsageAndExitTwo)

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/lib/wav_file.h"
-#include "scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 using namespace vsthost;
 
@@ -14,7 +14,7 @@ namespace {
 
 TEST(WavFile, RoundTripsBothFormatsWrittenInPieces)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::vector<float> left = {0.0f, 0.5f, -0.25f, 1.5f, -1.0f, 0.125f};
     const std::vector<float> right = {1.0f / 3.0f, -0.75f, 0.0f, -2.0f, 0.999f, 1e-6f};
     for (const SampleFormat format : {SampleFormat::float32, SampleFormat::pcm24}) {
@@ -49,7 +49,7 @@ TEST(WavFile, RoundTripsBothFormatsWrittenInPieces)
 
 TEST(WavFile, ReportsFilesThatCannotBeOpened)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     AudioData audio;
     std::string error;
     EXPECT_FALSE(readAudioFile(folder.file("absent.wav"), audio, error));
