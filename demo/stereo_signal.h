@@ -44,13 +44,13 @@ struct StereoSignal {
 // White noise in -1..1, the same sequence for the same seed on every machine.
 class Noise {
 public:
-    explicit Noise(std::uint32_t seed) : state_(seed) {}
+    explicit Noise(std::uint32_t seed) : state(seed) {}
     double next()
     {
-        state_ = state_ * 1664525u + 1013904223u;
-        return static_cast<double>(state_ >> 8) / 8388608.0 - 1.0;
+        state = state * 1664525u + 1013904223u;
+        return static_cast<double>(state >> 8) / 8388608.0 - 1.0;
     }
 
 private:
-    std::uint32_t state_;
+    std::uint32_t state;
 };

@@ -18,11 +18,11 @@ struct EmbeddedResource {
 std::span<const std::uint8_t> embeddedResource(const char* type, int id)
 {
     // The same type names and ids as the Windows module's resources.
-    static const EmbeddedResource resources[] = {
+    static const EmbeddedResource kResources[] = {
         {"Bank", 174, {factoryBankBytes, factoryBankBytesSize}},
     };
     if (!type) return {};
-    for (const EmbeddedResource& resource : resources)
+    for (const EmbeddedResource& resource : kResources)
         if (resource.id == id && std::strcmp(resource.type, type) == 0) return resource.bytes;
     return {};
 }

@@ -13,20 +13,20 @@
 
 namespace {
 
-constexpr int numPrograms = 128;
-constexpr int numValues = 12;
-constexpr std::size_t nameSize = 24;
-constexpr std::size_t programSize = nameSize + numValues * 4;
-static_assert(programSize == 72 && numPrograms * programSize == 9216);
+constexpr int kNumPrograms = 128;
+constexpr int kNumValues = 12;
+constexpr std::size_t kNameSize = 24;
+constexpr std::size_t kProgramSize = kNameSize + kNumValues * 4;
+static_assert(kProgramSize == 72 && kNumPrograms * kProgramSize == 9216);
 
 struct FactoryProgram {
     const char* name;
-    std::array<float, numValues> values;  // Tuning, Rate, Random, Mix, Timbre, Stereo,
+    std::array<float, kNumValues> values;  // Tuning, Rate, Random, Mix, Timbre, Stereo,
                                           // Delay, Feedback, Volume, Dry, Fix, Gating
 };
 
 // The distinct programs; the last one, "Init", holds the parameter defaults.
-constexpr FactoryProgram distinctPrograms[] = {
+constexpr FactoryProgram kDistinctPrograms[] = {
     {"Rombo",
      {0.21495327f, 0.9775701f, 0.38504672f, 0.19626169f, 0.052336447f, 0.80186915f, 0.29345796f, 0.4691589f,
       0.52897197f, 0.2f, 0.0f, 0.0f}},
@@ -56,24 +56,24 @@ constexpr FactoryProgram distinctPrograms[] = {
       0.1f, 0.0f, 0.0f}},
     {"Init", {0.3f, 0.1f, 0.4f, 0.9f, 0.1f, 0.4f, 0.4f, 0.4f, 0.1f, 0.1f, 0.0f, 1.0f}},
 };
-constexpr int numDistinct = sizeof distinctPrograms / sizeof distinctPrograms[0];
+constexpr int kNumDistinct = sizeof kDistinctPrograms / sizeof kDistinctPrograms[0];
 // The last three programs stay empty: no name, every value 0.0.
-constexpr int firstEmptyProgram = 125;
+constexpr int kFirstEmptyProgram = 125;
 
 void putProgram(std::uint8_t* record, const FactoryProgram& program)
 {
-    std::strncpy(reinterpret_cast<char*>(record), program.name, nameSize - 1);
-    for (int i = 0; i < numValues; ++i) {
+    std::strncpy(reinterpret_cast<char*>(record), program.name, kNameSize - 1);
+    for (int i = 0; i < kNumValues; ++i) {
         const std::uint32_t bits = std::bit_cast<std::uint32_t>(program.values[i]);
-        for (int byte = 0; byte < 4; ++byte) record[nameSize + 4 * i + byte] = std::uint8_t(bits >> (8 * byte));
+        for (int byte = 0; byte < 4; ++byte) record[kNameSize + 4 * i + byte] = std::uint8_t(bits >> (8 * byte));
     }
 }
 
 std::vector<std::uint8_t> factoryBank()
 {
-    std::vector<std::uint8_t> bank(numPrograms * programSize, 0);
-    for (int i = 0; i < firstEmptyProgram; ++i)
-        putProgram(&bank[i * programSize], distinctPrograms[i < numDistinct ? i : numDistinct - 1]);
+    std::vector<std::uint8_t> bank(kNumPrograms * kProgramSize, 0);
+    for (int i = 0; i < kFirstEmptyProgram; ++i)
+        putProgram(&bank[i * kProgramSize], kDistinctPrograms[i < kNumDistinct ? i : kNumDistinct - 1]);
     return bank;
 }
 

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "plugin/effect_plugin.h"
+#include "tests/support/event_list.h"
 
 namespace {
 
@@ -55,8 +56,8 @@ TEST(AllocationFailure, AnyFailedEngineAllocationLeavesTheEffectShut)
         effect.setParameter(kMix, before == 0.5f ? 0.25f : 0.5f);
         EXPECT_EQ(effect.getParameter(kMix), before) << "setParameter is shut out";
 
-        VstEvents events{};
-        EXPECT_EQ(effect.processEvents(&events), 1);
+        EventList none;
+        EXPECT_EQ(effect.processEvents(none.events()), 1);
         const int requests = wantEventsRequests;
         effect.resume();
         EXPECT_EQ(wantEventsRequests, requests) << "resume is shut out";

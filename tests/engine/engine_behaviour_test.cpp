@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine_fixture.h"
+#include "tests/support/event_list.h"
 
 namespace {
 
@@ -149,15 +150,9 @@ TEST(EngineBehaviour, EmptyBlocksTouchNoSampleButStillCheckTheRateAndDropEvents)
     // A pending controller event that would move Timbre, dropped by an empty block.
     rig.effect.setParameter(kLearnIndex, float(kTimbre));
     reference.effect.setParameter(kLearnIndex, float(kTimbre));
-    VstMidiEvent event{};
-    event.type = kVstMidiType;
-    event.midiData[0] = char(0xB0);
-    event.midiData[1] = 9;
-    event.midiData[2] = 127;
-    VstEvents events{};
-    events.numEvents = 1;
-    events.events[0] = reinterpret_cast<VstEvent*>(&event);
-    rig.effect.processEvents(&events);
+    EventList events;
+    events.controlChange(0, 1, 9, 127);
+    rig.effect.processEvents(events.events());
 
     float sentinel[2] = {7.0f, 7.0f};
     float* channels[2] = {&sentinel[0], &sentinel[1]};

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "engine_fixture.h"
+#include "tests/support/event_list.h"
 
 namespace {
 
@@ -53,18 +54,10 @@ std::uint64_t renderGoldenCase(const GoldenCase& golden)
     Rendered out;
     for (std::int64_t block = 0; rig.framesDone < frames; ++block) {
         const VstInt32 size = VstInt32(std::min<std::int64_t>(golden.blockSize, frames - rig.framesDone));
-        VstMidiEvent event{};
-        VstEvents events{};
+        EventList events;  // valid until the block is rendered
         if (golden.midiSweep) {
-            event.type = kVstMidiType;
-            event.byteSize = sizeof event;
-            event.deltaFrames = VstInt32(block % (size + 1));
-            event.midiData[0] = char(0xB0 | (block % 16));
-            event.midiData[1] = 1;
-            event.midiData[2] = char((block * 7) % 128);
-            events.numEvents = 1;
-            events.events[0] = reinterpret_cast<VstEvent*>(&event);
-            rig.effect.processEvents(&events);
+            events.controlChange(VstInt32(block % (size + 1)), int(block % 16) + 1, 1, int((block * 7) % 128));
+            rig.effect.processEvents(events.events());
             if (block == 1) rig.effect.setParameter(kLearnIndex, float(kMix));
         }
         rig.renderBlock(input, size, out, golden.replacing);

@@ -16,6 +16,7 @@
 #include "platform/vst2/aeff_editor.h"
 #include "plugin/editor_link.h"
 #include "plugin/effect_plugin.h"
+#include "tests/support/event_list.h"
 
 namespace {
 
@@ -111,17 +112,14 @@ std::vector<std::uint8_t> patchedImage(AEffect* effect, Script& script)
 
 void sendMidi(AEffect* effect, Script& script)
 {
-    VstMidiEvent midi[2] = {};
-    VstEvents list{};
-    list.numEvents = 1 + (script.byte() & 1);
-    for (int i = 0; i < list.numEvents; ++i) {
-        midi[i].type = kVstMidiType;
-        midi[i].byteSize = sizeof midi[i];
-        midi[i].deltaFrames = script.byte() % 80;
-        for (char& b : midi[i].midiData) b = char(script.byte());
-        list.events[i] = reinterpret_cast<VstEvent*>(&midi[i]);
+    EventList list;
+    for (int events = 1 + (script.byte() & 1); events > 0; --events) {
+        const VstInt32 deltaFrames = script.byte() % 80;
+        std::uint8_t bytes[4];  // the fourth is reserved and goes unused
+        for (std::uint8_t& b : bytes) b = script.byte();
+        list.midi(deltaFrames, bytes[0], bytes[1], bytes[2]);
     }
-    dispatch(effect, effProcessEvents, 0, 0, &list);
+    dispatch(effect, effProcessEvents, 0, 0, list.events());
     // The list must be consumed within the block that follows.
     std::vector<float> in(64, 0.25f), out(64);
     float* inputs[2] = {in.data(), in.data()};

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/lib/wav_file.h"
-#include "scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 using namespace vsthost;
 
@@ -72,7 +72,7 @@ protected:
         ASSERT_TRUE(writer.write(channels, frames, error) && writer.close(error)) << error;
     }
 
-    ScratchFolder folder;
+    TempFolder folder;
 };
 
 // Every command line a user might get wrong, and the answers that must not

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/lib/wav_file.h"
-#include "scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 using namespace vsthost;
 
@@ -62,7 +62,7 @@ bool writeFile(const std::string& path, const Case& c, int channels, std::int64_
 
 TEST(WavFile, EveryTypeAndFormatRoundTripsAndClipsAtFullScale)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     for (const Case& c : kCases) {
         for (int channels : {1, 2}) {
             const std::string path = folder.file(std::to_string(channels) + "-" + c.name);
@@ -93,7 +93,7 @@ TEST(WavFile, SixteenBitsAreDitheredSoDetailBelowOneStepSurvives)
 {
     // A level of 0.3 steps rounds to silence without dither; with it, the
     // average of the written samples keeps the level.
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string path = folder.file("quiet.wav");
     const std::vector<float> quiet(20000, 0.3f / 32768.0f);
     const float* channels[] = {quiet.data()};
@@ -114,7 +114,7 @@ TEST(WavFile, SixteenBitsAreDitheredSoDetailBelowOneStepSurvives)
 
 TEST(WavFile, TheSameSamplesMakeTheSameBytesThatSoxReadsWithoutAWord)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     for (const Case& c : kCases) {
         const std::string first = folder.file(std::string("a-") + c.name);
         const std::string second = folder.file(std::string("b-") + c.name);
@@ -155,7 +155,7 @@ TEST(WavFile, PlainFilesStopShortOfFourGibibytesAndTypesFollowExtensions)
 
 TEST(WavFile, ReportsFilesThatCannotBeOpened)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     AudioData audio;
     std::string error;
     EXPECT_FALSE(readAudioFile(folder.file("absent.wav"), audio, error));

@@ -3,72 +3,19 @@
 // data no valid message has.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <deque>
 #include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
 
-#include "engine_fixture.h"
 #include "plugin/editor_link.h"
 #include "recording_editor.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/support/event_list.h"
 
 namespace {
 
 constexpr float kStep = 0.007874016f;  // one step of a 7-bit controller value
-
-// A host event list built up event by event.
-class EventList {
-public:
-    EventList& midi(VstInt32 deltaFrames, int status, int data1, int data2)
-    {
-        VstMidiEvent& event = midiEvents.emplace_back();
-        event.type = kVstMidiType;
-        event.byteSize = sizeof event;
-        event.deltaFrames = deltaFrames;
-        event.midiData[0] = char(status);
-        event.midiData[1] = char(data1);
-        event.midiData[2] = char(data2);
-        order.push_back(reinterpret_cast<VstEvent*>(&event));
-        return *this;
-    }
-    EventList& controller(VstInt32 deltaFrames, int number, int value, int channel = 0)
-    {
-        return midi(deltaFrames, 0xB0 | channel, number, value);
-    }
-    EventList& program(VstInt32 deltaFrames, int number) { return midi(deltaFrames, 0xC0, number, 0); }
-    EventList& sysex(VstInt32 deltaFrames)
-    {
-        VstMidiSysexEvent& event = sysexEvents.emplace_back();
-        event.type = kVstSysExType;
-        event.byteSize = sizeof event;
-        event.deltaFrames = deltaFrames;
-        order.push_back(reinterpret_cast<VstEvent*>(&event));
-        return *this;
-    }
-    EventList& empty()
-    {
-        order.push_back(nullptr);
-        return *this;
-    }
-
-    VstEvents* events()
-    {
-        const std::size_t slots = std::max<std::size_t>(order.size(), 2);
-        storage.assign(sizeof(VstEvents) + (slots - 2) * sizeof(VstEvent*), std::byte{});
-        auto* list = reinterpret_cast<VstEvents*>(storage.data());
-        list->numEvents = VstInt32(order.size());
-        for (std::size_t i = 0; i < order.size(); ++i) list->events[i] = order[i];
-        return list;
-    }
-
-private:
-    std::deque<VstMidiEvent> midiEvents;
-    std::deque<VstMidiSysexEvent> sysexEvents;
-    std::vector<VstEvent*> order;
-    std::vector<std::byte> storage;
-};
 
 // The effect with a handle on the flag that shuts the host out.
 class TestEffect : public EffectPlugin {
@@ -141,7 +88,7 @@ TEST_F(MidiDelivery, EventsActAtTheirPositions)
     rig.apply(ungated());
     assign(rig.effect, {{kTimbre, 7}, {kMix, 8}});
     EventList list;
-    list.controller(0, 7, 10).controller(0, 8, 20).controller(5, 7, 100);
+    list.controlChange(0, 1, 7, 10).controlChange(0, 1, 8, 20).controlChange(5, 1, 7, 100);
     const Rendered out = play(rig, list, 16);
     EXPECT_TRUE(sameBits(out, reference({{kTimbre, 10 * kStep}, {kMix, 20 * kStep}},
                                         {{4, {{kTimbre, 100 * kStep}}}, {12, {}}})));
@@ -153,7 +100,7 @@ TEST_F(MidiDelivery, AnEventAtTheLastFrameActsAndOneBeyondItNever)
     rig.apply(ungated());
     assign(rig.effect, {{kTimbre, 7}, {kMix, 8}});
     EventList list;
-    list.controller(16, 7, 127).controller(17, 8, 0);
+    list.controlChange(16, 1, 7, 127).controlChange(17, 1, 8, 0);
     Rendered out = play(rig, list, 16);
     rig.renderBlock(testSignal, 16, out);
     EXPECT_TRUE(sameBits(out, reference({}, {{15, {{kTimbre, 1.0f}}}, {1, {}}, {16, {}}})));
@@ -168,7 +115,7 @@ TEST_F(MidiDelivery, VolumeDryDelayAndStereoActFromTheNextBlock)
         rig.apply(ungated());
         assign(rig.effect, {{index, 7}});
         EventList list;
-        list.controller(8, 7, 127);
+        list.controlChange(8, 1, 7, 127);
         Rendered out = play(rig, list, 16);
         rig.renderBlock(testSignal, 16, out);
         EXPECT_TRUE(sameBits(out, reference({}, {{16, {{index, 1.0f}}}, {16, {}}}))) << index;
@@ -183,11 +130,11 @@ TEST_F(MidiDelivery, ControllerValuesOnAnyChannelDriveEveryAssignedParameterInIn
     const struct {
         int channel, value;
         float expected;
-    } cases[] = {{0, 64, 0.503937f}, {15, 64, 0.503937f}, {15, 127, 1.0f}, {4, 0, 0.0f}, {0, 0xFF, 1.0f}};
+    } cases[] = {{1, 64, 0.503937f}, {16, 64, 0.503937f}, {16, 127, 1.0f}, {5, 0, 0.0f}, {1, 0xFF, 1.0f}};
     for (const auto& c : cases) {
         editor.calls.clear();
         EventList list;
-        list.controller(0, 7, c.value, c.channel);
+        list.controlChange(0, c.channel, 7, c.value);
         play(rig, list, 1);
         const std::vector<EditorCall> parameterCalls = editor.callsNamed("setParameter");
         ASSERT_EQ(parameterCalls.size(), 2u) << c.value;
@@ -213,7 +160,7 @@ TEST_F(MidiDelivery, ProgramChangeSelectsAndAppliesTheProgram)
     const std::size_t shows = editor.callsNamed("showCurrentProgram").size();
 
     EventList change;
-    change.program(0, 5);
+    change.programChange(0, 1, 5);
     play(rig, change, 4);
     EXPECT_EQ(rig.effect.getProgram(), 5);
     EXPECT_EQ(rig.effect.getParameter(kTimbre), 0.77f);
@@ -221,12 +168,12 @@ TEST_F(MidiDelivery, ProgramChangeSelectsAndAppliesTheProgram)
 
     // Data bytes with the top bit set read as negative numbers: no program.
     EventList negative;
-    negative.program(0, 0x85).program(0, 0xFF);
+    negative.programChange(0, 1, 0x85).programChange(0, 1, 0xFF);
     play(rig, negative, 4);
     EXPECT_EQ(rig.effect.getProgram(), 5);
 
     EventList last;
-    last.program(0, 127);
+    last.programChange(0, 1, 127);
     play(rig, last, 4);
     EXPECT_EQ(rig.effect.getProgram(), 127);
 }
@@ -257,7 +204,7 @@ TEST_F(MidiDelivery, EventsBehindOtherKindsAndEmptyEntriesAreDelivered)
     EngineRig rig;
     assign(rig.effect, {{kMix, 7}, {kTimbre, 8}});
     EventList list;
-    list.sysex(0).controller(0, 7, 0).empty().controller(1, 8, 127);
+    list.sysex(0).controlChange(0, 1, 7, 0).empty().controlChange(1, 1, 8, 127);
     play(rig, list, 4);
     EXPECT_EQ(rig.effect.getParameter(kMix), 0.0f);
     EXPECT_EQ(rig.effect.getParameter(kTimbre), 1.0f);
@@ -272,7 +219,7 @@ TEST_F(MidiDelivery, LearnIsCompletedByTheNextControlChange)
     rig.effect.setParameter(kLearnIndex, float(kMix));
     const std::size_t refreshes = editor.callsNamed("refreshLearnViews").size();
     EventList list;
-    list.controller(0, 21, 127, 4);
+    list.controlChange(0, 5, 21, 127);
     play(rig, list, 1);
     EXPECT_EQ(rig.effect.bankImage().parameters[kMix].midiCc, 21);
     EXPECT_EQ(rig.effect.pendingLearnTarget(), -1);
@@ -285,7 +232,7 @@ TEST_F(MidiDelivery, LearnIsCompletedByTheNextControlChange)
     rig.effect.setParameter(kLearnIndex, float(kTimbre));
     const float timbre = rig.effect.getParameter(kTimbre);
     EventList zero;
-    zero.controller(0, 0, 127);
+    zero.controlChange(0, 1, 0, 127);
     play(rig, zero, 1);
     EXPECT_EQ(rig.effect.bankImage().parameters[kTimbre].midiCc, 0);
     EXPECT_EQ(rig.effect.pendingLearnTarget(), -1);
@@ -303,7 +250,7 @@ TEST_F(MidiDelivery, OutOfRangeControllerDataStaysWithinTheRecords)
     expected.parameters[kGating].midiCc = -1;
     expected.programs[rig.effect.getProgram()].values[kGating] = 0x40 * kStep;
     EventList list;
-    list.controller(0, 0xFF, 0x40);
+    list.controlChange(0, 1, 0xFF, 0x40);
     play(rig, list, 1);
     EXPECT_EQ(std::memcmp(&expected, &rig.effect.bankImage(), sizeof expected), 0);
 }
@@ -317,7 +264,7 @@ TEST_F(MidiDelivery, ProcessEventsKeepsTheLatestListOnly)
     float* outputs[2] = {out[0], out[1]};
 
     EventList pending;
-    pending.controller(0, 7, 127);
+    pending.controlChange(0, 1, 7, 127);
     EventList none;
     EXPECT_EQ(effect.processEvents(pending.events()), 1);
     EXPECT_EQ(effect.processEvents(none.events()), 1) << "an empty list drops the pending one";
@@ -339,7 +286,7 @@ TEST_F(MidiDelivery, LateEntriesActAtOnceAndNeverStallTheWalk)
     rig.apply(ungated());
     assign(rig.effect, {{kTimbre, 7}, {kMix, 8}});
     EventList list;
-    list.controller(5, 7, 10).controller(3, 7, 20).controller(8, 7, 30).controller(-4, 8, 40).controller(9, 8, 50);
+    list.controlChange(5, 1, 7, 10).controlChange(3, 1, 7, 20).controlChange(8, 1, 7, 30).controlChange(-4, 1, 8, 40).controlChange(9, 1, 8, 50);
     const Rendered out = play(rig, list, 16);
     EXPECT_TRUE(sameBits(out, reference({}, {{4, {{kTimbre, 20 * kStep}}},
                                              {3, {{kTimbre, 30 * kStep}, {kMix, 40 * kStep}}},
@@ -350,7 +297,7 @@ TEST_F(MidiDelivery, LateEntriesActAtOnceAndNeverStallTheWalk)
     early.apply(ungated());
     assign(early.effect, {{kTimbre, 7}, {kMix, 8}});
     EventList negative;
-    negative.controller(-3, 7, 60).controller(2, 8, 70);
+    negative.controlChange(-3, 1, 7, 60).controlChange(2, 1, 8, 70);
     EXPECT_TRUE(sameBits(play(early, negative, 16),
                          reference({{kTimbre, 60 * kStep}}, {{1, {{kMix, 70 * kStep}}}, {15, {}}})));
 }
@@ -374,7 +321,7 @@ TEST_F(MidiDelivery, APauseDropsThePendingList)
         float* outputs[2] = {out[0], out[1]};
 
         EventList list;
-        list.controller(0, 7, 127);
+        list.controlChange(0, 1, 7, 127);
         effect.processEvents(list.events());
         for (const VstIntPtr on : pause.mainsChanges) effect.dispatcher(effMainsChanged, 0, on, nullptr, 0.0f);
         effect.processReplacing(inputs, outputs, 4);

@@ -163,19 +163,19 @@ TEST_F(ShellTest, TextsNeverExceedTheInterfaceLimits)
 
 TEST_F(ShellTest, WheelReachesOnlyAnEditor)
 {
-    constexpr VstInt32 stCA = 0x73744341, Whee = 0x57686565;
-    EXPECT_EQ(dispatch(effVendorSpecific, stCA, Whee, nullptr, 1.0f), 0) << "no editor";
+    constexpr VstInt32 kStCA = 0x73744341, kWhee = 0x57686565;
+    EXPECT_EQ(dispatch(effVendorSpecific, kStCA, kWhee, nullptr, 1.0f), 0) << "no editor";
 
     setEditorFactory(&RecordingEditor::create);
     AEffect* withEditor = (new EffectPlugin(RecordingHost::callback))->getAeffect();
     EXPECT_TRUE(withEditor->flags & effFlagsHasEditor);
     RecordingEditor& editor = RecordingEditor::of(*static_cast<EffectPlugin*>(withEditor->object));
     editor.wheelAnswer = true;
-    EXPECT_EQ(withEditor->dispatcher(withEditor, effVendorSpecific, stCA, Whee, nullptr, 2.0f), 1);
+    EXPECT_EQ(withEditor->dispatcher(withEditor, effVendorSpecific, kStCA, kWhee, nullptr, 2.0f), 1);
     editor.wheelAnswer = false;
-    EXPECT_EQ(withEditor->dispatcher(withEditor, effVendorSpecific, stCA, Whee, nullptr, -1.0f), 0);
-    EXPECT_EQ(withEditor->dispatcher(withEditor, effVendorSpecific, stCA, 0x1234, nullptr, 2.0f), 0);
-    EXPECT_EQ(withEditor->dispatcher(withEditor, effVendorSpecific, 0, Whee, nullptr, 2.0f), 0);
+    EXPECT_EQ(withEditor->dispatcher(withEditor, effVendorSpecific, kStCA, kWhee, nullptr, -1.0f), 0);
+    EXPECT_EQ(withEditor->dispatcher(withEditor, effVendorSpecific, kStCA, 0x1234, nullptr, 2.0f), 0);
+    EXPECT_EQ(withEditor->dispatcher(withEditor, effVendorSpecific, 0, kWhee, nullptr, 2.0f), 0);
     const std::vector<EditorCall> wheel = editor.callsNamed("onWheel");
     ASSERT_EQ(wheel.size(), 2u) << "only the wheel code reaches the editor";
     EXPECT_EQ(wheel[0].value, 2.0f);

@@ -13,7 +13,7 @@
 #include "plugin/effect_plugin.h"
 #include "tests/realtime/audio_thread_probe.h"
 #include "tests/realtime/effect_rig.h"
-#include "tests/realtime/host_event_list.h"
+#include "tests/support/event_list.h"
 
 namespace {
 
@@ -26,11 +26,11 @@ float midiValue(int value) { return float(value) * 0.007874016f; }
 struct Session {
     EffectRig rig;
     StereoBuffers buffers{kLongestBlock};
-    std::vector<HostEventList> lists;
+    std::vector<EventList> lists;
     int displayUpdatesBefore = 0;
     bool outputsFinite = true;
 
-    HostEventList& list(std::size_t index) { return lists[index]; }
+    EventList& list(std::size_t index) { return lists[index]; }
     float value(VstInt32 index) const { return rig.effect->getParameter(rig.effect, index); }
 
     // Blocks alternate between the replacing and the adding entry point.

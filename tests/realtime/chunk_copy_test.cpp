@@ -10,8 +10,8 @@
 #include "plugin/effect_plugin.h"
 #include "tests/realtime/audio_thread_probe.h"
 #include "tests/realtime/effect_rig.h"
-#include "tests/realtime/host_event_list.h"
 #include "tests/realtime/host_threads.h"
+#include "tests/support/event_list.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ TEST(ChunkCopies, EachCopyHoldsOneStateOfTheImage)
                            {kTimbre, kController},
                            {kFeedback, kController},
                            {kVolume, kController}});
-    HostEventList list;
+    EventList list;
     for (VstInt32 frame = 0; frame < kBlock; frame += 8) list.controlChange(frame, 1, kController, frame % 128);
     StereoBuffers buffers(kBlock);
     auto audio = [&](long) { runBlock(rig, list.events(), buffers, kBlock, true); };

@@ -77,8 +77,8 @@ bool watchSyscallsOfThisThread()
 {
     if (!installHandler()) return false;
     const auto passage = reinterpret_cast<std::uint64_t>(probeRawSyscallReturn);
-    constexpr std::uint32_t ipLow = offsetof(seccomp_data, instruction_pointer);
-    constexpr std::uint32_t ipHigh = ipLow + 4;
+    constexpr std::uint32_t kIpLow = offsetof(seccomp_data, instruction_pointer);
+    constexpr std::uint32_t kIpHigh = kIpLow + 4;
     sock_filter filter[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 0, 7),
@@ -86,9 +86,9 @@ bool watchSyscallsOfThisThread()
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_rt_sigreturn, 4, 0),
         // So must the handler's own calls, made from one known address.
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, ipLow),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kIpLow),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, std::uint32_t(passage), 0, 3),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, ipHigh),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kIpHigh),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, std::uint32_t(passage >> 32), 0, 1),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),

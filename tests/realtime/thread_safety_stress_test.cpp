@@ -19,16 +19,16 @@
 #include "platform/vst2/host_strings.h"
 #include "plugin/effect_plugin.h"
 #include "tests/realtime/effect_rig.h"
-#include "tests/realtime/host_event_list.h"
 #include "tests/realtime/host_threads.h"
+#include "tests/support/event_list.h"
 
 namespace {
 
 constexpr VstInt32 kBlock = 128;
 
-std::vector<HostEventList> audioThreadLists()
+std::vector<EventList> audioThreadLists()
 {
-    std::vector<HostEventList> lists;
+    std::vector<EventList> lists;
     lists.emplace_back()
         .controlChange(0, 1, 7, 64)
         .controlChange(3, 2, 20, 127)
@@ -63,7 +63,7 @@ TEST(ThreadSafety, AudioUserInterfaceAndLoaderThreadsShareOneEffect)
     EffectRig rig;
     rig.assignControllers({{kTuning, 20}, {kMix, 7}, {kFeedback, 21}, {kVolume, 7}, {kGating, 22}});
 
-    std::vector<HostEventList> lists = audioThreadLists();
+    std::vector<EventList> lists = audioThreadLists();
     StereoBuffers buffers(kBlock);
     bool finite = true;
     auto audio = [&](long block) {

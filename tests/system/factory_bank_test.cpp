@@ -18,7 +18,7 @@ struct Program {
     std::array<float, 12> values;
 };
 
-const Program table[] = {
+const Program kTable[] = {
     {"Rombo",
      {0.21495327f, 0.9775701f, 0.38504672f, 0.19626169f, 0.052336447f, 0.80186915f, 0.29345796f, 0.4691589f,
       0.52897197f, 0.2f, 0, 0}},
@@ -46,13 +46,13 @@ const Program table[] = {
      {0.5046729f, 0.08224299f, 0.6224299f, 0.92523366f, 0, 0.56448597f, 0.4785047f, 0.88785046f, 0.3719626f, 0.1f, 0,
       0}},
 };
-const Program init{"Init", {0.3f, 0.1f, 0.4f, 0.9f, 0.1f, 0.4f, 0.4f, 0.4f, 0.1f, 0.1f, 0, 1}};
-const Program empty{"", {}};
+const Program kInit{"Init", {0.3f, 0.1f, 0.4f, 0.9f, 0.1f, 0.4f, 0.4f, 0.4f, 0.1f, 0.1f, 0, 1}};
+const Program kEmpty{"", {}};
 
 const Program& expectedProgram(int index)
 {
-    if (index < 9) return table[index];
-    return index < 125 ? init : empty;
+    if (index < 9) return kTable[index];
+    return index < 125 ? kInit : kEmpty;
 }
 
 // The record's 72 bytes: the name zero-filled to 24, then the values little-endian.

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "platform/system/posix/file_access.h"
-#include "tests/system/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -30,46 +30,46 @@ std::vector<std::string> entries(const std::string& folder)
 TEST(ReadFileBytes, ReadsAtMostTheLimitAndNothingWhenItDoesNotOpen)
 {
     TempFolder folder;
-    writeText(folder / "bank", "0123456789");
-    EXPECT_EQ(readFileBytes(folder / "bank", 4), bytesOf("0123"));
-    EXPECT_EQ(readFileBytes(folder / "bank", 9648), bytesOf("0123456789"));
-    writeText(folder / "empty", "");
-    EXPECT_EQ(readFileBytes(folder / "empty", 9648), bytesOf(""));
-    EXPECT_EQ(readFileBytes(folder / "missing", 9648), std::nullopt);
-    EXPECT_EQ(readFileBytes(folder.path, 9648), std::nullopt);  // a folder is not a file
+    writeText(folder.file("bank"), "0123456789");
+    EXPECT_EQ(readFileBytes(folder.file("bank"), 4), bytesOf("0123"));
+    EXPECT_EQ(readFileBytes(folder.file("bank"), 9648), bytesOf("0123456789"));
+    writeText(folder.file("empty"), "");
+    EXPECT_EQ(readFileBytes(folder.file("empty"), 9648), bytesOf(""));
+    EXPECT_EQ(readFileBytes(folder.file("missing"), 9648), std::nullopt);
+    EXPECT_EQ(readFileBytes(folder.path(), 9648), std::nullopt);  // a folder is not a file
 }
 
 TEST(ReplaceFileAtomically, CreatesOrReplacesKeepingThePermissions)
 {
     TempFolder folder;
-    const std::string path = folder / "Vexmora.bnk";
+    const std::string path = folder.file("Vexmora.bnk");
     ASSERT_TRUE(replaceFileAtomically(path, bytesOf("first")));
     EXPECT_EQ(fileText(path), "first");
     ::chmod(path.c_str(), 0640);
     ASSERT_TRUE(replaceFileAtomically(path, bytesOf("second, longer")));
     EXPECT_EQ(fileText(path), "second, longer");
     EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
-    EXPECT_EQ(entries(folder.path), std::vector<std::string>{"Vexmora.bnk"});
+    EXPECT_EQ(entries(folder.path()), std::vector<std::string>{"Vexmora.bnk"});
 }
 
 TEST(ReplaceFileAtomically, ReplacesTheFileALinkPointsTo)
 {
     TempFolder folder;
-    writeText(folder / "real.bnk", "old");
-    fs::create_symlink(folder / "real.bnk", folder / "link.bnk");
-    ASSERT_TRUE(replaceFileAtomically(folder / "link.bnk", bytesOf("new")));
-    EXPECT_TRUE(fs::is_symlink(folder / "link.bnk"));
-    EXPECT_EQ(fileText(folder / "real.bnk"), "new");
+    writeText(folder.file("real.bnk"), "old");
+    fs::create_symlink(folder.file("real.bnk"), folder.file("link.bnk"));
+    ASSERT_TRUE(replaceFileAtomically(folder.file("link.bnk"), bytesOf("new")));
+    EXPECT_TRUE(fs::is_symlink(folder.file("link.bnk")));
+    EXPECT_EQ(fileText(folder.file("real.bnk")), "new");
 }
 
 TEST(ReplaceFileAtomically, FailsWithoutAFolderOrOverAFolder)
 {
     TempFolder folder;
-    EXPECT_FALSE(replaceFileAtomically(folder / "missing/Vexmora.bnk", bytesOf("bytes")));
-    fs::create_directory(folder / "taken");
-    EXPECT_FALSE(replaceFileAtomically(folder / "taken", bytesOf("bytes")));
-    EXPECT_TRUE(fs::is_directory(folder / "taken"));
-    EXPECT_EQ(entries(folder.path), std::vector<std::string>{"taken"});
+    EXPECT_FALSE(replaceFileAtomically(folder.file("missing/Vexmora.bnk"), bytesOf("bytes")));
+    fs::create_directory(folder.file("taken"));
+    EXPECT_FALSE(replaceFileAtomically(folder.file("taken"), bytesOf("bytes")));
+    EXPECT_TRUE(fs::is_directory(folder.file("taken")));
+    EXPECT_EQ(entries(folder.path()), std::vector<std::string>{"taken"});
 }
 
 // A write that fails halfway (here: the process may not write files that
@@ -78,7 +78,7 @@ TEST(ReplaceFileAtomically, FailsWithoutAFolderOrOverAFolder)
 TEST(ReplaceFileAtomically, AFailedWriteLeavesTheOldFileIntact)
 {
     TempFolder folder;
-    const std::string path = folder / "Vexmora.bnk";
+    const std::string path = folder.file("Vexmora.bnk");
     writeText(path, "the old bank");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -92,17 +92,17 @@ TEST(ReplaceFileAtomically, AFailedWriteLeavesTheOldFileIntact)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the replacement did not report the failure";
     EXPECT_EQ(fileText(path), "the old bank");
-    EXPECT_EQ(entries(folder.path), std::vector<std::string>{"Vexmora.bnk"});
+    EXPECT_EQ(entries(folder.path()), std::vector<std::string>{"Vexmora.bnk"});
 }
 
 TEST(CreateFolders, CreatesMissingParentsAndRefusesAFileInTheWay)
 {
     TempFolder folder;
-    EXPECT_TRUE(createFolders(folder / "a/b/c"));
-    EXPECT_TRUE(fs::is_directory(folder / "a/b/c"));
-    EXPECT_TRUE(createFolders(folder / "a/b/c"));
-    writeText(folder / "file", "");
-    EXPECT_FALSE(createFolders(folder / "file/sub"));
+    EXPECT_TRUE(createFolders(folder.file("a/b/c")));
+    EXPECT_TRUE(fs::is_directory(folder.file("a/b/c")));
+    EXPECT_TRUE(createFolders(folder.file("a/b/c")));
+    writeText(folder.file("file"), "");
+    EXPECT_FALSE(createFolders(folder.file("file/sub")));
 }
 
 }  // namespace

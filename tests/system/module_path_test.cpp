@@ -10,7 +10,7 @@
 
 #include "platform/vst2/aeffect.h"
 #include "programs/bank_image.h"
-#include "tests/system/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -36,14 +36,14 @@ private:
 TEST(ModulePath, TheBankFileIsFoundAfterTheHostLeavesTheFolderItLoadedFrom)
 {
     TempFolder folder;
-    fs::copy_file(VEXMORA_MODULE_FILE, folder / "Vexmora.so");
+    fs::copy_file(VEXMORA_MODULE_FILE, folder.file("Vexmora.so"));
     std::string bank(kBankImageSize, '\0');
     std::strcpy(&bank[kParameterHeadSize], "Beside the module");
-    writeText(folder / "Vexmora.bnk", bank);
-    ::setenv("XDG_CONFIG_HOME", folder.path.c_str(), 1);
+    writeText(folder.file("Vexmora.bnk"), bank);
+    ::setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
 
     const FolderGuard guard;
-    fs::current_path(folder.path);
+    fs::current_path(folder.path());
     void* module = ::dlopen("./Vexmora.so", RTLD_NOW | RTLD_LOCAL);
     ASSERT_TRUE(module) << ::dlerror();
     fs::current_path("/");

@@ -7,7 +7,7 @@
 
 #include "platform/system/posix/posix_system.h"
 #include "platform/system/posix/settings_location.h"
-#include "tests/system/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -71,10 +71,10 @@ TEST(SettingsLocation, TheModuleStoreLandsInTheUsersConfigurationFolder)
     TempFolder folder;
     const char* saved = std::getenv("XDG_CONFIG_HOME");
     const std::string savedValue = saved ? saved : "";
-    ::setenv("XDG_CONFIG_HOME", folder.path.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
     const std::string path = userSettingsFilePath();
     saved ? ::setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");
-    ASSERT_EQ(path, folder / "Orbanel/Vexmora.reg");
+    ASSERT_EQ(path, folder.file("Orbanel/Vexmora.reg"));
 
     PosixSystem system(path);
     EXPECT_EQ(system.readSettingsNumber("Software\\Orbanel\\Vexmora", "MidiCC-Dry"), 0u);

@@ -14,18 +14,18 @@
 #include <unistd.h>
 
 #include "platform/system/posix/settings_file.h"
-#include "tests/system/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-const std::string key = "Software\\Orbanel\\Vexmora";
-const std::string keyLine = "[HKEY_CURRENT_USER\\Software\\Orbanel\\Vexmora]";
+const std::string kKey = "Software\\Orbanel\\Vexmora";
+const std::string kKeyLine = "[HKEY_CURRENT_USER\\Software\\Orbanel\\Vexmora]";
 
 class SettingsFileTest : public ::testing::Test {
 protected:
     TempFolder folder;
     // In a folder that does not exist yet: the store creates it.
-    std::string path = folder / "Orbanel/Vexmora.reg";
+    std::string path = folder.file("Orbanel/Vexmora.reg");
     SettingsFile store{path};
 };
 
@@ -65,13 +65,13 @@ bool isValueLine(const std::string& line)
 TEST_F(SettingsFileTest, NumbersRoundTripPerKeyAndName)
 {
     for (std::uint32_t number : {0u, 1u, 128u, 0xffffffffu}) {
-        ASSERT_TRUE(store.writeNumber(key, "MidiCC-Rate", number));
-        EXPECT_EQ(store.readNumber(key, "MidiCC-Rate"), number);
+        ASSERT_TRUE(store.writeNumber(kKey, "MidiCC-Rate", number));
+        EXPECT_EQ(store.readNumber(kKey, "MidiCC-Rate"), number);
     }
-    ASSERT_TRUE(store.writeNumber(key, "MidiCC-Mix  ", 22));
+    ASSERT_TRUE(store.writeNumber(kKey, "MidiCC-Mix  ", 22));
     ASSERT_TRUE(store.writeNumber("Software\\Orbanel\\Other", "MidiCC-Mix  ", 33));
-    EXPECT_EQ(store.readNumber(key, "MidiCC-Mix  "), 22u);
-    EXPECT_EQ(store.readNumber(key, "MidiCC-Mix"), 0u);  // trailing blanks are part of the name
+    EXPECT_EQ(store.readNumber(kKey, "MidiCC-Mix  "), 22u);
+    EXPECT_EQ(store.readNumber(kKey, "MidiCC-Mix"), 0u);  // trailing blanks are part of the name
     // As in the registry, names and keys do not depend on ASCII case.
     EXPECT_EQ(store.readNumber("SOFTWARE\\orbanel\\VEXMORA", "midicc-mix  "), 22u);
     // Another instance on the same file sees the same values.
@@ -80,15 +80,15 @@ TEST_F(SettingsFileTest, NumbersRoundTripPerKeyAndName)
 
 TEST_F(SettingsFileTest, AReadThatCreatesTheKeyAnswersZeroAndLeavesItBehind)
 {
-    EXPECT_EQ(store.readNumber(key, "MidiCC-Tuning"), 0u);
-    EXPECT_EQ(linesOf(fileText(path)), (std::vector<std::string>{"REGEDIT4", "", keyLine, ""}));
-    EXPECT_EQ(store.readNumber(key, "MidiCC-Tuning"), 0u);  // an existing key without the value
+    EXPECT_EQ(store.readNumber(kKey, "MidiCC-Tuning"), 0u);
+    EXPECT_EQ(linesOf(fileText(path)), (std::vector<std::string>{"REGEDIT4", "", kKeyLine, ""}));
+    EXPECT_EQ(store.readNumber(kKey, "MidiCC-Tuning"), 0u);  // an existing key without the value
 
     // A key that another key's values do not make exist.
     writeText(path, "[HKEY_CURRENT_USER\\Software\\Other]\n\"MidiCC-Tuning\"=dword:00000005\n");
-    EXPECT_EQ(store.readNumber(key, "MidiCC-Tuning"), 0u);
+    EXPECT_EQ(store.readNumber(kKey, "MidiCC-Tuning"), 0u);
     EXPECT_EQ(store.readNumber("Software\\Other", "MidiCC-Tuning"), 5u);
-    EXPECT_NE(fileText(path).find(keyLine), std::string::npos);
+    EXPECT_NE(fileText(path).find(kKeyLine), std::string::npos);
 }
 
 TEST_F(SettingsFileTest, HostileNamesStayInTheirOwnLine)
@@ -106,34 +106,34 @@ TEST_F(SettingsFileTest, HostileNamesStayInTheirOwnLine)
         "",
         std::string(16383, '"'),
     };
-    ASSERT_TRUE(store.writeNumber(key, "MidiCC-Rate", 2));
+    ASSERT_TRUE(store.writeNumber(kKey, "MidiCC-Rate", 2));
     std::uint32_t number = 100;
-    for (const std::string& name : hostileNames) ASSERT_TRUE(store.writeNumber(key, name, number++));
+    for (const std::string& name : hostileNames) ASSERT_TRUE(store.writeNumber(kKey, name, number++));
 
     const SettingsFile reopened(path);
     number = 100;
-    for (const std::string& name : hostileNames) EXPECT_EQ(reopened.readNumber(key, name), number++);
-    EXPECT_EQ(reopened.readNumber(key, "MidiCC-Rate"), 2u);
-    EXPECT_EQ(reopened.readNumber(key, "quote"), 0u);
-    EXPECT_EQ(reopened.readNumber(key, "equals"), 0u);
+    for (const std::string& name : hostileNames) EXPECT_EQ(reopened.readNumber(kKey, name), number++);
+    EXPECT_EQ(reopened.readNumber(kKey, "MidiCC-Rate"), 2u);
+    EXPECT_EQ(reopened.readNumber(kKey, "quote"), 0u);
+    EXPECT_EQ(reopened.readNumber(kKey, "equals"), 0u);
 
     // The file is still one header, one key line and one line per value.
     const std::vector<std::string> lines = linesOf(fileText(path));
     ASSERT_EQ(lines.size(), 3 + 1 + std::size(hostileNames) + 1);
-    EXPECT_EQ(lines[2], keyLine);
+    EXPECT_EQ(lines[2], kKeyLine);
     for (std::size_t i = 3; i < lines.size() - 1; ++i) EXPECT_TRUE(isValueLine(lines[i])) << lines[i];
 }
 
 TEST_F(SettingsFileTest, NamesBeyondTheRegistryLimitAreRefused)
 {
     const std::string tooLong(16384, 'n');
-    EXPECT_FALSE(store.writeNumber(key, tooLong, 1));
-    EXPECT_EQ(store.readNumber(key, tooLong), 0u);
+    EXPECT_FALSE(store.writeNumber(kKey, tooLong, 1));
+    EXPECT_EQ(store.readNumber(kKey, tooLong), 0u);
 }
 
 TEST_F(SettingsFileTest, DamagedLinesAreSkippedAndTheFileKeptAsideOnTheNextWrite)
 {
-    ASSERT_TRUE(store.writeNumber(key, "seed", 1));  // creates the folder
+    ASSERT_TRUE(store.writeNumber(kKey, "seed", 1));  // creates the folder
     const std::string damaged = "garbage\n"
                     "\"before any key\"=dword:00000001\n"
                     "[HKEY_CURRENT_USER\\Software\\Orbanel\\Vexmora]\r\n"
@@ -151,24 +151,24 @@ TEST_F(SettingsFileTest, DamagedLinesAreSkippedAndTheFileKeptAsideOnTheNextWrite
                     "\"Again\"=dword:00000003\n"
                     "\"Good\"=dword:00000007";  // no final newline; the later duplicate wins
     writeText(path, damaged);
-    EXPECT_EQ(store.readNumber(key, "Good"), 7u);
-    EXPECT_EQ(store.readNumber(key, "Again"), 3u);
+    EXPECT_EQ(store.readNumber(kKey, "Good"), 7u);
+    EXPECT_EQ(store.readNumber(kKey, "Again"), 3u);
     for (const char* skipped : {"before any key", "Short", "Long", "Text", "Bad escapeq", "Bad escape\\q",
                                 "Unterminated", "Hex", "Under a broken key line"})
-        EXPECT_EQ(store.readNumber(key, skipped), 0u) << skipped;
+        EXPECT_EQ(store.readNumber(kKey, skipped), 0u) << skipped;
 
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(store.writeNumber(key, "New", 4));
+    ASSERT_TRUE(store.writeNumber(kKey, "New", 4));
     EXPECT_NE(testing::internal::GetCapturedStderr().find(path + ".bad-1"), std::string::npos);
     EXPECT_EQ(linesOf(fileText(path)),
-              (std::vector<std::string>{"REGEDIT4", "", keyLine, "\"Good\"=dword:00000007",
+              (std::vector<std::string>{"REGEDIT4", "", kKeyLine, "\"Good\"=dword:00000007",
                                         "\"Again\"=dword:00000003", "\"New\"=dword:00000004", ""}));
     EXPECT_EQ(fileText(path + ".bad-1"), damaged) << "what could not be read is kept";
 
     // A second damaged file goes beside the first.
     writeText(path, "more garbage\n");
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(store.writeNumber(key, "New", 5));
+    ASSERT_TRUE(store.writeNumber(kKey, "New", 5));
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(fileText(path + ".bad-1"), damaged);
     EXPECT_EQ(fileText(path + ".bad-2"), "more garbage\n");
@@ -177,17 +177,17 @@ TEST_F(SettingsFileTest, DamagedLinesAreSkippedAndTheFileKeptAsideOnTheNextWrite
 TEST_F(SettingsFileTest, AStoreThatCannotBeOpenedAnswersZeroAndFailsWrites)
 {
     std::filesystem::create_directories(path);  // a folder where the file should be
-    EXPECT_FALSE(store.writeNumber(key, "MidiCC-Rate", 1));
-    EXPECT_EQ(store.readNumber(key, "MidiCC-Rate"), 0u);
+    EXPECT_FALSE(store.writeNumber(kKey, "MidiCC-Rate", 1));
+    EXPECT_EQ(store.readNumber(kKey, "MidiCC-Rate"), 0u);
 
-    writeText(folder / "file", "");
-    const SettingsFile underAFile(folder / "file/Orbanel/Vexmora.reg");
-    EXPECT_FALSE(underAFile.writeNumber(key, "MidiCC-Rate", 1));
-    EXPECT_EQ(underAFile.readNumber(key, "MidiCC-Rate"), 0u);
+    writeText(folder.file("file"), "");
+    const SettingsFile underAFile(folder.file("file/Orbanel/Vexmora.reg"));
+    EXPECT_FALSE(underAFile.writeNumber(kKey, "MidiCC-Rate", 1));
+    EXPECT_EQ(underAFile.readNumber(kKey, "MidiCC-Rate"), 0u);
 
     const SettingsFile nowhere("");
-    EXPECT_FALSE(nowhere.writeNumber(key, "MidiCC-Rate", 1));
-    EXPECT_EQ(nowhere.readNumber(key, "MidiCC-Rate"), 0u);
+    EXPECT_FALSE(nowhere.writeNumber(kKey, "MidiCC-Rate", 1));
+    EXPECT_EQ(nowhere.readNumber(kKey, "MidiCC-Rate"), 0u);
     EXPECT_FALSE(store.writeNumber("Software\\[Bracket]", "MidiCC-Rate", 1));  // a key path the file cannot hold
 }
 
@@ -215,25 +215,25 @@ struct StoreCase {
     bool keptAside;  // the write moves the file to .bad-1 first
 };
 
-const std::string ownForm = "REGEDIT4\n\n" + keyLine + "\n\"MidiCC-Rate\"=dword:00000005\n\n";
-const std::string exported = "Windows Registry Editor Version 5.00\r\n\r\n" + keyLine
+const std::string kOwnForm = "REGEDIT4\n\n" + kKeyLine + "\n\"MidiCC-Rate\"=dword:00000005\n\n";
+const std::string kExported = "Windows Registry Editor Version 5.00\r\n\r\n" + kKeyLine
                              + "\r\n\"MidiCC-Rate\"=dword:00000005\r\n\r\n";
 
 const StoreCase kStoreCases[] = {
-    {"our own form", ownForm, Access::owner, 5, true, false},
-    {"blanks around lines, CRLF", "  REGEDIT4 \r\n\r\n\t" + keyLine + " \r\n  \"MidiCC-Rate\"=dword:00000005\t\r\n",
+    {"our own form", kOwnForm, Access::owner, 5, true, false},
+    {"blanks around lines, CRLF", "  REGEDIT4 \r\n\r\n\t" + kKeyLine + " \r\n  \"MidiCC-Rate\"=dword:00000005\t\r\n",
      Access::owner, 5, true, false},
-    {"a blank after the key's ]", "REGEDIT4\n" + keyLine + " \n\"MidiCC-Rate\"=dword:00000005\n", Access::owner, 5,
+    {"a blank after the key's ]", "REGEDIT4\n" + kKeyLine + " \n\"MidiCC-Rate\"=dword:00000005\n", Access::owner, 5,
      true, false},
-    {"version 5 header", exported, Access::owner, 5, true, false},
-    {"UTF-16 export", utf16(exported), Access::owner, 5, true, false},
-    {"a garbage line", "garbage\n" + keyLine + "\n\"MidiCC-Rate\"=dword:00000005\n", Access::owner, 5, true, true},
-    {"a value of another type", ownForm + keyLine + "\n\"Text\"=\"a string\"\n", Access::owner, 5, true, true},
-    {"UTF-16 beyond 8 bits", utf16(exported) + "\"\x3A\x04\"=dword:00000001", Access::owner, 5, true, true},
+    {"version 5 header", kExported, Access::owner, 5, true, false},
+    {"UTF-16 export", utf16(kExported), Access::owner, 5, true, false},
+    {"a garbage line", "garbage\n" + kKeyLine + "\n\"MidiCC-Rate\"=dword:00000005\n", Access::owner, 5, true, true},
+    {"a value of another type", kOwnForm + kKeyLine + "\n\"Text\"=\"a string\"\n", Access::owner, 5, true, true},
+    {"UTF-16 beyond 8 bits", utf16(kExported) + "\"\x3A\x04\"=dword:00000001", Access::owner, 5, true, true},
     {"binary", std::string("\0\x01\x02\xfe\xff", 5), Access::owner, 0, true, true},
-    {"the lock file is a folder", ownForm, Access::lockFileIsAFolder, 5, false, false},
-    {"another user, read-only folder", ownForm, Access::otherUserInAReadOnlyFolder, 5, false, false},
-    {"another user, foreign lock file", ownForm, Access::otherUserWithAForeignLockFile, 5, false, false},
+    {"the lock file is a folder", kOwnForm, Access::lockFileIsAFolder, 5, false, false},
+    {"another user, read-only folder", kOwnForm, Access::otherUserInAReadOnlyFolder, 5, false, false},
+    {"another user, foreign lock file", kOwnForm, Access::otherUserWithAForeignLockFile, 5, false, false},
 };
 
 struct Outcome {
@@ -245,9 +245,9 @@ struct Outcome {
 Outcome readWriteRead(const std::string& path)
 {
     const SettingsFile store(path);
-    const std::uint32_t rate = store.readNumber(key, "MidiCC-Rate");
-    const bool written = store.writeNumber(key, "New", 7);
-    return {rate, written, store.readNumber(key, "New")};
+    const std::uint32_t rate = store.readNumber(kKey, "MidiCC-Rate");
+    const bool written = store.writeNumber(kKey, "New", 7);
+    return {rate, written, store.readNumber(kKey, "New")};
 }
 
 // The same accesses in a child process that runs as an unprivileged user.
@@ -276,12 +276,12 @@ TEST(SettingsStoreCases, ReadableFilesAreReadAndNoFileIsLost)
     for (const StoreCase& c : kStoreCases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
-        const std::string store = folder / "Orbanel";
+        const std::string store = folder.file("Orbanel");
         const std::string path = store + "/Vexmora.reg";
         fs::create_directories(store);
         writeText(path, c.bytes);
         writeText(path + ".tmp-4242-0", "left by a killed writer");
-        fs::permissions(folder.path, fs::perms(0755));
+        fs::permissions(folder.path(), fs::perms(0755));
         fs::permissions(path, fs::perms(0644));
         if (c.access == Access::lockFileIsAFolder) fs::create_directory(path + ".lock");
         if (c.access == Access::otherUserWithAForeignLockFile) {
@@ -305,7 +305,7 @@ TEST(SettingsStoreCases, ReadableFilesAreReadAndNoFileIsLost)
             continue;
         }
         EXPECT_EQ(outcome.writtenValue, 7u);
-        EXPECT_EQ(SettingsFile(path).readNumber(key, "MidiCC-Rate"), c.rate) << "carried over";
+        EXPECT_EQ(SettingsFile(path).readNumber(kKey, "MidiCC-Rate"), c.rate) << "carried over";
         EXPECT_FALSE(fs::exists(path + ".tmp-4242-0")) << "stale temporary file removed";
         EXPECT_EQ(fs::exists(path + ".bad-1"), c.keptAside);
         if (c.keptAside) {
@@ -319,7 +319,7 @@ TEST(SettingsStoreCases, ReadableFilesAreReadAndNoFileIsLost)
 
 TEST_F(SettingsFileTest, AHeldLockFailsWritesSoonAndNeverStopsReads)
 {
-    ASSERT_TRUE(store.writeNumber(key, "MidiCC-Rate", 5));
+    ASSERT_TRUE(store.writeNumber(kKey, "MidiCC-Rate", 5));
     // A stalled process holding the lock: flock separates open files, so one
     // of our own stands for it.
     const int holder = ::open((path + ".lock").c_str(), O_RDWR | O_CLOEXEC);
@@ -327,8 +327,8 @@ TEST_F(SettingsFileTest, AHeldLockFailsWritesSoonAndNeverStopsReads)
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
 
     const auto started = std::chrono::steady_clock::now();
-    auto write = std::async(std::launch::async, [&] { return store.writeNumber(key, "MidiCC-Rate", 6); });
-    auto read = std::async(std::launch::async, [&] { return store.readNumber(key, "MidiCC-Rate"); });
+    auto write = std::async(std::launch::async, [&] { return store.writeNumber(kKey, "MidiCC-Rate", 6); });
+    auto read = std::async(std::launch::async, [&] { return store.readNumber(kKey, "MidiCC-Rate"); });
     auto firstUse = std::async(std::launch::async, [&] { return store.readNumber("Software\\Other", "x"); });
     const bool settled = write.wait_for(std::chrono::seconds(3)) == std::future_status::ready
                          && read.wait_for(std::chrono::seconds(1)) == std::future_status::ready
@@ -341,12 +341,12 @@ TEST_F(SettingsFileTest, AHeldLockFailsWritesSoonAndNeverStopsReads)
     EXPECT_EQ(firstUse.get(), 0u);
     EXPECT_LT(waited, std::chrono::seconds(1));
 
-    EXPECT_TRUE(store.writeNumber(key, "MidiCC-Rate", 6)) << "free again";
-    EXPECT_EQ(store.readNumber(key, "MidiCC-Rate"), 6u);
+    EXPECT_TRUE(store.writeNumber(kKey, "MidiCC-Rate", 6)) << "free again";
+    EXPECT_EQ(store.readNumber(kKey, "MidiCC-Rate"), 6u);
 }
 
-constexpr int writers = 4;
-constexpr int valuesPerWriter = 20;
+constexpr int kWriters = 4;
+constexpr int kValuesPerWriter = 20;
 
 std::string writerValueName(int writer, int value)
 {
@@ -357,8 +357,8 @@ bool writeOwnValues(const std::string& path, int writer)
 {
     const SettingsFile store(path);
     bool allWritten = true;
-    for (int value = 0; value < valuesPerWriter; ++value)
-        allWritten &= store.writeNumber(key, writerValueName(writer, value), std::uint32_t(writer * 1000 + value));
+    for (int value = 0; value < kValuesPerWriter; ++value)
+        allWritten &= store.writeNumber(kKey, writerValueName(writer, value), std::uint32_t(writer * 1000 + value));
     return allWritten;
 }
 
@@ -366,8 +366,8 @@ void expectEveryWriterValue(const std::string& path, int writerCount)
 {
     const SettingsFile store(path);
     for (int writer = 0; writer < writerCount; ++writer)
-        for (int value = 0; value < valuesPerWriter; ++value)
-            EXPECT_EQ(store.readNumber(key, writerValueName(writer, value)), std::uint32_t(writer * 1000 + value))
+        for (int value = 0; value < kValuesPerWriter; ++value)
+            EXPECT_EQ(store.readNumber(kKey, writerValueName(writer, value)), std::uint32_t(writer * 1000 + value))
                 << writerValueName(writer, value);
 }
 
@@ -375,22 +375,22 @@ TEST_F(SettingsFileTest, ConcurrentThreadsThroughTheFileAndALinkLoseNoValue)
 {
     // Half the writers reach the store through a link from another folder,
     // made before the store exists; the link stays a link.
-    const std::string link = folder / "link.reg";
+    const std::string link = folder.file("link.reg");
     std::filesystem::create_symlink(path, link);
     std::vector<std::thread> threads;
-    bool written[writers] = {};
-    for (int writer = 0; writer < writers; ++writer)
+    bool written[kWriters] = {};
+    for (int writer = 0; writer < kWriters; ++writer)
         threads.emplace_back([&, writer] { written[writer] = writeOwnValues(writer % 2 ? link : path, writer); });
     for (std::thread& thread : threads) thread.join();
     for (bool ok : written) EXPECT_TRUE(ok);
-    expectEveryWriterValue(path, writers);
+    expectEveryWriterValue(path, kWriters);
     EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
 TEST_F(SettingsFileTest, ConcurrentProcessesLoseNoValue)
 {
     std::vector<pid_t> children;
-    for (int writer = 0; writer < writers; ++writer) {
+    for (int writer = 0; writer < kWriters; ++writer) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) _exit(writeOwnValues(path, writer) ? 0 : 1);
@@ -401,7 +401,7 @@ TEST_F(SettingsFileTest, ConcurrentProcessesLoseNoValue)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    expectEveryWriterValue(path, writers);
+    expectEveryWriterValue(path, kWriters);
 }
 
 }  // namespace

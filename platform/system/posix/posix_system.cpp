@@ -38,13 +38,13 @@ std::string absoluteModuleFile()
     return folder.empty() ? std::string() : folder + '/' + name;
 }
 
-const std::string moduleFileAtLoad = absoluteModuleFile();
+const std::string kModuleFileAtLoad = absoluteModuleFile();
 
 }  // namespace
 
 PosixSystem::PosixSystem(std::string settingsFilePath) : settings(std::move(settingsFilePath)) {}
 
-std::string PosixSystem::modulePath() { return moduleFileAtLoad; }
+std::string PosixSystem::modulePath() { return kModuleFileAtLoad; }
 
 std::span<const std::uint8_t> PosixSystem::moduleResource(const char* type, int id)
 {

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* settingsFileName = "/Orbanel/Vexmora.reg";
+constexpr const char* kSettingsFileName = "/Orbanel/Vexmora.reg";
 
 bool isAbsolute(const char* path) { return path && path[0] == '/'; }
 
@@ -26,8 +26,8 @@ std::string homeFromUserDatabase()
 
 std::string settingsFilePathFor(const char* configHome, const char* home)
 {
-    if (isAbsolute(configHome)) return configHome + std::string(settingsFileName);
-    if (isAbsolute(home)) return home + std::string("/.config") + settingsFileName;
+    if (isAbsolute(configHome)) return configHome + std::string(kSettingsFileName);
+    if (isAbsolute(home)) return home + std::string("/.config") + kSettingsFileName;
     return {};
 }
 

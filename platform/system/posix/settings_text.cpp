@@ -5,12 +5,12 @@
 
 namespace {
 
-constexpr std::string_view fileHeader = "REGEDIT4";
-constexpr std::string_view versionFiveHeader = "Windows Registry Editor Version 5.00";
-constexpr std::string_view utf16Mark = "\xFF\xFE";
-constexpr std::string_view keyLineStart = "[HKEY_CURRENT_USER\\";
-constexpr std::string_view numberMark = "=dword:";
-constexpr char hexDigits[] = "0123456789abcdef";
+constexpr std::string_view kFileHeader = "REGEDIT4";
+constexpr std::string_view kVersionFiveHeader = "Windows Registry Editor Version 5.00";
+constexpr std::string_view kUtf16Mark = "\xFF\xFE";
+constexpr std::string_view kKeyLineStart = "[HKEY_CURRENT_USER\\";
+constexpr std::string_view kNumberMark = "=dword:";
+constexpr char kHexDigits[] = "0123456789abcdef";
 
 char foldCase(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
@@ -47,8 +47,8 @@ std::string quotedName(std::string_view name)
         } else {
             const auto byte = static_cast<unsigned char>(c);
             quoted += "\\x";
-            quoted += hexDigits[byte >> 4];
-            quoted += hexDigits[byte & 15];
+            quoted += kHexDigits[byte >> 4];
+            quoted += kHexDigits[byte & 15];
         }
     }
     return quoted + '"';
@@ -61,7 +61,7 @@ std::optional<std::string> unquotedName(std::string_view& line)
     std::string name;
     std::size_t i = 1;
     for (;;) {
-        if (i >= line.size() || name.size() > maxValueNameLength) return std::nullopt;
+        if (i >= line.size() || name.size() > kMaxValueNameLength) return std::nullopt;
         const char c = line[i++];
         if (c == '"') break;
         if (c != '\\') {
@@ -85,8 +85,8 @@ std::optional<std::string> unquotedName(std::string_view& line)
 
 std::optional<std::uint32_t> parseNumber(std::string_view text)
 {
-    if (!text.starts_with(numberMark)) return std::nullopt;
-    text.remove_prefix(numberMark.size());
+    if (!text.starts_with(kNumberMark)) return std::nullopt;
+    text.remove_prefix(kNumberMark.size());
     if (text.size() != 8) return std::nullopt;
     std::uint32_t number = 0;
     for (char c : text) {
@@ -122,8 +122,8 @@ std::string_view trimmed(std::string_view line)
 
 std::string formatNumber(std::uint32_t number)
 {
-    std::string text(numberMark);
-    for (int shift = 28; shift >= 0; shift -= 4) text += hexDigits[(number >> shift) & 15];
+    std::string text(kNumberMark);
+    for (int shift = 28; shift >= 0; shift -= 4) text += kHexDigits[(number >> shift) & 15];
     return text;
 }
 
@@ -161,12 +161,12 @@ bool isValidKeyPath(std::string_view path)
     return !path.empty() && std::ranges::all_of(path, [](char c) { return isPrintable(c) && c != '[' && c != ']'; });
 }
 
-bool isValidValueName(std::string_view name) { return name.size() <= maxValueNameLength; }
+bool isValidValueName(std::string_view name) { return name.size() <= kMaxValueNameLength; }
 
 ParsedSettings parseSettings(std::string_view bytes)
 {
-    const std::string decoded = bytes.starts_with(utf16Mark) ? narrowed(bytes.substr(utf16Mark.size())) : std::string();
-    std::string_view text = bytes.starts_with(utf16Mark) ? std::string_view(decoded) : bytes;
+    const std::string decoded = bytes.starts_with(kUtf16Mark) ? narrowed(bytes.substr(kUtf16Mark.size())) : std::string();
+    std::string_view text = bytes.starts_with(kUtf16Mark) ? std::string_view(decoded) : bytes;
 
     ParsedSettings parsed{{}, true};
     SettingsKey* current = nullptr;
@@ -181,13 +181,13 @@ ParsedSettings parseSettings(std::string_view bytes)
         bool understood = std::ranges::all_of(line, isPrintable);
         if (!headerSeen) {
             headerSeen = true;
-            if (line == fileHeader || line == versionFiveHeader) continue;
+            if (line == kFileHeader || line == kVersionFiveHeader) continue;
         }
 
         if (line.starts_with('[')) {
             current = nullptr;
-            if (line.starts_with(keyLineStart) && line.ends_with(']')) {
-                const std::string_view path = line.substr(keyLineStart.size(), line.size() - keyLineStart.size() - 1);
+            if (line.starts_with(kKeyLineStart) && line.ends_with(']')) {
+                const std::string_view path = line.substr(kKeyLineStart.size(), line.size() - kKeyLineStart.size() - 1);
                 if (isValidKeyPath(path)) current = &parsed.document.addKey(path);
             }
             understood = understood && current;
@@ -204,10 +204,10 @@ ParsedSettings parseSettings(std::string_view bytes)
 
 std::string formatSettings(const SettingsDocument& document)
 {
-    std::string text(fileHeader);
+    std::string text(kFileHeader);
     text += "\n\n";
     for (const SettingsKey& key : document.keys) {
-        text += keyLineStart;
+        text += kKeyLineStart;
         text += key.path;
         text += "]\n";
         for (const SettingsValue& value : key.values) text += quotedName(value.name) + formatNumber(value.number) + '\n';

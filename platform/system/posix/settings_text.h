@@ -21,7 +21,7 @@
 #include <vector>
 
 // The registry's own limit; longer names are refused, which keeps lines bounded.
-constexpr std::size_t maxValueNameLength = 16383;
+constexpr std::size_t kMaxValueNameLength = 16383;
 
 struct SettingsValue {
     std::string name;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr DWORD modulePathCapacity = 1024;
+constexpr DWORD kModulePathCapacity = 1024;
 
 class Win32System final : public SystemServices {
 public:
@@ -17,10 +17,10 @@ public:
     {
         // Without the module's handle the call would name the host's program.
         if (!moduleHandle()) return {};
-        char buffer[modulePathCapacity];
-        const DWORD length = GetModuleFileNameA(static_cast<HMODULE>(moduleHandle()), buffer, modulePathCapacity);
+        char buffer[kModulePathCapacity];
+        const DWORD length = GetModuleFileNameA(static_cast<HMODULE>(moduleHandle()), buffer, kModulePathCapacity);
         // A name that filled the buffer was cut short: no usable path.
-        if (length == 0 || length >= modulePathCapacity) return {};
+        if (length == 0 || length >= kModulePathCapacity) return {};
         return std::string(buffer, length);
     }
 
