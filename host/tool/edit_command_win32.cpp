@@ -1,0 +1,281 @@
+// The edit command on Windows. The script runs on a thread of its own: it
+// makes the input with SendInput, as a user would, while the main thread runs
+// the window's message loop and idles the editor, so the editor's tracking
+// loops (slider drags, menus) see the input arrive while they run. After each
+// step the script asks the main thread, through a sent message, to report:
+// the main thread prints the automation the editor sent and takes the picture.
+// A sent message is delivered inside any message wait of the main thread,
+// the editor's own tracking loops included, so open menus are pictured too.
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+#include "host/lib/editor_window_win32.h"
+#include "host/lib/png_file.h"
+#include "host/tool/commands.h"
+#include "host/tool/edit_command.h"
+
+namespace vsthost::tool {
+
+namespace {
+
+constexpr UINT kReportMessage = WM_APP + 1;  // wParam: the step's position
+constexpr UINT kFinishMessage = WM_APP + 2;
+constexpr DWORD kSettleMilliseconds = 300;   // about ten idles
+constexpr DWORD kReportTimeout = 20000;
+constexpr int kDragSteps = 12;
+
+struct EditSession {
+    const EditOptions& options;
+    PluginInstance& instance;
+    std::unique_ptr<Win32EditorWindow> window;
+    std::size_t callsReported = 0;
+    std::atomic<int> failures = 0;  // the script thread counts a step the editor never answered
+};
+
+// Key name (as given to --key) to a virtual key; 0 when unknown.
+WORD virtualKey(const std::string& name)
+{
+    if (name == "Escape") return VK_ESCAPE;
+    if (name == "Return") return VK_RETURN;
+    if (name == "Tab") return VK_TAB;
+    if (name == "space") return VK_SPACE;
+    if (name.size() == 1) {
+        const SHORT scan = VkKeyScanA(name[0]);
+        if (scan != -1) return WORD(scan & 0xFF);
+    }
+    return 0;
+}
+
+void sendKey(WORD key, bool down)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &input, sizeof input);
+}
+
+void sendMouse(DWORD flags, DWORD data = 0)
+{
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    input.mi.mouseData = data;
+    SendInput(1, &input, sizeof input);
+}
+
+void holdModifiers(unsigned modifiers, bool down)
+{
+    if (modifiers & kShiftHeld) sendKey(VK_SHIFT, down);
+    if (modifiers & kControlHeld) sendKey(VK_CONTROL, down);
+}
+
+void moveTo(HWND editor, int x, int y)
+{
+    POINT screen{x, y};
+    ClientToScreen(editor, &screen);
+    SetCursorPos(screen.x, screen.y);
+}
+
+DWORD buttonFlag(unsigned button, bool down)
+{
+    switch (button) {
+    case 2: return down ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_MIDDLEUP;
+    case 3: return down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP;
+    default: return down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    }
+}
+
+// Script thread: the input of one step.
+void perform(HWND editor, const EditStep& step)
+{
+    holdModifiers(step.modifiers, true);
+    switch (step.kind) {
+    case EditStep::Kind::click:
+        moveTo(editor, step.x, step.y);
+        Sleep(50);
+        sendMouse(buttonFlag(step.button, true));
+        Sleep(80);
+        sendMouse(buttonFlag(step.button, false));
+        break;
+    case EditStep::Kind::drag:
+        moveTo(editor, step.x, step.y);
+        Sleep(50);
+        sendMouse(MOUSEEVENTF_LEFTDOWN);
+        Sleep(100);
+        for (int i = 1; i <= kDragSteps; ++i) {
+            moveTo(editor, step.x + (step.toX - step.x) * i / kDragSteps, step.y + (step.toY - step.y) * i / kDragSteps);
+            sendMouse(MOUSEEVENTF_MOVE);  // a zero move, so the mouse message follows the new position
+            Sleep(30);
+        }
+        Sleep(50);
+        sendMouse(MOUSEEVENTF_LEFTUP);
+        break;
+    case EditStep::Kind::wheel:
+        moveTo(editor, step.x, step.y);
+        Sleep(50);
+        for (int i = 0; i < (step.wheelSteps < 0 ? -step.wheelSteps : step.wheelSteps); ++i) {
+            sendMouse(MOUSEEVENTF_WHEEL, DWORD(step.wheelSteps < 0 ? -WHEEL_DELTA : WHEEL_DELTA));
+            Sleep(60);
+        }
+        break;
+    case EditStep::Kind::key: {
+        const WORD key = virtualKey(step.text);
+        sendKey(key, true);
+        Sleep(30);
+        sendKey(key, false);
+        break;
+    }
+    case EditStep::Kind::shot: break;
+    }
+    holdModifiers(step.modifiers, false);
+}
+
+// The pictures joined over their bounds, later ones on top, black elsewhere.
+RgbImage joined(const std::vector<WindowPicture>& pictures)
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    for (const WindowPicture& picture : pictures) {
+        left = std::min(left, picture.x);
+        top = std::min(top, picture.y);
+        right = std::max(right, picture.x + picture.image.width);
+        bottom = std::max(bottom, picture.y + picture.image.height);
+    }
+    RgbImage image;
+    image.width = right - left;
+    image.height = bottom - top;
+    image.pixels.assign(std::size_t(image.width) * image.height * 3, 0);
+    for (const WindowPicture& picture : pictures)
+        for (int y = 0; y < picture.image.height; ++y)
+            std::copy_n(picture.image.at(0, y), std::size_t(picture.image.width) * 3,
+                        image.pixels.begin() +
+                            std::ptrdiff_t((std::size_t(picture.y - top + y) * image.width + (picture.x - left)) * 3));
+    return image;
+}
+
+// FNV-1a over the picture's bytes: equal pictures, equal digests.
+unsigned long long digestOf(const RgbImage& image)
+{
+    unsigned long long hash = 1469598103934665603ull;
+    for (std::uint8_t byte : image.pixels) hash = (hash ^ byte) * 1099511628211ull;
+    return hash;
+}
+
+std::string shotPath(const EditOptions& options, const EditStep& step, std::size_t position)
+{
+    if (step.kind == EditStep::Kind::shot) return step.text;
+    if (options.shotFolder.empty()) return {};
+    char name[32];
+    std::snprintf(name, sizeof name, "step-%02u.png", unsigned(position + 1));
+    return options.shotFolder + "\\" + name;
+}
+
+// Main thread, inside the message loop or an editor's tracking loop.
+void report(EditSession& session, std::size_t position)
+{
+    const auto& calls = session.instance.host().calls();
+    for (; session.callsReported < calls.size(); ++session.callsReported) {
+        const HostCall& call = calls[session.callsReported];
+        if (call.opcode == audioMasterAutomate) std::printf("automate %d %.6f\n", int(call.index), double(call.opt));
+    }
+    const EditStep& step = session.options.steps[position];
+    const std::vector<WindowPicture> pictures = session.window->pictures();
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        std::printf("picture %u %s %d,%d %dx%d %016llx\n", unsigned(position + 1), i == 0 ? "editor" : "popup",
+                    pictures[i].x, pictures[i].y, pictures[i].image.width, pictures[i].image.height,
+                    digestOf(pictures[i].image));
+    const std::string path = shotPath(session.options, step, position);
+    if (!path.empty() && !pictures.empty()) {
+        std::string error;
+        if (writePng(path, joined(pictures), error))
+            std::printf("shot %s\n", path.c_str());
+        else {
+            std::fprintf(stderr, "vexmora-host: %s\n", error.c_str());
+            ++session.failures;
+        }
+    }
+    std::fflush(stdout);
+}
+
+LRESULT CALLBACK relayProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* session = reinterpret_cast<EditSession*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (session && message == kReportMessage) {
+        report(*session, std::size_t(wParam));
+        return 0;
+    }
+    if (session && message == kFinishMessage) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A message-only window of the main thread that the script talks to.
+HWND makeRelay(EditSession& session)
+{
+    WNDCLASSA description{};
+    description.lpfnWndProc = relayProcedure;
+    description.hInstance = GetModuleHandleA(nullptr);
+    description.lpszClassName = "VexmoraHostEditRelay";
+    RegisterClassA(&description);
+    HWND relay = CreateWindowExA(0, description.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 description.hInstance, nullptr);
+    if (relay) SetWindowLongPtrA(relay, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&session));
+    return relay;
+}
+
+}  // namespace
+
+int runEdit(const EditOptions& options)
+{
+    PluginHost host;
+    PluginInstance& instance = loadModule(host, options.module);
+    instance.open();
+    instance.setMainsOn(true);
+    EditSession session{options, instance, nullptr};
+    std::string error;
+    session.window = Win32EditorWindow::open(instance, "vexmora-host edit", error);
+    if (!session.window) throw ToolError("cannot open the editor: " + error);
+    std::printf("editor %dx%d\n", session.window->width(), session.window->height());
+    HWND relay = makeRelay(session);
+    if (!relay) throw ToolError("cannot create the relay window");
+    HWND editor = session.window->editorWindow();
+    if (!editor) throw ToolError("the editor made no window");
+
+    // Without a script the window stays until the user closes it.
+    std::thread script;
+    if (!options.steps.empty())
+        script = std::thread([&options, relay, editor, &session] {
+            Sleep(kSettleMilliseconds);  // the first picture drawn
+            for (std::size_t i = 0; i < options.steps.size(); ++i) {
+                perform(editor, options.steps[i]);
+                Sleep(kSettleMilliseconds);
+                DWORD_PTR ignored = 0;
+                if (!SendMessageTimeoutA(relay, kReportMessage, WPARAM(i), 0, SMTO_NORMAL, kReportTimeout, &ignored)) {
+                    std::fprintf(stderr, "vexmora-host: the editor did not answer after step %u\n", unsigned(i + 1));
+                    ++session.failures;
+                    break;
+                }
+            }
+            PostMessageA(relay, kFinishMessage, 0, 0);
+        });
+
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    if (script.joinable()) script.join();
+    session.window.reset();
+    DestroyWindow(relay);
+    instance.setMainsOn(false);
+    host.unload(&instance);
+    return session.failures == 0 ? 0 : 1;
+}
+
+}  // namespace vsthost::tool
