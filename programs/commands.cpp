@@ -1,9 +1,9 @@
 // The editor's command menu (index 15): each command asks first and runs only
 // on Yes. Learn requests (index 23) go to the learn handler.
+#include "editor/effect_editor.h"
 #include "midi/settings_names.h"
 #include "platform/relaxed.h"
 #include "platform/system/system_services.h"
-#include "plugin/editor_link.h"
 #include "plugin/effect_plugin.h"
 #include "programs/bank_file.h"
 #include "programs/live_image.h"
@@ -26,8 +26,17 @@ void EffectPlugin::handleCommand(VstInt32 index, float value)
         return;
     }
     if (index != kCommandIndex) return;
-    for (const MenuCommand& command : kCommands)
-        if (value == command.value && confirm(command.question)) (this->*command.run)();
+    for (const MenuCommand& command : kCommands) {
+        if (value != command.value) continue;
+        // The question would block the audio thread: the editor asks it at
+        // its next idle on the user-interface thread (or drops it when its
+        // window is closed).
+        if (audioThread.isCurrent()) {
+            if (EffectEditor* view = effectEditor()) view->deferCommand(value);
+            return;
+        }
+        if (confirm(command.question)) (this->*command.run)();
+    }
 }
 
 bool EffectPlugin::confirm(const char* question)
@@ -55,7 +64,7 @@ void EffectPlugin::runMidiForgetCommand()
 {
     // The settings store keeps its assignments, and a pending learn stays pending.
     for (ParameterRecord& record : bank.parameters) storeRelaxed(record.midiCc, 0);
-    if (editorHooks) editorHooks->refreshLearnViews();
+    if (EffectEditor* view = effectEditor()) view->refreshLearnViews();
 }
 
 void EffectPlugin::runLoadFactoryCommand()
@@ -67,7 +76,7 @@ void EffectPlugin::runLoadFactoryCommand()
         loadFactoryPrograms();
     setProgram(getProgram());
     // The programs changed under the menu: show their new names.
-    if (editorHooks) renameProgramMenu();
+    if (effectEditor()) renameProgramMenu();
 }
 
 void EffectPlugin::runSavePresetsCommand()

@@ -41,10 +41,12 @@ TEST(AllocationFailure, AnyFailedEngineAllocationLeavesTheEffectShut)
     allocationsSeen = 0;
     failingAllocation = 0;
     { EffectPlugin whole(countingHost); }
-    const int allocations = allocationsSeen;
-    EXPECT_EQ(allocations, 8) << "three smoothers, two delay lines with their buffers, the wet frame";
+    // The editor comes after the engine; its failure is the entry point's test.
+    constexpr int kEngineAllocations = 8;
+    EXPECT_EQ(allocationsSeen, kEngineAllocations + 1)
+        << "three smoothers, two delay lines with their buffers, the wet frame, then the editor";
 
-    for (int failing = 1; failing <= allocations; ++failing) {
+    for (int failing = 1; failing <= kEngineAllocations; ++failing) {
         allocationsSeen = 0;
         failingAllocation = failing;
         EffectPlugin effect(countingHost);
