@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "host/lib/editor_window_win32.h"
@@ -27,12 +28,13 @@ constexpr UINT kFinishMessage = WM_APP + 2;
 constexpr DWORD kSettleMilliseconds = 300;   // about ten idles
 constexpr DWORD kReportTimeout = 20000;
 constexpr int kDragSteps = 12;
+constexpr DWORD kFinishWaitMilliseconds = 1500;
+constexpr int kEscapesAtEnd = 3;
 
 struct EditSession {
     const EditOptions& options;
     PluginInstance& instance;
     std::unique_ptr<Win32EditorWindow> window;
-    std::size_t callsReported = 0;
     std::atomic<int> failures = 0;  // the script thread counts a step the editor never answered
 };
 
@@ -135,8 +137,15 @@ void perform(HWND editor, const EditStep& step)
     holdModifiers(step.modifiers, false);
 }
 
-// The pictures joined over their bounds, later ones on top, black elsewhere.
-RgbImage joined(const std::vector<WindowPicture>& pictures)
+struct Joined {
+    int x = 0;  // the picture's corner in editor window coordinates
+    int y = 0;
+    RgbImage image;
+};
+
+// The pictures joined over their bounds, later ones on top, black elsewhere:
+// what a user sees of the editor and its pop-ups.
+Joined joined(const std::vector<WindowPicture>& pictures)
 {
     int left = 0, top = 0, right = 0, bottom = 0;
     for (const WindowPicture& picture : pictures) {
@@ -145,7 +154,8 @@ RgbImage joined(const std::vector<WindowPicture>& pictures)
         right = std::max(right, picture.x + picture.image.width);
         bottom = std::max(bottom, picture.y + picture.image.height);
     }
-    RgbImage image;
+    Joined result{left, top, {}};
+    RgbImage& image = result.image;
     image.width = right - left;
     image.height = bottom - top;
     image.pixels.assign(std::size_t(image.width) * image.height * 3, 0);
@@ -154,7 +164,7 @@ RgbImage joined(const std::vector<WindowPicture>& pictures)
             std::copy_n(picture.image.at(0, y), std::size_t(picture.image.width) * 3,
                         image.pixels.begin() +
                             std::ptrdiff_t((std::size_t(picture.y - top + y) * image.width + (picture.x - left)) * 3));
-    return image;
+    return result;
 }
 
 // FNV-1a over the picture's bytes: equal pictures, equal digests.
@@ -170,29 +180,51 @@ std::string shotPath(const EditOptions& options, const EditStep& step, std::size
     if (step.kind == EditStep::Kind::shot) return step.text;
     if (options.shotFolder.empty()) return {};
     char name[32];
-    std::snprintf(name, sizeof name, "step-%02u.png", unsigned(position + 1));
-    return options.shotFolder + "\\" + name;
+    std::snprintf(name, sizeof name, "/step-%02u.png", unsigned(position + 1));
+    return options.shotFolder + name;
+}
+
+std::string valueText(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
+    return text;
+}
+
+// Main thread: what the plug-in reported since the last look, in the form
+// the Linux tool prints it, so that the two can be compared line by line.
+void reportAutomation(PluginHost& host)
+{
+    for (const HostCall& call : host.calls()) {
+        if (call.opcode == audioMasterAutomate)
+            std::printf("automate %d %s\n", int(call.index), valueText(call.opt).c_str());
+        else if (call.opcode == audioMasterBeginEdit)
+            std::printf("begin-edit %d\n", int(call.index));
+        else if (call.opcode == audioMasterEndEdit)
+            std::printf("end-edit %d\n", int(call.index));
+    }
+    host.clearCalls();
+    std::fflush(stdout);
 }
 
 // Main thread, inside the message loop or an editor's tracking loop.
 void report(EditSession& session, std::size_t position)
 {
-    const auto& calls = session.instance.host().calls();
-    for (; session.callsReported < calls.size(); ++session.callsReported) {
-        const HostCall& call = calls[session.callsReported];
-        if (call.opcode == audioMasterAutomate) std::printf("automate %d %.6f\n", int(call.index), double(call.opt));
-    }
+    reportAutomation(session.instance.host());
     const EditStep& step = session.options.steps[position];
+    std::printf("step %u: %s\n", unsigned(position + 1), step.kind == EditStep::Kind::shot ? "shot" : "input");
     const std::vector<WindowPicture> pictures = session.window->pictures();
+    // Each window on its own: the editor's, then the pop-ups from the bottom up.
     for (std::size_t i = 0; i < pictures.size(); ++i)
-        std::printf("picture %u %s %d,%d %dx%d %016llx\n", unsigned(position + 1), i == 0 ? "editor" : "popup",
-                    pictures[i].x, pictures[i].y, pictures[i].image.width, pictures[i].image.height,
-                    digestOf(pictures[i].image));
+        std::printf("window %s %dx%d%+d%+d %016llx\n", i == 0 ? "editor" : "popup", pictures[i].image.width,
+                    pictures[i].image.height, pictures[i].x, pictures[i].y, digestOf(pictures[i].image));
     const std::string path = shotPath(session.options, step, position);
     if (!path.empty() && !pictures.empty()) {
+        const Joined picture = joined(pictures);
         std::string error;
-        if (writePng(path, joined(pictures), error))
-            std::printf("shot %s\n", path.c_str());
+        if (writePng(path, picture.image, error))
+            std::printf("picture %s %dx%d%+d%+d\n", path.c_str(), picture.image.width, picture.image.height,
+                        picture.x, picture.y);
         else {
             std::fprintf(stderr, "vexmora-host: %s\n", error.c_str());
             ++session.failures;
@@ -233,28 +265,39 @@ HWND makeRelay(EditSession& session)
 
 int runEdit(const EditOptions& options)
 {
+    for (const EditStep& step : options.steps)
+        if (step.kind == EditStep::Kind::key && virtualKey(step.text) == 0)
+            throw UsageError("unknown key \"" + step.text + "\" (Escape, Return, Tab, space or one character)");
     PluginHost host;
     PluginInstance& instance = loadModule(host, options.module);
     instance.open();
+    instance.setSampleRate(host.settings().sampleRate);
+    instance.setBlockSize(host.settings().blockSize);
     instance.setMainsOn(true);
+    const std::string name = instance.effectName().text;
     EditSession session{options, instance, nullptr};
     std::string error;
-    session.window = Win32EditorWindow::open(instance, "vexmora-host edit", error);
-    if (!session.window) throw ToolError("cannot open the editor: " + error);
-    std::printf("editor %dx%d\n", session.window->width(), session.window->height());
+    host.clearCalls();
+    session.window = Win32EditorWindow::open(instance, "vexmora-host: " + name, error);
+    if (!session.window) throw ToolError(error);
+    std::printf("editor %dx%d \"%s\"\n", session.window->width(), session.window->height(), name.c_str());
+    reportAutomation(host);
     HWND relay = makeRelay(session);
     if (!relay) throw ToolError("cannot create the relay window");
     HWND editor = session.window->editorWindow();
     if (!editor) throw ToolError("the editor made no window");
 
     // Without a script the window stays until the user closes it.
+    std::atomic<bool> loopLeft = false;
     std::thread script;
     if (!options.steps.empty())
-        script = std::thread([&options, relay, editor, &session] {
+        script = std::thread([&options, relay, editor, &session, &loopLeft] {
             Sleep(kSettleMilliseconds);  // the first picture drawn
             for (std::size_t i = 0; i < options.steps.size(); ++i) {
-                perform(editor, options.steps[i]);
-                Sleep(kSettleMilliseconds);
+                if (options.steps[i].kind != EditStep::Kind::shot) {
+                    perform(editor, options.steps[i]);
+                    Sleep(kSettleMilliseconds);
+                }
                 DWORD_PTR ignored = 0;
                 if (!SendMessageTimeoutA(relay, kReportMessage, WPARAM(i), 0, SMTO_NORMAL, kReportTimeout, &ignored)) {
                     std::fprintf(stderr, "vexmora-host: the editor did not answer after step %u\n", unsigned(i + 1));
@@ -262,7 +305,21 @@ int runEdit(const EditOptions& options)
                     break;
                 }
             }
-            PostMessageA(relay, kFinishMessage, 0, 0);
+            DWORD_PTR ignored = 0;
+            SendMessageTimeoutA(relay, kFinishMessage, 0, 0, SMTO_NORMAL, kReportTimeout, &ignored);
+            // The loop ends once the editor leaves a menu or a drag of its
+            // own; Escape lets it out, as it would a user.
+            for (int escapes = 0; escapes <= kEscapesAtEnd; ++escapes) {
+                for (DWORD waited = 0; waited < kFinishWaitMilliseconds && !loopLeft.load(); waited += 50) Sleep(50);
+                if (loopLeft.load()) return;
+                if (escapes == kEscapesAtEnd) break;
+                std::puts("note: the editor is still busy at the end; pressing Escape");
+                sendKey(VK_ESCAPE, true);
+                sendKey(VK_ESCAPE, false);
+            }
+            std::fflush(stdout);
+            std::fputs("vexmora-host: the editor does not return from effEditIdle\n", stderr);
+            std::_Exit(1);
         });
 
     MSG message;
@@ -270,12 +327,16 @@ int runEdit(const EditOptions& options)
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
+    loopLeft = true;
     if (script.joinable()) script.join();
     session.window.reset();
+    reportAutomation(host);
     DestroyWindow(relay);
     instance.setMainsOn(false);
     host.unload(&instance);
-    return session.failures == 0 ? 0 : 1;
+    if (session.failures != 0) return 1;
+    std::puts("done");
+    return 0;
 }
 
 }  // namespace vsthost::tool
