@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "host/tool/commands.h"
+#if defined(VEXMORA_HOST_EDIT)
+#include "host/tool/edit_command.h"
+#endif
 
 namespace vsthost::tool {
 
@@ -23,6 +26,14 @@ const char kUsage[] =
     "               [--program N] [--input silence|noise]\n"
     "  vexmora-host digest MODULE [--block N] [--seconds S] [--rate HZ] [--program N]\n"
     "               [--input silence|noise]\n"
+#if defined(VEXMORA_HOST_EDIT)
+    "  vexmora-host edit MODULE [--shots FOLDER] [STEP ...]   (the editor in a window; no steps:\n"
+    "               until the window is closed)\n"
+    "    steps, in order: --click X,Y[,BUTTON] (1 left, 2 middle, 3 right) | --drag X1,Y1,X2,Y2 |\n"
+    "               --wheel X,Y,STEPS (> 0 away from the user) | --key NAME (X key name) |\n"
+    "               --shot FILE.png; --shift and --control hold the key during the next\n"
+    "               click, drag or wheel; --shots writes FOLDER/step-NN.png after every step\n"
+#endif
 #if defined(VEXMORA_HOST_RENDER)
     "\n"
     "MIDI event lists have one event a line (channels 1 to 16, '#' starts a comment):\n"
@@ -41,6 +52,9 @@ int runCommand(const std::string& command, Arguments& arguments)
 #endif
     if (command == "bench") return runBench(arguments);
     if (command == "digest") return runDigest(arguments);
+#if defined(VEXMORA_HOST_EDIT)
+    if (command == "edit") return runEdit(parseEditOptions(arguments));
+#endif
     throw UsageError("unknown command \"" + command + "\"");
 }
 

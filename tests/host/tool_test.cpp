@@ -12,44 +12,15 @@
 
 #include "host/lib/wav_file.h"
 #include "scratch_folder.h"
+#include "tool_run.h"
 
 using namespace vsthost;
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-std::string shellQuoted(const std::string& word)
-{
-    std::string out = "'";
-    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string readText(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 class ToolTest : public testing::Test {
 protected:
-    ToolRun run(const std::vector<std::string>& arguments)
-    {
-        std::string command = shellQuoted(HOST_TOOL);
-        for (const std::string& argument : arguments) command.append(" ").append(shellQuoted(argument));
-        command += " >" + shellQuoted(folder.file("stdout.txt")) + " 2>" + shellQuoted(folder.file("stderr.txt"));
-        const int status = std::system(command.c_str());
-        ToolRun result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.output = readText(folder.file("stdout.txt"));
-        return result;
-    }
+    ToolRun run(const std::vector<std::string>& arguments) { return runTool(folder, arguments); }
     std::string errors() { return readText(folder.file("stderr.txt")); }
 
     void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }

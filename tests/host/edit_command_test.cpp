@@ -1,0 +1,197 @@
+// vexmora-host edit on a test plug-in whose X11 editor runs its own loops
+// inside effEditIdle, as toolkits do: the gestures must reach it as a user
+// makes them, pictures must show its pop-ups, and what it reports to the
+// host must be printed step by step.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "private_display.h"
+#include "scratch_folder.h"
+#include "tool_run.h"
+
+namespace {
+
+const testing::Environment* const display = testing::AddGlobalTestEnvironment(new PrivateDisplay);
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+    std::vector<int> at(int x, int y) const
+    {
+        const auto row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        const unsigned char* pixel = &rgb[(row + static_cast<std::size_t>(x)) * 3];
+        return {pixel[0], pixel[1], pixel[2]};
+    }
+};
+
+Picture readPng(const std::string& path)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Picture picture;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+    image.format = PNG_FORMAT_RGB;
+    picture.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return {};
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    return picture;
+}
+
+// The output's lines under each "step N: ..." heading, by N (0: before the first step).
+std::map<int, std::vector<std::string>> linesByStep(const std::string& output)
+{
+    std::map<int, std::vector<std::string>> steps;
+    int step = 0;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        const std::size_t end = output.find('\n', start);
+        const std::string line = output.substr(start, end - start);
+        start = end == std::string::npos ? output.size() : end + 1;
+        if (line.rfind("step ", 0) == 0)
+            step = std::stoi(line.substr(5));
+        else
+            steps[step].push_back(line);
+    }
+    return steps;
+}
+
+std::vector<std::string> lines(std::initializer_list<std::string> texts) { return texts; }
+
+const std::vector<int> kBlack{0, 0, 0};
+const std::vector<int> kWhite{255, 255, 255};
+const std::vector<int> kBlue{0, 0, 255};
+
+class EditCommandTest : public testing::Test {
+protected:
+    ToolRun edit(std::vector<std::string> arguments, const std::string& environment = "")
+    {
+        arguments.insert(arguments.begin(), {"edit", TEST_EDITOR_PLUGIN});
+        return runTool(folder, arguments, environment);
+    }
+
+    ScratchFolder folder;
+};
+
+TEST_F(EditCommandTest, BadCommandLinesExitTwo)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--click"},          {"--click", "10"},       {"--click", "10,x"},  {"--click", "1,2,4"},
+        {"--click", "1,2,3,4"}, {"--drag", "1,2,3"},   {"--wheel", "1,2,0"}, {"--wheel", "1,2,101"},
+        {"--click", "40000,1"}, {"--key", "NoSuchKey"}, {"--shot"},           {"--shift"},
+        {"--control", "--shot", "x.png"}, {"--shots", "a", "--shots", "b"},   {"--frobnicate"}};
+    for (const auto& arguments : cases) {
+        const ToolRun run = edit(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments[0] << " " << (arguments.size() > 1 ? arguments[1] : "");
+        EXPECT_NE(run.errors.find("usage:"), std::string::npos) << run.errors;
+    }
+    EXPECT_EQ(runTool(folder, {"edit"}).exitCode, 2);
+}
+
+TEST_F(EditCommandTest, FailuresExitOneWithTheReason)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string environment;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {{"edit", TEST_PLUGIN}, "", "the module has no editor"},
+        {{"edit", TEST_EDITOR_PLUGIN, "--click", "1,1"}, "DISPLAY= ", "cannot open the X display"},
+        {{"edit", TEST_EDITOR_PLUGIN, "--shot", folder.file("missing/x.png")}, "", "cannot write"},
+    };
+    for (const Case& test : cases) {
+        const ToolRun run = runTool(folder, test.arguments, test.environment);
+        EXPECT_EQ(run.exitCode, 1) << test.reason;
+        EXPECT_NE(run.errors.find(test.reason), std::string::npos) << run.errors;
+        EXPECT_EQ(run.output.find("done"), std::string::npos) << run.output;
+    }
+}
+
+TEST_F(EditCommandTest, ClicksWheelAndKeysArriveWithTheirModifiers)
+{
+    const ToolRun run = edit({"--click", "50,50", "--shift", "--click", "10,10", "--control", "--click", "10,10",
+                              "--shift", "--control", "--click", "10,10", "--wheel", "100,50,3", "--wheel",
+                              "100,50,-1", "--click", "20,20,3", "--click", "260,100", "--click", "20,20,3",
+                              "--key", "Escape", "--click", "20,20,3", "--click", "20,20,3"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    auto steps = linesByStep(run.output);
+    EXPECT_EQ(steps[0], lines({"editor 200x100 \"Editor Probe\""}));
+    EXPECT_EQ(steps[1], lines({"automate 1 0", "begin-edit 0", "automate 0 0.25", "end-edit 0"}));
+    EXPECT_EQ(steps[2], lines({"automate 1 0.25", "begin-edit 0", "automate 0 0.05", "end-edit 0"}));
+    EXPECT_EQ(steps[3], lines({"automate 1 0.5", "begin-edit 0", "automate 0 0.05", "end-edit 0"}));
+    EXPECT_EQ(steps[4], lines({"automate 1 0.75", "begin-edit 0", "automate 0 0.05", "end-edit 0"}));
+    EXPECT_EQ(steps[5], lines({"automate 2 0.6", "automate 2 0.7", "automate 2 0.8"}));
+    EXPECT_EQ(steps[6], lines({"automate 2 0.7"}));
+    // The pop-up answers only when it closes: inside it, by Escape, outside it.
+    EXPECT_EQ(steps[7], lines({}));
+    EXPECT_EQ(steps[8], lines({"automate 3 1"}));
+    EXPECT_EQ(steps[10], lines({"automate 3 0.25"}));
+    EXPECT_EQ(steps[12], lines({"automate 3 0.5", "done"}));
+}
+
+TEST_F(EditCommandTest, DragsMoveThroughTheEditorsOwnLoop)
+{
+    const ToolRun run = edit({"--drag", "20,50,150,50"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    std::vector<std::string> drag = linesByStep(run.output)[1];
+    ASSERT_GE(drag.size(), 5u) << run.output;
+    EXPECT_EQ(drag.back(), "done");
+    drag.pop_back();
+    EXPECT_EQ(drag[0], "automate 1 0");
+    EXPECT_EQ(drag[1], "begin-edit 0");
+    EXPECT_EQ(drag[drag.size() - 2], "automate 0 0.75");
+    EXPECT_EQ(drag.back(), "end-edit 0");
+    // The editor saw the pointer on its way, not only at both ends.
+    std::vector<float> values;
+    for (const std::string& line : drag)
+        if (line.rfind("automate 0 ", 0) == 0) values.push_back(std::stof(line.substr(11)));
+    EXPECT_GE(values.size(), 6u) << run.output;
+    for (std::size_t i = 1; i < values.size(); ++i) EXPECT_GT(values[i], values[i - 1]) << run.output;
+}
+
+TEST_F(EditCommandTest, PicturesShowTheEditorAndPopupsPastItsEdges)
+{
+    const std::string editor = folder.file("editor.png");
+    const std::string popup = folder.file("popup.png");
+    const ToolRun run = edit({"--shots", folder.file(""), "--drag", "0,50,100,50", "--shot", editor, "--click",
+                              "20,20,3", "--shot", popup, "--key", "Escape"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const auto steps = linesByStep(run.output);
+    EXPECT_EQ(steps.at(2), lines({"picture " + editor + " 200x100+0+0"}));
+    EXPECT_EQ(steps.at(4), lines({"picture " + popup + " 270x120+0+0"}));
+
+    const Picture shown = readPng(editor);
+    ASSERT_EQ(shown.width, 200);
+    ASSERT_EQ(shown.height, 100);
+    EXPECT_EQ(shown.at(95, 50), kBlack);  // the bar up to parameter 0 = 0.5
+    EXPECT_EQ(shown.at(105, 50), kWhite);
+
+    const Picture menu = readPng(popup);
+    ASSERT_EQ(menu.width, 270);
+    ASSERT_EQ(menu.height, 120);
+    EXPECT_EQ(menu.at(95, 30), kBlack);
+    EXPECT_EQ(menu.at(160, 50), kBlue);   // over the editor
+    EXPECT_EQ(menu.at(265, 115), kBlue);  // past its corner
+
+    // Every input step left a picture of its own, numbered as the steps are.
+    EXPECT_EQ(readPng(folder.file("step-01.png")).width, 200);
+    EXPECT_EQ(readPng(folder.file("step-03.png")).width, 270);
+    EXPECT_EQ(readPng(folder.file("step-05.png")).width, 200);
+    EXPECT_EQ(readPng(folder.file("step-02.png")).width, 0);  // a shot step adds none
+}
+
+TEST_F(EditCommandTest, AnEditorLeftInAPopupIsLetOutBeforeClosing)
+{
+    const ToolRun run = edit({"--click", "20,20,3"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(linesByStep(run.output)[1],
+              lines({"note: the editor is still busy at the end; pressing Escape", "automate 3 0.25", "done"}));
+}
+
+}  // namespace
