@@ -38,7 +38,6 @@ constexpr int kSwitchSize = 19;
 constexpr int kSwitchTop = 56;
 constexpr int kSwitchLefts[] = {10, 36};
 constexpr int kBandTop = 366;
-constexpr int kSidebarRight = 58;
 
 constexpr const char* kParameterNames[] = {"Tuning", "Rate",     "Random", "Mix",    "Timbre",
                                            "Stereo", "Delay",    "Feedback", "Volume", "Dry"};
@@ -122,12 +121,6 @@ void blendRounded(Canvas& canvas, int left, int top, int right, int bottom, floa
             canvas.blend(x, y, color, alpha * roundedCoverage(x, y, left, top, right, bottom, radius));
 }
 
-void textCentred(Canvas& canvas, const GlyphFace& face, int centreX, int baseline, const std::string& line, Rgb color,
-                 int tracking = 0)
-{
-    canvas.text(face, centreX - textWidth(face, line, tracking) / 2, baseline, line, color, tracking);
-}
-
 std::string upper(std::string text)
 {
     for (char& c : text)
@@ -180,10 +173,6 @@ void drawGround(Canvas& canvas)
 {
     canvas.verticalGradient(0, 0, kWidth, kBandTop, kGroundTop, kGroundBottom);
     addGrain(canvas, 0, kBandTop, 1.1f);
-    // The switch column a shade deeper, set off from the sliders by a groove.
-    canvas.blendRect(0, 0, kSidebarRight, kBandTop, rgb(0x000000), 0.16f);
-    canvas.blendRect(kSidebarRight, 0, kSidebarRight + 1, kBandTop, rgb(0x0c0d0f), 0.8f);
-    canvas.blendRect(kSidebarRight + 1, 0, kSidebarRight + 2, kBandTop, rgb(0x484b51), 0.5f);
 }
 
 void drawMenuTab(Canvas& canvas)
@@ -204,14 +193,13 @@ void drawMenuTab(Canvas& canvas)
 
 void drawSwitchPanel(Canvas& canvas)
 {
-    // "FIX" above the first square, "GATE" below the second: side by side
-    // the two words would not fit in the 60 pixels left of the sliders.
-    const int fixCentre = kSwitchLefts[0] + kSwitchSize / 2 + 1;
-    textCentred(canvas, labelFont(), fixCentre, kSwitchTop - 5, "FIX", kText, 1);
+    // The two words side by side would not fit in the 60 pixels left of the
+    // sliders, so "FIX" sits above the pair, flush with its left edge, and
+    // "GATE" below it, flush with its right edge.
+    canvas.text(labelFont(), kSwitchLefts[0], kSwitchTop - 5, "FIX", kText, 1);
     const std::string gate = "GATE";
-    const int gateWidth = textWidth(labelFont(), gate, 1);
-    const int gateLeft = std::min(kSwitchLefts[1] + kSwitchSize / 2 + 1 - gateWidth / 2, 60 - gateWidth);
-    canvas.text(labelFont(), gateLeft, kSwitchTop + kSwitchSize + 14, gate, kText, 1);
+    canvas.text(labelFont(), kSwitchLefts[1] + kSwitchSize - textWidth(labelFont(), gate, 1), kSwitchTop + kSwitchSize + 13,
+                gate, kText, 1);
     for (const int left : kSwitchLefts) drawSwitch(canvas, left, kSwitchTop, false);
 }
 
@@ -237,7 +225,14 @@ void drawSliderRow(Canvas& canvas, int row)
         canvas.blendRect(x, laneBottom - 1 - length, x + 1, laneBottom - 1, kTick, 1);
     }
     const int baseline = top + kRowHeight / 2 + 5;
-    canvas.text(labelFont(), kRowLeft + 10, baseline, upper(kParameterNames[row]), kText, 1);
+    const std::string label = upper(kParameterNames[row]);
+    canvas.text(labelFont(), kRowLeft + 10, baseline, label, kText, 1);
+    // A fine slot from the label to the end of the travel for the eye to follow.
+    const int slotY = top + kRowHeight / 2;
+    for (int x = kRowLeft + 10 + textWidth(labelFont(), label, 1) + 8; x <= kTravelEnd; ++x) {
+        canvas.blend(x, slotY - 1, kLaneShadow, 0.9f);
+        canvas.blend(x, slotY, rgb(0x2a2d31), 0.8f);
+    }
 }
 
 void drawProductBand(Canvas& canvas)
