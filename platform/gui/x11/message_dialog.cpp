@@ -1,0 +1,12 @@
+#include "platform/gui/message_dialog.h"
+
+#include "platform/gui/x11/message_dialog_panel.h"
+#include "platform/gui/x11/x11_window_backend.h"
+
+// User-interface thread (the thread that asks); blocks until answered.
+std::optional<MessageAnswer> showMessageDialog(const std::string& text, const std::string& caption,
+                                               MessageButtons buttons)
+{
+    X11WindowBackend window;
+    return runMessageDialog(window, MessageDialogPanel(text, buttons), caption);
+}
