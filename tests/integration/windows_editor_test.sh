@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The Windows module's editor under Wine, driven by the Windows host tool,
+# against the Linux module's editor driven by the Linux one: the same script
+# gives the same automation and the same pixels, each window compared on its
+# own (the editor's and every open pop-up's).
+# Usage: windows_editor_test.sh CASE LINUX_TOOL LINUX_MODULE WINDOWS_BUILD_DIR PICTURE_REGIONS PICTURE_FOLDER
+#   CASE: sequence (the scripted session) or several (editors side by side in one process)
+set -euo pipefail
+case_name=$1 linux_tool=$2 linux_module=$3 windows_build=$4 picture_regions=$5 pictures=$6
+windows_tool=$windows_build/host/vexmora-host.exe
+windows_module=$windows_build/plugin/Vexmora.dll
+pair_test=$windows_build/host/vexmora_editor_pair_test.exe
+: "${WINEPREFIX:?the Wine prefix fixture sets WINEPREFIX}"
+export WINEDEBUG=-all
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAILED: $*"; exit 1; }
+
+# A display of our own: the scripts move the pointer, which must not meet
+# another test's pointer on a shared display.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+on_windows() { wine "$@" | tr -d '\r'; }
+windows_path() { winepath -w "$1"; }
+
+case $case_name in
+sequence)
+    mkdir -p "$pictures/linux" "$pictures/windows"
+    # Slider 0 dragged, Fix switched on, a slider wheeled with and without
+    # Shift, the learn menu, the command menu with its programs submenu,
+    # the about view shown and hidden again.
+    script=(--drag 120,27,400,27 --click 19,65 --wheel 300,135,2 --shift --wheel 300,171,-3
+            --click 300,63,3 --shot learn-menu.png --key Escape
+            --click 25,10 --shot command-menu.png
+            --click 60,119 --shot programs-menu.png --key Escape --key Escape
+            --click 25,10 --click 60,17 --shot about.png --click 300,200 --shot editor.png)
+    with_folder() {  # the script with the pictures written into folder $1 (as the tool names it)
+        for word in "${script[@]}"; do
+            case $word in *.png) echo "$1/$word" ;; *) echo "$word" ;; esac
+        done
+    }
+    mapfile -t linux_script < <(with_folder "$pictures/linux")
+    mapfile -t windows_script < <(with_folder "$(windows_path "$pictures/windows")")
+    "$linux_tool" edit "$linux_module" "${linux_script[@]}" >"$work/linux.txt" || fail "the Linux editor session failed"
+    on_windows "$windows_tool" edit "$(windows_path "$windows_module")" "${windows_script[@]}" >"$work/windows.txt" ||
+        { cat "$work/windows.txt"; fail "the Windows editor session failed"; }
+
+    automation() { grep -E '^(automate|begin-edit|end-edit) ' "$1" || true; }
+    automation "$work/linux.txt" >"$work/linux-automation.txt"
+    automation "$work/windows.txt" >"$work/windows-automation.txt"
+    [ -s "$work/linux-automation.txt" ] || fail "the Linux editor sent no automation"
+    diff -u "$work/linux-automation.txt" "$work/windows-automation.txt" ||
+        fail "the two editors sent different automation"
+    echo "both editors sent the same $(wc -l <"$work/linux-automation.txt") automation calls"
+
+    # Picture lines: "picture PATH WxH+X+Y", X,Y its corner in editor coordinates;
+    # the Windows tool lists the windows it shows before each picture.
+    corner() { sed -E 's/.*[0-9]+x[0-9]+([+-][0-9]+)([+-][0-9]+)$/\1,\2/; s/\+//g'; }
+    compared=0
+    for shot in learn-menu command-menu programs-menu about editor; do
+        linux_line=$(grep -E "^picture .*/$shot\.png " "$work/linux.txt") || fail "no Linux picture $shot"
+        windows_line=$(grep -E "^picture .*[/\\\\]$shot\.png " "$work/windows.txt") || fail "no Windows picture $shot"
+        regions=$(awk -v shot="$shot.png" '
+            /^step / { n = 0 }
+            /^window / { region[n++] = $3 }
+            /^picture / && index($2, shot) { for (i = 0; i < n; i++) printf "%s ", region[i]; exit }' "$work/windows.txt")
+        [ -n "$regions" ] || fail "the Windows tool listed no windows for $shot"
+        read -r -a region_list <<<"$regions"
+        "$picture_regions" "$pictures/linux/$shot.png" "$(corner <<<"$linux_line")" "${region_list[@]}" \
+            >"$work/$shot-linux.txt"
+        "$picture_regions" "$pictures/windows/$shot.png" "$(corner <<<"$windows_line")" "${region_list[@]}" \
+            >"$work/$shot-windows.txt"
+        diff -u "$work/$shot-linux.txt" "$work/$shot-windows.txt" || fail "the $shot pictures differ"
+        grep -q outside "$work/$shot-linux.txt" && fail "a window of $shot lies outside the Linux picture"
+        compared=$((compared + ${#region_list[@]}))
+    done
+    echo "the pictures of both editors are equal in all $compared windows; they lie in $pictures"
+    ;;
+several)
+    mkdir -p "$work/copy"
+    cp "$windows_module" "$work/copy/VexmoraCopy.dll"
+    on_windows "$pair_test" "$(windows_path "$windows_module")" "$(windows_path "$work/copy/VexmoraCopy.dll")" \
+        >"$work/pair.txt" || { cat "$work/pair.txt"; fail "editors side by side"; }
+    cat "$work/pair.txt"
+    ;;
+*) fail "unknown case $case_name" ;;
+esac
