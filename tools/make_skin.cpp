@@ -331,7 +331,7 @@ void drawWaveform(Canvas& canvas)
     constexpr float centre = 172;
     for (int layer = 0; layer < 3; ++layer) {
         const float amplitude = 62.0f - float(layer) * 18;
-        const float alpha = 0.34f - float(layer) * 0.08f;
+        const float alpha = 0.3f - float(layer) * 0.07f;
         const float phase = float(layer) * 0.9f;
         auto wave = [&](float x) {
             const float u = (x - 250) / 425;
@@ -374,6 +374,8 @@ Canvas aboutPicture()
     canvas.text(labelFont(), column, 208, "ORBANEL", kAccent, 2);
     canvas.text(normalFont(), kWidth - 20 - textWidth(normalFont(), "click to close"), kAboutHeight - 14,
                 "click to close", kDimText);
+    // A dark lower edge, so the picture ends cleanly above the product band.
+    canvas.blendRect(0, kAboutHeight - 1, kWidth, kAboutHeight, rgb(0x050506), 0.8f);
     return canvas;
 }
 
