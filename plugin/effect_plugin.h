@@ -89,6 +89,9 @@ public:
 
     // Menu commands (index 15) and learn requests (index 23).
     void handleCommand(VstInt32 index, float value);
+    // User-interface thread: asks the question of command value and runs it
+    // on Yes; values that name no command do nothing.
+    void runMenuCommand(float value);
 
     // MIDI.
     VstInt32 processEvents(VstEvents* events) override;

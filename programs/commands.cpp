@@ -8,35 +8,43 @@
 #include "programs/bank_file.h"
 #include "programs/live_image.h"
 
+namespace {
+
+struct MenuCommand {
+    float value;  // the menu entry's position; 0 ("About") belongs to the editor
+    const char* question;
+    void (EffectPlugin::*run)();
+};
+
+}  // namespace
+
 void EffectPlugin::handleCommand(VstInt32 index, float value)
 {
-    struct MenuCommand {
-        float value;  // the menu entry's position; 0 ("About") belongs to the editor
-        const char* question;
-        void (EffectPlugin::*run)();
-    };
+    if (index == kLearnIndex) {
+        handleLearnCommand(value);
+        return;
+    }
+    if (index != kCommandIndex) return;
+    // The question would block the audio thread: the editor asks it at its
+    // next idle on the user-interface thread (dropped while its window is
+    // closed).
+    if (audioThread.isCurrent()) {
+        if (EffectEditor* view = effectEditor()) view->deferCommand(value);
+        return;
+    }
+    runMenuCommand(value);
+}
+
+void EffectPlugin::runMenuCommand(float value)
+{
     static constexpr MenuCommand kCommands[] = {
         {1.0f, "Save Actual Values as Defaults?", &EffectPlugin::runDefaultCommand},
         {2.0f, "Forget Learned MidiCC?", &EffectPlugin::runMidiForgetCommand},
         {3.0f, "Reload Factory Presets?", &EffectPlugin::runLoadFactoryCommand},
         {4.0f, "Save Current Presets as Factory?", &EffectPlugin::runSavePresetsCommand},
     };
-    if (index == kLearnIndex) {
-        handleLearnCommand(value);
-        return;
-    }
-    if (index != kCommandIndex) return;
-    for (const MenuCommand& command : kCommands) {
-        if (value != command.value) continue;
-        // The question would block the audio thread: the editor asks it at
-        // its next idle on the user-interface thread (or drops it when its
-        // window is closed).
-        if (audioThread.isCurrent()) {
-            if (EffectEditor* view = effectEditor()) view->deferCommand(value);
-            return;
-        }
-        if (confirm(command.question)) (this->*command.run)();
-    }
+    for (const MenuCommand& command : kCommands)
+        if (value == command.value && confirm(command.question)) (this->*command.run)();
 }
 
 bool EffectPlugin::confirm(const char* question)
