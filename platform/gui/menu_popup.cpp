@@ -15,6 +15,7 @@ constexpr int kBorder = 1;
 constexpr int kPadding = 2;        // inside the border, above and below the entries
 constexpr int kTextIndent = 20;    // room for the check mark
 constexpr int kArrowRoom = 18;     // room for a submenu arrow
+constexpr int kRightMargin = 10;   // in a column without submenus
 constexpr int kMinimumColumnWidth = 80;
 constexpr int kWaitMilliseconds = 10;
 
@@ -213,9 +214,12 @@ MenuLayout layoutMenu(const COptionMenu& menu, CPoint corner)
     int tallest = 0;
     for (long first = 0; first < count; first += perColumn) {
         const long last = std::min(count, first + perColumn);
+        bool hasSubmenu = false;
+        for (long i = first; i < last; ++i) hasSubmenu = hasSubmenu || menu.getSubMenu(i);
+        const int rightRoom = hasSubmenu ? kArrowRoom : kRightMargin;
         int width = kMinimumColumnWidth;
         for (long i = first; i < last; ++i)
-            if (!menu.isSeparator(i)) width = std::max(width, kTextIndent + textWidth(menu.getEntry(i)) + kArrowRoom);
+            if (!menu.isSeparator(i)) width = std::max(width, kTextIndent + textWidth(menu.getEntry(i)) + rightRoom);
         int y = top;
         for (long i = first; i < last; ++i) {
             const int height = entryHeight(menu, i);
