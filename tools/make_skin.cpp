@@ -48,7 +48,7 @@ constexpr Rgb kGroundBottom = rgb(0x202225);
 constexpr Rgb kLane = rgb(0x17181b);
 constexpr Rgb kLaneShadow = rgb(0x0e0f11);
 constexpr Rgb kLaneHighlight = rgb(0x3b3e43);
-constexpr Rgb kTick = rgb(0x5d6168);
+constexpr Rgb kTick = rgb(0x6a6e75);
 constexpr Rgb kText = rgb(0xc8ccd0);
 constexpr Rgb kDimText = rgb(0x8e949b);
 constexpr Rgb kAccent = rgb(0xf2a33a);
@@ -217,12 +217,13 @@ void drawSliderRow(Canvas& canvas, int row)
         canvas.blend(x, laneTop, kLaneShadow, 0.9f);
         canvas.blend(x, laneTop + 1, kLaneShadow, 0.45f);
     }
-    // Quarter marks along both lips, the centre one a little longer.
+    // Quarter marks just outside both lips, like a ruler's, clear of the
+    // label; the centre one a pixel longer.
     for (int quarter = 0; quarter <= 4; ++quarter) {
         const int x = tickX(quarter);
-        const int length = quarter == 2 ? 4 : 3;
-        canvas.blendRect(x, laneTop + 2, x + 1, laneTop + 2 + length, kTick, 1);
-        canvas.blendRect(x, laneBottom - 1 - length, x + 1, laneBottom - 1, kTick, 1);
+        const int extra = quarter == 2 ? 1 : 0;
+        canvas.blendRect(x, top - extra, x + 1, laneTop - 1, kTick, 1);
+        canvas.blendRect(x, laneBottom + 2, x + 1, top + kRowHeight + extra, kTick, 1);
     }
     const int baseline = top + kRowHeight / 2 + 5;
     const std::string label = upper(kParameterNames[row]);
