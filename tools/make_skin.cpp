@@ -177,16 +177,16 @@ void drawGround(Canvas& canvas)
 
 void drawMenuTab(Canvas& canvas)
 {
-    // A tab hanging from the window's top edge over the menu button.
-    constexpr int left = 11, top = -4, right = 40, bottom = 21;
-    blendRounded(canvas, left, top, right, bottom, 4, kRim);
-    for (int y = 0; y < bottom - 1; ++y)
-        for (int x = left + 1; x < right - 1; ++x) {
-            const float cover = roundedCoverage(x, y, left + 1, top, right - 1, bottom - 1, 3);
+    // A tab hanging from the window's kTop edge over the menu button.
+    constexpr int kLeft = 11, kTop = -4, kRight = 40, kBottom = 21;
+    blendRounded(canvas, kLeft, kTop, kRight, kBottom, 4, kRim);
+    for (int y = 0; y < kBottom - 1; ++y)
+        for (int x = kLeft + 1; x < kRight - 1; ++x) {
+            const float cover = roundedCoverage(x, y, kLeft + 1, kTop, kRight - 1, kBottom - 1, 3);
             canvas.blend(x, y, mix(rgb(0x3d4046), rgb(0x2f3236), float(y) / 20), cover);
         }
-    canvas.blendRect(left + 2, bottom - 2, right - 2, bottom - 1, rgb(0x1a1b1e), 0.6f);
-    // Three bars and a down arrow in the accent colour.
+    canvas.blendRect(kLeft + 2, kBottom - 2, kRight - 2, kBottom - 1, rgb(0x1a1b1e), 0.6f);
+    // Three bars in the text colour and a down arrow in the accent colour.
     for (int bar = 0; bar < 3; ++bar) canvas.fill(16, 5 + bar * 4, 27, 7 + bar * 4, kText);
     for (int row = 0; row < 4; ++row) canvas.fill(29 + row, 9 + row, 36 - row, 10 + row, kAccent);
 }
@@ -267,19 +267,19 @@ Canvas handle()
 {
     Canvas canvas(kHandleWidth, kRowHeight, kKeyGreen);
     // The cap spans columns 1..61, so column 31 (the value) is its exact centre.
-    constexpr int left = 1, right = kHandleWidth, bottom = kRowHeight;
-    constexpr int cornerSteps[] = {2, 1};  // green pixels cut from the first two rows and columns
+    constexpr int kLeft = 1, kRight = kHandleWidth, kBottom = kRowHeight;
+    constexpr int kCornerSteps[] = {2, 1};  // green pixels cut from the first two rows and columns
     auto insideCap = [&](int x, int y) {
-        if (x < left) return false;
-        const int fromTop = std::min(y, bottom - 1 - y);
+        if (x < kLeft) return false;
+        const int fromTop = std::min(y, kBottom - 1 - y);
         if (fromTop >= 2) return true;
-        const int fromSide = std::min(x - left, right - 1 - x);
-        return fromSide >= cornerSteps[fromTop];
+        const int fromSide = std::min(x - kLeft, kRight - 1 - x);
+        return fromSide >= kCornerSteps[fromTop];
     };
-    for (int y = 0; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
+    for (int y = 0; y < kBottom; ++y)
+        for (int x = kLeft; x < kRight; ++x) {
             if (!insideCap(x, y)) continue;
-            const bool edge = !insideCap(x - 1, y) || !insideCap(x + 1, y) || y == 0 || y == bottom - 1 ||
+            const bool edge = !insideCap(x - 1, y) || !insideCap(x + 1, y) || y == 0 || y == kBottom - 1 ||
                               !insideCap(x, y - 1) || !insideCap(x, y + 1);
             if (edge) {
                 canvas.set(x, y, kRim);
@@ -287,22 +287,22 @@ Canvas handle()
             }
             Rgb c = mix(rgb(0x70757d), rgb(0x3f4349), smoothstep(1, 28, float(y)));
             if (y == 1) c = rgb(0xa3a9b1);
-            if (y == bottom - 2) c = rgb(0x2a2c30);
-            if (x == left + 1) c = mix(c, rgb(0xffffff), 0.12f);
-            if (x == right - 2) c = mix(c, rgb(0x000000), 0.25f);
+            if (y == kBottom - 2) c = rgb(0x2a2c30);
+            if (x == kLeft + 1) c = mix(c, rgb(0xffffff), 0.12f);
+            if (x == kRight - 2) c = mix(c, rgb(0x000000), 0.25f);
             canvas.set(x, y, c);
         }
     // Grip ridges either side of the centre, mirrored about it.
     for (const int offset : {7, 10}) {
         for (const int x : {kHandleCentre - offset, kHandleCentre + offset}) {
-            for (int y = 8; y < bottom - 8; ++y) {
+            for (int y = 8; y < kBottom - 8; ++y) {
                 canvas.blend(x, y, rgb(0x1e2023), 0.7f);
                 canvas.blend(x + 1, y, rgb(0xc0c5cc), 0.25f);
             }
         }
     }
     // The value line.
-    for (int y = 3; y < bottom - 3; ++y) {
+    for (int y = 3; y < kBottom - 3; ++y) {
         canvas.set(kHandleCentre, y, kAccent);
         canvas.blend(kHandleCentre - 1, y, kAccentDeep, 0.6f);
         canvas.blend(kHandleCentre + 1, y, kAccentDeep, 0.6f);
@@ -329,7 +329,7 @@ void drawWaveform(Canvas& canvas)
 {
     // A frequency-modulated wave whose index grows to the right, faded in
     // from the text column and out before the right edge.
-    constexpr float centre = 172;
+    constexpr float kCentre = 172;
     for (int layer = 0; layer < 3; ++layer) {
         const float amplitude = 62.0f - float(layer) * 18;
         const float alpha = 0.3f - float(layer) * 0.07f;
@@ -337,7 +337,7 @@ void drawWaveform(Canvas& canvas)
         auto wave = [&](float x) {
             const float u = (x - 250) / 425;
             const float index = 0.6f + 3.2f * u;
-            return centre + amplitude * std::sin(x * 0.045f + phase + index * std::sin(x * 0.0225f + phase)) *
+            return kCentre + amplitude * std::sin(x * 0.045f + phase + index * std::sin(x * 0.0225f + phase)) *
                                 (0.35f + 0.65f * u);
         };
         for (int x = 250; x < kWidth; ++x) {
@@ -368,11 +368,11 @@ Canvas aboutPicture()
     addGrain(canvas, 0, kAboutHeight, 0.7f);
     drawWaveform(canvas);
 
-    constexpr int column = 54;
-    canvas.text(titleFont(), column - 3, 140, "VEXMORA", rgb(0xe9ebee), 7);
-    canvas.blendRect(column, 156, column + 40, 158, kAccent, 1);
-    canvas.text(captionFont(), column, 184, "input-driven FM and cross-fed delays", rgb(0xb4b9bf));
-    canvas.text(labelFont(), column, 208, "ORBANEL", kAccent, 2);
+    constexpr int kColumn = 54;
+    canvas.text(titleFont(), kColumn - 3, 140, "VEXMORA", rgb(0xe9ebee), 7);
+    canvas.blendRect(kColumn, 156, kColumn + 40, 158, kAccent, 1);
+    canvas.text(captionFont(), kColumn, 184, "input-driven FM and cross-fed delays", rgb(0xb4b9bf));
+    canvas.text(labelFont(), kColumn, 208, "ORBANEL", kAccent, 2);
     canvas.text(normalFont(), kWidth - 20 - textWidth(normalFont(), "click to close"), kAboutHeight - 14,
                 "click to close", kDimText);
     // A dark lower edge, so the picture ends cleanly above the product band.
