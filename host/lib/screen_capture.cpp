@@ -35,17 +35,19 @@ struct Channel {
     unsigned long top;
 };
 
-ScreenArea editorAreaHeld(Display* display, Window window)
+EditorLayout editorLayoutHeld(Display* display, Window window)
 {
     const Window root = DefaultRootWindow(display);
+    EditorLayout layout;
     XWindowAttributes attributes;
-    int x = 0;
-    int y = 0;
     Window child = 0;
     if (!XGetWindowAttributes(display, window, &attributes) ||
-        !XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child))
+        !XTranslateCoordinates(display, window, root, 0, 0, &layout.window.x, &layout.window.y, &child))
         return {};
-    Bounds bounds{x, y, x + attributes.width, y + attributes.height};
+    layout.window.width = attributes.width;
+    layout.window.height = attributes.height;
+    Bounds bounds{layout.window.x, layout.window.y, layout.window.x + attributes.width,
+                  layout.window.y + attributes.height};
 
     Window rootReturn = 0;
     Window parent = 0;
@@ -56,8 +58,9 @@ ScreenArea editorAreaHeld(Display* display, Window window)
             XWindowAttributes popup;
             if (!XGetWindowAttributes(display, children[i], &popup)) continue;
             if (!popup.override_redirect || popup.map_state != IsViewable) continue;
-            bounds.join({popup.x, popup.y, popup.x + popup.width + 2 * popup.border_width,
-                         popup.y + popup.height + 2 * popup.border_width});
+            const int border = 2 * popup.border_width;
+            layout.popups.push_back({popup.x, popup.y, popup.width + border, popup.height + border});
+            bounds.join({popup.x, popup.y, popup.x + popup.width + border, popup.y + popup.height + border});
         }
         if (children) XFree(children);
     }
@@ -66,22 +69,23 @@ ScreenArea editorAreaHeld(Display* display, Window window)
     const int screenHeight = DisplayHeight(display, DefaultScreen(display));
     bounds = {std::max(bounds.left, 0), std::max(bounds.top, 0), std::min(bounds.right, screenWidth),
               std::min(bounds.bottom, screenHeight)};
-    if (bounds.right <= bounds.left || bounds.bottom <= bounds.top) return {};
-    return {bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top};
+    if (bounds.right > bounds.left && bounds.bottom > bounds.top)
+        layout.picture = {bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top};
+    return layout;
 }
 
 }  // namespace
 
-ScreenArea editorArea(Display* display, Window window)
+EditorLayout editorLayout(Display* display, Window window)
 {
     // Other clients' windows could vanish between the listing and the
     // questions about them, and Xlib's default answer to that error ends
     // the process; holding the server keeps the list true while we ask.
     XGrabServer(display);
-    const ScreenArea area = editorAreaHeld(display, window);
+    EditorLayout layout = editorLayoutHeld(display, window);
     XUngrabServer(display);
     XSync(display, False);
-    return area;
+    return layout;
 }
 
 bool captureArea(Display* display, const ScreenArea& area, RgbImage& image, std::string& error)

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 
 #include <string>
+#include <vector>
 
 #include "host/lib/rgb_image.h"
 
@@ -19,9 +20,13 @@ struct ScreenArea {
     int height = 0;
 };
 
-// The window's area joined with every mapped override-redirect window,
-// clipped to the screen. Empty if the window cannot be found.
-ScreenArea editorArea(Display* display, Window window);
+struct EditorLayout {
+    ScreenArea window;               // the editor's window
+    std::vector<ScreenArea> popups;  // mapped override-redirect windows, bottom first
+    ScreenArea picture;              // all of them joined, clipped to the screen; empty if the window is gone
+};
+
+EditorLayout editorLayout(Display* display, Window window);
 
 // The screen's pixels in area; false with error set on failure.
 bool captureArea(Display* display, const ScreenArea& area, RgbImage& image, std::string& error);

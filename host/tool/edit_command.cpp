@@ -37,6 +37,12 @@ constexpr milliseconds kPointerRest{30};
 constexpr milliseconds kButtonHeld{60};
 constexpr int kDragSteps = 12;
 constexpr milliseconds kDragStepPause{25};
+// Toolkits read the buttons and modifiers held at the time they handle an
+// event, not at the time it happened; so a button or key stays down until
+// the editor has looked (see waitUntilSeen), however slowly it idles.
+constexpr milliseconds kSeenLook{5};
+constexpr milliseconds kLoopGrace{150};
+constexpr milliseconds kSeenLongest{1500};
 // A step is done when the picture holds still, the editor has idled since
 // (unless it sits in a loop of its own, a menu or a drag) or time runs out.
 constexpr milliseconds kSettleLook{40};
@@ -54,7 +60,9 @@ extern "C" void onInterrupt(int) { interrupted.store(true, std::memory_order_rel
 struct Session {
     std::atomic<bool> scriptDone{false};
     std::atomic<bool> idlingStopped{false};  // the window was closed, or the script is done
-    std::atomic<unsigned> idles{0};
+    std::atomic<unsigned> idles{0};          // effEditIdle calls that returned
+    std::atomic<unsigned> idlesStarted{0};   // and that began
+    std::atomic<bool> inIdle{false};
     std::mutex printing;
     std::string failure;  // written by the script thread before scriptDone
 
@@ -151,18 +159,21 @@ private:
             point(step.x, step.y);
             input.button(step.button, true);
             std::this_thread::sleep_for(kButtonHeld);
+            waitUntilSeen();
             input.button(step.button, false);
             break;
         case EditStep::Kind::drag:
             point(step.x, step.y);
             input.button(1, true);
             std::this_thread::sleep_for(kButtonHeld);
+            waitUntilSeen();
             for (int i = 1; i <= kDragSteps; ++i) {
                 input.moveTo(window, step.x + (step.toX - step.x) * i / kDragSteps,
                              step.y + (step.toY - step.y) * i / kDragSteps);
                 std::this_thread::sleep_for(kDragStepPause);
             }
             std::this_thread::sleep_for(kButtonHeld);
+            waitUntilSeen();
             input.button(1, false);
             break;
         case EditStep::Kind::wheel: {
@@ -179,7 +190,24 @@ private:
         case EditStep::Kind::key: press(XStringToKeysym(step.text.c_str()), step.text); break;
         case EditStep::Kind::shot: break;
         }
+        if (step.modifiers) waitUntilSeen();
         holdModifiers(step.modifiers, false);
+    }
+
+    // Until the editor has handled the input just made: two idles began
+    // since, or the one running has gone on for a while (the editor sits in
+    // a loop of its own, which reads the input as it comes), or time is up.
+    void waitUntilSeen()
+    {
+        const unsigned started = session.idlesStarted.load();
+        const Clock::time_point start = Clock::now();
+        for (;;) {
+            std::this_thread::sleep_for(kSeenLook);
+            const unsigned begun = session.idlesStarted.load() - started;
+            const auto waited = Clock::now() - start;
+            if (begun >= 2 || waited > kSeenLongest) return;
+            if (waited > kLoopGrace && (begun == 1 || session.inIdle.load())) return;
+        }
     }
 
     void point(int x, int y)
@@ -192,6 +220,7 @@ private:
     {
         if (!input.key(keysym, true)) throw ToolError("the display's keyboard has no key " + name);
         std::this_thread::sleep_for(kPointerRest);
+        waitUntilSeen();
         input.key(keysym, false);
     }
 
@@ -219,31 +248,32 @@ private:
         }
     }
 
-    RgbImage capture(ScreenArea* where = nullptr)
+    RgbImage capture(EditorLayout* seen = nullptr)
     {
-        const ScreenArea area = editorArea(input.display(), window);
+        const EditorLayout layout = editorLayout(input.display(), window);
         RgbImage image;
         std::string error;
-        if (!captureArea(input.display(), area, image, error)) throw ToolError(error);
-        if (where) *where = area;
+        if (!captureArea(input.display(), layout.picture, image, error)) throw ToolError(error);
+        if (seen) *seen = layout;
         return image;
     }
 
+    // Prints the picture's size and where its corner and each pop-up lie in
+    // editor window coordinates, so a script can find menu entries.
     void writeShot(const std::string& path)
     {
-        ScreenArea area;
-        const RgbImage image = capture(&area);
+        EditorLayout layout;
+        const RgbImage image = capture(&layout);
         std::string error;
         if (!writePng(path, image, error)) throw ToolError(error);
-        int windowX = 0;
-        int windowY = 0;
-        Window child = 0;
-        XTranslateCoordinates(input.display(), window, DefaultRootWindow(input.display()), 0, 0, &windowX, &windowY,
-                              &child);
-        char geometry[64];
-        std::snprintf(geometry, sizeof geometry, " %dx%d%+d%+d", image.width, image.height, area.x - windowX,
-                      area.y - windowY);
-        session.print("picture " + path + geometry);
+        const auto geometry = [&layout](const ScreenArea& area) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%dx%d%+d%+d", area.width, area.height, area.x - layout.window.x,
+                          area.y - layout.window.y);
+            return std::string(text);
+        };
+        session.print("picture " + path + " " + geometry(layout.picture));
+        for (const ScreenArea& popup : layout.popups) session.print("popup " + geometry(popup));
     }
 
     // The user-interface thread leaves its loop after the idle that sees
@@ -322,7 +352,10 @@ int runEdit(const EditOptions& options)
 
     Clock::time_point next = Clock::now();
     while (!session.scriptDone.load() && !interrupted.load(std::memory_order_relaxed) && !window->closeRequested()) {
+        session.idlesStarted.fetch_add(1);
+        session.inIdle.store(true);
         window->idle();
+        session.inIdle.store(false);
         reportAutomation(host, session);
         session.idles.fetch_add(1, std::memory_order_relaxed);
         // After a long loop inside the editor, go on at the usual pace

@@ -3,12 +3,11 @@
 // makes them, pictures must show its pop-ups, and what it reports to the
 // host must be printed step by step.
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
+#include "edit_output.h"
 #include "private_display.h"
 #include "scratch_folder.h"
 #include "tool_run.h"
@@ -16,52 +15,6 @@
 namespace {
 
 const testing::Environment* const display = testing::AddGlobalTestEnvironment(new PrivateDisplay);
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-    std::vector<int> at(int x, int y) const
-    {
-        const auto row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        const unsigned char* pixel = &rgb[(row + static_cast<std::size_t>(x)) * 3];
-        return {pixel[0], pixel[1], pixel[2]};
-    }
-};
-
-Picture readPng(const std::string& path)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Picture picture;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-    image.format = PNG_FORMAT_RGB;
-    picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return {};
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    return picture;
-}
-
-// The output's lines under each "step N: ..." heading, by N (0: before the first step).
-std::map<int, std::vector<std::string>> linesByStep(const std::string& output)
-{
-    std::map<int, std::vector<std::string>> steps;
-    int step = 0;
-    std::size_t start = 0;
-    while (start < output.size()) {
-        const std::size_t end = output.find('\n', start);
-        const std::string line = output.substr(start, end - start);
-        start = end == std::string::npos ? output.size() : end + 1;
-        if (line.rfind("step ", 0) == 0)
-            step = std::stoi(line.substr(5));
-        else
-            steps[step].push_back(line);
-    }
-    return steps;
-}
-
-std::vector<std::string> lines(std::initializer_list<std::string> texts) { return texts; }
 
 const std::vector<int> kBlack{0, 0, 0};
 const std::vector<int> kWhite{255, 255, 255};
@@ -164,7 +117,7 @@ TEST_F(EditCommandTest, PicturesShowTheEditorAndPopupsPastItsEdges)
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const auto steps = linesByStep(run.output);
     EXPECT_EQ(steps.at(2), lines({"picture " + editor + " 200x100+0+0"}));
-    EXPECT_EQ(steps.at(4), lines({"picture " + popup + " 270x120+0+0"}));
+    EXPECT_EQ(steps.at(4), lines({"picture " + popup + " 270x120+0+0", "popup 120x80+150+40"}));
 
     const Picture shown = readPng(editor);
     ASSERT_EQ(shown.width, 200);

@@ -1,6 +1,8 @@
-// The X display the editor tests draw on: the one the test run provides in
-// DISPLAY, else a private virtual one (Xvfb) started for this test program
-// and stopped when it ends. DISPLAY is set for the tools the tests start.
+// A private virtual X display (Xvfb) for the editor tests, started for this
+// test program and stopped when it ends, and set as DISPLAY for the tools
+// the tests start. Never the display of the session running the tests: the
+// tests move the pointer and press keys, which must neither disturb a user's
+// desktop nor meet the pointer of another test running at the same time.
 #pragma once
 
 #include <fcntl.h>
@@ -19,10 +21,8 @@ class PrivateDisplay : public testing::Environment {
 public:
     void SetUp() override
     {
-        const char* display = std::getenv("DISPLAY");
-        if (display && *display) return;
         int pipeEnds[2];
-        if (pipe(pipeEnds) != 0) return;
+        ASSERT_EQ(pipe(pipeEnds), 0);
         // Xvfb writes its display number to the descriptor once it accepts connections.
         const std::string descriptor = std::to_string(pipeEnds[1]);
         const char* const arguments[] = {"Xvfb",        "-displayfd", descriptor.c_str(), "-screen", "0",
@@ -39,11 +39,9 @@ public:
         char c = 0;
         while (!failed && read(pipeEnds[0], &c, 1) == 1 && c != '\n') number += c;
         close(pipeEnds[0]);
-        if (failed) {
-            server = 0;
-            return;
-        }
-        if (!number.empty()) setenv("DISPLAY", (":" + number).c_str(), 1);
+        if (failed) server = 0;
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        setenv("DISPLAY", (":" + number).c_str(), 1);
     }
 
     void TearDown() override
