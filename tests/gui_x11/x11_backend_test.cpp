@@ -247,6 +247,52 @@ TEST_F(X11Backend, RepaintsAnUncoveredAreaAndReportsIt)
     EXPECT_EQ(client.pixels(backend.windowId(), covered), pixelsOf(pixels, covered));
 }
 
+TEST_F(X11Backend, ShowsWhatWasPresentedBeforeTheHostMappedItsWindow)
+{
+    // Hosts often open the editor in a window that they show only afterwards.
+    const Window hidden = XCreateSimpleWindow(client.display(), client.root(), 300, 200, 700, 420, 0, 0, 0xff0000);
+    client.sync();
+    X11WindowBackend backend;
+    ASSERT_TRUE(backend.open(handleOf(hidden), kWidth, kHeight, nullptr));
+    const Framebuffer pixels = pattern(kWidth, kHeight, 99);
+    backend.present(pixels, pixels.bounds());
+    backend.pointer();
+
+    XMapRaised(client.display(), hidden);
+    client.sync();
+    RecordedEvents events;
+    ASSERT_TRUE(pumpUntil(backend, events, [&] { return !events.exposures.empty(); }));
+    backend.pointer();
+    EXPECT_EQ(client.pixels(backend.windowId(), pixels.bounds()), pixels.data());
+    backend.close();
+    client.destroyWindow(hidden);
+}
+
+TEST_F(X11Backend, TwoEditorsOpenAtOnceKeepTheirPicturesAndInputApart)
+{
+    const CPoint otherOrigin {100, 700};
+    const Window otherHost = client.createWindow({otherOrigin.x, otherOrigin.y, otherOrigin.x + 700, otherOrigin.y + 300});
+    X11WindowBackend first, second;
+    openInHost(first);
+    ASSERT_TRUE(second.open(handleOf(otherHost), kWidth, 300, nullptr));
+    const Framebuffer firstPixels = pattern(kWidth, kHeight, 1), secondPixels = pattern(kWidth, 300, 2);
+    first.present(firstPixels, firstPixels.bounds());
+    second.present(secondPixels, secondPixels.bounds());
+
+    client.click(onScreen({40, 50}), Button1);
+    client.click({otherOrigin.x + 60, otherOrigin.y + 70}, Button3);
+    RecordedEvents firstEvents, secondEvents;
+    ASSERT_TRUE(pumpUntil(first, firstEvents, [&] { return firstEvents.presses.size() == 1; }));
+    ASSERT_TRUE(pumpUntil(second, secondEvents, [&] { return secondEvents.presses.size() == 1; }));
+    first.pumpEvents(firstEvents);
+    EXPECT_EQ(firstEvents.presses.size(), 1u);
+    EXPECT_EQ(firstEvents.presses[0].where, (CPoint {40, 50}));
+    EXPECT_EQ(secondEvents.presses[0].where, (CPoint {60, 70}));
+    EXPECT_EQ(secondEvents.presses[0].buttons, kRButton);
+    EXPECT_EQ(client.pixels(first.windowId(), firstPixels.bounds()), firstPixels.data());
+    EXPECT_EQ(client.pixels(second.windowId(), secondPixels.bounds()), secondPixels.data());
+}
+
 TEST_F(X11Backend, PopupLiesAboveEverythingAndTakesPointerAndKeyboard)
 {
     X11WindowBackend backend;
