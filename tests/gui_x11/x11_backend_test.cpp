@@ -293,6 +293,33 @@ TEST_F(X11Backend, TwoEditorsOpenAtOnceKeepTheirPicturesAndInputApart)
     EXPECT_EQ(client.pixels(second.windowId(), secondPixels.bounds()), secondPixels.data());
 }
 
+TEST_F(X11Backend, InputThatArrivedWhileAModalDialogWasOpenIsDropped)
+{
+    X11WindowBackend backend;
+    openInHost(backend);
+    RecordedEvents events;
+    backend.pumpEvents(events);
+    events = {};
+
+    // While the question is open the editor is not pumped: a click and a key
+    // wait in its queue, and a window passing over it leaves an exposure.
+    client.click(onScreen({30, 30}), Button1);
+    client.moveTo(onScreen({100, 100}));
+    client.tap(XK_Escape);
+    const Window passing = client.createWindow({kHostOrigin.x + 10, kHostOrigin.y + 10, kHostOrigin.x + 60, kHostOrigin.y + 60});
+    client.destroyWindow(passing);
+    X11WindowBackend::modalDialogEnded();
+
+    backend.pumpEvents(events);
+    EXPECT_TRUE(events.presses.empty());
+    EXPECT_TRUE(events.keys.empty());
+    EXPECT_FALSE(events.exposures.empty());  // the picture is still mended
+
+    client.click(onScreen({40, 40}), Button1);
+    ASSERT_TRUE(pumpUntil(backend, events, [&] { return !events.presses.empty(); }));
+    EXPECT_EQ(events.presses[0].where, (CPoint {40, 40}));
+}
+
 TEST_F(X11Backend, PopupLiesAboveEverythingAndTakesPointerAndKeyboard)
 {
     X11WindowBackend backend;

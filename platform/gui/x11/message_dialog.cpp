@@ -8,5 +8,8 @@ std::optional<MessageAnswer> showMessageDialog(const std::string& text, const st
                                                MessageButtons buttons)
 {
     X11WindowBackend window;
-    return runMessageDialog(window, MessageDialogPanel(text, buttons), caption);
+    const std::optional<MessageAnswer> answer = runMessageDialog(window, MessageDialogPanel(text, buttons), caption);
+    // The editor behind stayed deaf while the question was open, as a modal dialog's owner does.
+    if (answer) X11WindowBackend::modalDialogEnded();
+    return answer;
 }

@@ -1,5 +1,6 @@
 #include "platform/gui/x11/x11_window_backend.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -13,9 +14,12 @@
 
 namespace {
 
-constexpr long kWindowEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | StructureNotifyMask;
-constexpr long kPopupEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask;
-constexpr unsigned kGrabbedPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+// How many modal dialogs have been answered in this process.
+std::atomic<unsigned> modalDialogsEnded {0};
+
+constexpr long kWindowEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask;
+constexpr long kPopupEvents = kWindowEvents;
+constexpr unsigned kGrabbedPointerEvents = ButtonPressMask | ButtonReleaseMask;
 // Another client (often the host, finishing its own click) may hold the
 // pointer for a moment when a menu opens.
 constexpr int kGrabAttempts = 20;
@@ -60,6 +64,7 @@ std::string utf8FromLatin1(const char* text)
 bool X11WindowBackend::open(void* parent, int width, int height, const char* title)
 {
     close();
+    modalDialogsSeen = modalDialogsEnded.load(std::memory_order_relaxed);
     x = xlib();
     if (!x || width <= 0 || height <= 0) return false;
     display = x->XOpenDisplay(nullptr);
@@ -185,14 +190,27 @@ void X11WindowBackend::pumpEvents(BackendEvents& events)
 {
     if (!display) return;
     XErrorTrap trap(*x, display);
-    while (display && x->XPending(display) > 0) {
+    const unsigned dialogsEnded = modalDialogsEnded.load(std::memory_order_relaxed);
+    if (dialogsEnded != modalDialogsSeen) {
+        modalDialogsSeen = dialogsEnded;
+        // After the round trip everything the server sent while the dialog was open is queued.
+        x->XSync(display, False);
+        for (int queued = XQLength(display); queued > 0; --queued) {
+            XEvent event;
+            x->XNextEvent(display, &event);
+            dispatch(event, events, false);
+        }
+    }
+    while (x->XPending(display) > 0) {
         XEvent event;
         x->XNextEvent(display, &event);
-        dispatch(event, events);
+        dispatch(event, events, true);
     }
 }
 
-void X11WindowBackend::dispatch(const XEvent& event, BackendEvents& events)
+void X11WindowBackend::modalDialogEnded() { modalDialogsEnded.fetch_add(1, std::memory_order_relaxed); }
+
+void X11WindowBackend::dispatch(const XEvent& event, BackendEvents& events, bool takeInput)
 {
     // Pop-up coordinates become main-window coordinates.
     CPoint origin;
@@ -207,6 +225,7 @@ void X11WindowBackend::dispatch(const XEvent& event, BackendEvents& events)
         }
     }
     if (!target) return;
+    if (!takeInput && (event.type == ButtonPress || event.type == KeyPress)) return;
 
     switch (event.type) {
     case Expose: {

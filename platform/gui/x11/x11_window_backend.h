@@ -33,6 +33,11 @@ public:
     std::unique_ptr<PopupWindow> openPopup(const CRect& area) override;
     void wait(int milliseconds) override;
 
+    // Any thread, after a modal dialog of ours was answered: presses and keys
+    // that reached the other windows while it was open are dropped at their
+    // next pump instead of acting late.
+    static void modalDialogEnded();
+
     // What the window is made of, for tests and diagnostics.
     Window windowId() const { return window; }
     bool usesSharedMemory() const { return surface && surface->usesSharedMemory(); }
@@ -44,7 +49,7 @@ private:
     void describeTopLevel(const char* title, int width, int height);
     void grabInput(Window target);
     void forgetPopup(X11Popup* popup);
-    void dispatch(const XEvent& event, BackendEvents& events);
+    void dispatch(const XEvent& event, BackendEvents& events, bool takeInput);
     void release();
 
     Options options;
@@ -60,6 +65,7 @@ private:
     std::unique_ptr<XSurface> surface;
     std::vector<X11Popup*> popups;  // open order; the last one holds the grabs
     PointerState lastPointer;
+    unsigned modalDialogsSeen = 0;
 };
 
 class X11Popup final : public PopupWindow {
