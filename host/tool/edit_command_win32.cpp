@@ -76,11 +76,21 @@ void holdModifiers(unsigned modifiers, bool down)
     if (modifiers & kControlHeld) sendKey(VK_CONTROL, down);
 }
 
+// Through SendInput like the buttons, not SetCursorPos: a warped pointer
+// makes the windowing system report the modifier keys it knows of (none),
+// which would let go of a held Shift.
 void moveTo(HWND editor, int x, int y)
 {
     POINT screen{x, y};
     ClientToScreen(editor, &screen);
-    SetCursorPos(screen.x, screen.y);
+    const int width = std::max(GetSystemMetrics(SM_CXSCREEN), 2);
+    const int height = std::max(GetSystemMetrics(SM_CYSCREEN), 2);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = LONG((screen.x * 65535 + (width - 1) / 2) / (width - 1));
+    input.mi.dy = LONG((screen.y * 65535 + (height - 1) / 2) / (height - 1));
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &input, sizeof input);
 }
 
 DWORD buttonFlag(unsigned button, bool down)
@@ -95,31 +105,31 @@ DWORD buttonFlag(unsigned button, bool down)
 // Script thread: the input of one step.
 void perform(HWND editor, const EditStep& step)
 {
-    holdModifiers(step.modifiers, true);
-    switch (step.kind) {
-    case EditStep::Kind::click:
+    // The pointer goes first: the modifiers are pressed where the gesture
+    // starts, so no pointer crossing makes the system forget them.
+    if (step.kind != EditStep::Kind::key) {
         moveTo(editor, step.x, step.y);
         Sleep(50);
+    }
+    holdModifiers(step.modifiers, true);
+    if (step.modifiers) Sleep(30);
+    switch (step.kind) {
+    case EditStep::Kind::click:
         sendMouse(buttonFlag(step.button, true));
         Sleep(80);
         sendMouse(buttonFlag(step.button, false));
         break;
     case EditStep::Kind::drag:
-        moveTo(editor, step.x, step.y);
-        Sleep(50);
         sendMouse(MOUSEEVENTF_LEFTDOWN);
         Sleep(100);
         for (int i = 1; i <= kDragSteps; ++i) {
             moveTo(editor, step.x + (step.toX - step.x) * i / kDragSteps, step.y + (step.toY - step.y) * i / kDragSteps);
-            sendMouse(MOUSEEVENTF_MOVE);  // a zero move, so the mouse message follows the new position
             Sleep(30);
         }
         Sleep(50);
         sendMouse(MOUSEEVENTF_LEFTUP);
         break;
     case EditStep::Kind::wheel:
-        moveTo(editor, step.x, step.y);
-        Sleep(50);
         for (int i = 0; i < (step.wheelSteps < 0 ? -step.wheelSteps : step.wheelSteps); ++i) {
             sendMouse(MOUSEEVENTF_WHEEL, DWORD(step.wheelSteps < 0 ? -WHEEL_DELTA : WHEEL_DELTA));
             Sleep(60);

@@ -42,8 +42,8 @@ sequence)
     script=(--drag 120,27,400,27 --click 19,65 --wheel 300,135,2 --shift --wheel 300,171,-3
             --click 300,63,3 --shot learn-menu.png --key Escape
             --click 25,10 --shot command-menu.png
-            --click 60,119 --shot programs-menu.png --key Escape --key Escape
-            --click 25,10 --click 60,17 --shot about.png --click 300,200 --shot editor.png)
+            --click 60,165 --shot programs-menu.png --key Escape
+            --click 25,10 --click 60,33 --shot about.png --click 300,200 --shot editor.png)
     with_folder() {  # the script with the pictures written into folder $1 (as the tool names it)
         for word in "${script[@]}"; do
             case $word in *.png) echo "$1/$word" ;; *) echo "$word" ;; esac
