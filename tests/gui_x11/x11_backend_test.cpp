@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 
 #include <X11/Xatom.h>
@@ -186,12 +187,27 @@ TEST_F(X11Backend, DeliversPressesAndWheelStepsWithButtonsAndModifiers)
     }
 }
 
-TEST_F(X11Backend, DeliversEscapeReturnAndCharacters)
+TEST_F(X11Backend, LeavesKeysToTheHostButTakesThemInItsOwnTopLevelWindow)
 {
-    X11WindowBackend backend;
-    openInHost(backend);
+    X11WindowBackend editor;
+    openInHost(editor);
+    XSelectInput(client.display(), host, KeyPressMask);
     // Without a window manager the keyboard follows the pointer.
     client.moveTo(onScreen({100, 100}));
+    client.tap(XK_space);
+    XEvent received {};
+    bool reachedHost = false;
+    for (int i = 0; i < 150 && !reachedHost; ++i, ::usleep(20000))
+        reachedHost = XCheckWindowEvent(client.display(), host, KeyPressMask, &received);
+    ASSERT_TRUE(reachedHost);
+    EXPECT_EQ(XLookupKeysym(&received.xkey, 0), XK_space);
+    RecordedEvents editorEvents;
+    editor.pumpEvents(editorEvents);
+    EXPECT_TRUE(editorEvents.keys.empty());
+
+    X11WindowBackend dialog;
+    ASSERT_TRUE(dialog.open(nullptr, 200, 100, "Ok!"));
+    client.moveTo({client.rootPosition(dialog.windowId()).x + 20, client.rootPosition(dialog.windowId()).y + 20});
     RecordedEvents events;
     client.tap(XK_Escape);
     client.tap(XK_Return);
@@ -199,7 +215,7 @@ TEST_F(X11Backend, DeliversEscapeReturnAndCharacters)
     client.key(XK_Shift_L, true);
     client.tap(XK_y);
     client.key(XK_Shift_L, false);
-    ASSERT_TRUE(pumpUntil(backend, events, [&] { return events.keys.size() == 4; }));
+    ASSERT_TRUE(pumpUntil(dialog, events, [&] { return events.keys.size() == 4; }));
     EXPECT_EQ(events.keys, (std::vector<int> {kEscapeKey, 13, 'a', 'Y'}));
 }
 
@@ -301,18 +317,18 @@ TEST_F(X11Backend, InputThatArrivedWhileAModalDialogWasOpenIsDropped)
     backend.pumpEvents(events);
     events = {};
 
-    // While the question is open the editor is not pumped: a click and a key
-    // wait in its queue, and a window passing over it leaves an exposure.
+    // While the question is open the editor is not pumped: clicks and a
+    // wheel step wait in its queue, and a window passing over it leaves an exposure.
     client.click(onScreen({30, 30}), Button1);
-    client.moveTo(onScreen({100, 100}));
-    client.tap(XK_Escape);
+    client.click(onScreen({50, 30}), Button3);
+    client.click(onScreen({70, 30}), Button4);
     const Window passing = client.createWindow({kHostOrigin.x + 10, kHostOrigin.y + 10, kHostOrigin.x + 60, kHostOrigin.y + 60});
     client.destroyWindow(passing);
     X11WindowBackend::modalDialogEnded();
 
     backend.pumpEvents(events);
     EXPECT_TRUE(events.presses.empty());
-    EXPECT_TRUE(events.keys.empty());
+    EXPECT_TRUE(events.wheels.empty());
     EXPECT_FALSE(events.exposures.empty());  // the picture is still mended
 
     client.click(onScreen({40, 40}), Button1);

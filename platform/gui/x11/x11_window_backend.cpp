@@ -17,8 +17,11 @@ namespace {
 // How many modal dialogs have been answered in this process.
 std::atomic<unsigned> modalDialogsEnded {0};
 
-constexpr long kWindowEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask;
-constexpr long kPopupEvents = kWindowEvents;
+// The editor inside the host's window leaves the keyboard to the host (it
+// takes no keys, and a window that selects them keeps them from its
+// parents); pop-ups and dialogs answer Escape and Enter.
+constexpr long kChildEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask;
+constexpr long kTopLevelEvents = kChildEvents | KeyPressMask;
 constexpr unsigned kGrabbedPointerEvents = ButtonPressMask | ButtonReleaseMask;
 // Another client (often the host, finishing its own click) may hold the
 // pointer for a moment when a menu opens.
@@ -96,7 +99,7 @@ bool X11WindowBackend::open(void* parent, int width, int height, const char* tit
                                                   (DisplayWidth(display, screen) - width) / 2,
                                                   (DisplayHeight(display, screen) - height) / 2);
             window = createWindow(parentWindow ? parentWindow : RootWindow(display, screen), area, false,
-                                  kWindowEvents);
+                                  parentWindow ? kChildEvents : kTopLevelEvents);
         }
         if (window) {
             if (!parentWindow) describeTopLevel(title ? title : "", width, height);
@@ -290,7 +293,7 @@ std::unique_ptr<PopupWindow> X11WindowBackend::openPopup(const CRect& area)
     int rootX = 0, rootY = 0;
     Window child = 0;
     if (!x->XTranslateCoordinates(display, window, root, 0, 0, &rootX, &rootY, &child)) return nullptr;
-    const Window popupWindow = createWindow(root, area.offset(rootX, rootY), true, kPopupEvents);
+    const Window popupWindow = createWindow(root, area.offset(rootX, rootY), true, kTopLevelEvents);
     if (!popupWindow) return nullptr;
     auto popupSurface = std::make_unique<XSurface>(*x, display, visual, area.width(), area.height(),
                                                    options.allowSharedMemory);
