@@ -114,7 +114,7 @@ int main(int argc, char** argv)
 
     auto firstWindow = opened(first, 0, 0);
     auto secondWindow = opened(second, 700, 0);
-    auto copyWindow = opened(copy, 0, 460);
+    auto copyWindow = opened(copy, 1400, 0);
     pump(600);
 
     const std::string ownClass = classOf(*firstWindow);

@@ -23,8 +23,9 @@ trap cleanup EXIT
 fail() { echo "FAILED: $*"; exit 1; }
 
 # A display of our own: the scripts move the pointer, which must not meet
-# another test's pointer on a shared display.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# another test's pointer on a shared display. Wide enough for three editors
+# side by side.
+Xvfb -displayfd 3 -screen 0 2560x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
