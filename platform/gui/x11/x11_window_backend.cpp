@@ -198,7 +198,7 @@ void X11WindowBackend::pumpEvents(BackendEvents& events)
         modalDialogsSeen = dialogsEnded;
         // After the round trip everything the server sent while the dialog was open is queued.
         x->XSync(display, False);
-        for (int queued = XQLength(display); queued > 0; --queued) {
+        for (int queued = QLength(display); queued > 0; --queued) {
             XEvent event;
             x->XNextEvent(display, &event);
             dispatch(event, events, false);
