@@ -6,7 +6,7 @@ constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kInfoHeaderSize = 40;
 // Far beyond any skin picture, and small enough that width * height * 4
 // cannot overflow a 32-bit size.
-constexpr std::int64_t kMaxDimension = 8192;
+constexpr std::int64_t kMaxDimension = 4096;
 
 std::uint32_t readU32(std::span<const std::uint8_t> bytes, std::size_t at)
 {

@@ -186,7 +186,10 @@ void CFrame::drawDirty()
             drawArea(modalView->getViewSize().intersection(whole));
             modalView->setDirty(false);
         }
-        return;  // the rest waits until the modal view is gone
+        // The rest waits until the modal view is gone.
+        if (fullRedraw) invalidArea = whole;
+        fullRedraw = false;
+        return;
     }
 
     std::vector<CRect> areas;

@@ -18,6 +18,9 @@ constexpr int kArrowRoom = 18;     // room for a submenu arrow
 constexpr int kRightMargin = 10;   // in a column without submenus
 constexpr int kMinimumColumnWidth = 80;
 constexpr int kWaitMilliseconds = 10;
+// No windowing system makes a window larger than this; a menu that would
+// need one does not open.
+constexpr int kMaxPopupSide = 8192;
 
 constexpr CColor kMenuBack{246, 246, 246};
 constexpr CColor kMenuBorder{96, 96, 96};
@@ -71,6 +74,7 @@ public:
         level.menu = &menu;
         level.layout = layoutMenu(menu, corner);
         level.parentEntry = parentEntry;
+        if (level.layout.area.width() > kMaxPopupSide || level.layout.area.height() > kMaxPopupSide) return false;
         level.window = frame.backend().openPopup(level.layout.area);
         if (!level.window) return false;
         level.pixels = Framebuffer(level.layout.area.width(), level.layout.area.height());

@@ -112,7 +112,7 @@ TEST(BmpDecoder, RefusesWhatItCannotShowWholly)
         {"no width", makeBmp({.width = 0})},
         {"no height", makeBmp({.height = 0})},
         {"negative width", makeBmp({.width = -3})},
-        {"huge width", makeBmp({.width = 9000, .height = 1})},
+        {"wider than 4096", makeBmp({.width = 4097, .height = 1})},
         {"pixels cut short", truncated},
         {"pixels said to lie past the end", offsetPastEnd},
         {"pixels said to lie inside the header", offsetInsideHeader},

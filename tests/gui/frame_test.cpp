@@ -120,6 +120,11 @@ TEST_F(FrameTest, UnderAModalViewOnlyItIsDrawnUntilItGoes)
     frame->idle();
     EXPECT_EQ(shown(100, 30), CColor(3, 3, 3).pixel());
     EXPECT_EQ(shown(25, 85), kOff.pixel());  // not yet
+    frame->setDirty(true);
+    frame->idle();
+    headlessScreen().forgetPresented();
+    frame->idle();
+    EXPECT_TRUE(headlessScreen().presented().empty());  // drawn once, not at every idle
 
     frame->setModalView(nullptr);
     frame->removeView(modal, false);  // kept alive by the caller's reference

@@ -141,11 +141,19 @@ TEST_F(OptionMenuTest, ClosingWithoutAChoiceSendsNothing)
     }
 }
 
-TEST_F(OptionMenuTest, AMiddlePressOrAMissingWindowOpensNothing)
+TEST_F(OptionMenuTest, AMiddlePressAMissingWindowOrAnOversizedMenuOpensNothing)
 {
     headlessScreen().click(centre(kButton), kMButton);
     play();
     EXPECT_TRUE(headlessScreen().popups().empty());
+
+    auto* tall = new COptionMenu({100, 0, 120, 20}, &listener, 30, nullptr, nullptr, kPlainMenu);
+    for (int i = 0; i < 500; ++i) tall->addEntry("entry");  // 9000 pixels in one column
+    frame->addView(tall);
+    headlessScreen().click({110, 10});
+    play();
+    EXPECT_TRUE(headlessScreen().popups().empty());
+    frame->removeView(tall);
 
     headlessScreen().popupsFail = true;
     headlessScreen().click(centre(kButton));
@@ -214,11 +222,14 @@ TEST_F(OptionMenuTest, PopupShowsMarksArrowsAndTheHighlight)
     };
     const MenuLayout outer = rootLayout();
     const MenuLayout innerLayout = layoutMenu(*submenu, {inner.area.left, inner.area.top});
-    const std::uint32_t back = root.pixels.pixel(outer.cells[0].right - 2, outer.cells[0].top + 1);
+    const auto at = [](const HeadlessPopup& popup, int x, int y) {
+        return popup.pixels.pixel(x - popup.area.left, y - popup.area.top);
+    };
+    const std::uint32_t back = at(root, outer.cells[0].right - 2, outer.cells[0].top + 1);
     const auto markBox = [](const CRect& cell) { return CRect{cell.left, cell.top, cell.left + 18, cell.bottom}; };
     const auto arrowBox = [](const CRect& cell) { return CRect{cell.right - 14, cell.top, cell.right, cell.bottom}; };
     // The hovered submenu entry is lit; its arrow is drawn in the light text colour.
-    const std::uint32_t lit = root.pixels.pixel(outer.cells[3].left + 2, outer.cells[3].top + 1);
+    const std::uint32_t lit = at(root, outer.cells[3].left + 2, outer.cells[3].top + 1);
     EXPECT_NE(lit, back);
     EXPECT_GT(inkIn(root, arrowBox(outer.cells[3]), CColor{255, 255, 255}.pixel()), 5);
     EXPECT_EQ(inkIn(root, arrowBox(outer.cells[0]), lit), 0);
