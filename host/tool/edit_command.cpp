@@ -43,11 +43,11 @@ constexpr milliseconds kDragStepPause{25};
 constexpr milliseconds kSeenLook{5};
 constexpr milliseconds kLoopGrace{150};
 constexpr milliseconds kSeenLongest{1500};
-// A step is done when the picture holds still, the editor has idled since
-// (unless it sits in a loop of its own, a menu or a drag) or time runs out.
+// A step is done when the picture holds still and the editor has idled
+// since (or sits in a loop of its own, a menu or a drag), or time runs out.
 constexpr milliseconds kSettleLook{40};
 constexpr milliseconds kSettleLoopGrace{400};
-constexpr milliseconds kSettleLongest{3000};
+constexpr milliseconds kSettleLongest{5000};
 // How long the end of the script waits for the editor to leave its loops.
 constexpr milliseconds kFinishWait{1500};
 constexpr int kEscapesAtEnd = 3;
@@ -242,7 +242,8 @@ private:
             const auto waited = Clock::now() - start;
             // Two idles: the one running when the step ended may have missed it.
             const bool idled = session.idles.load(std::memory_order_relaxed) >= idlesBefore + 2;
-            if (current == previous && (idled || waited > kSettleLoopGrace)) return;
+            const bool looping = waited > kSettleLoopGrace && session.inIdle.load();
+            if (current == previous && (idled || looping)) return;
             if (waited > kSettleLongest) return;
             previous = std::move(current);
         }
