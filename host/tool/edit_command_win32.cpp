@@ -27,6 +27,7 @@ constexpr UINT kReportMessage = WM_APP + 1;  // wParam: the step's position
 constexpr UINT kFinishMessage = WM_APP + 2;
 constexpr DWORD kSettleMilliseconds = 300;   // about ten idles
 constexpr DWORD kReportTimeout = 20000;
+constexpr DWORD kRepaintLongest = 5000;
 constexpr int kDragSteps = 12;
 constexpr DWORD kFinishWaitMilliseconds = 1500;
 constexpr int kEscapesAtEnd = 3;
@@ -153,6 +154,18 @@ struct Joined {
     RgbImage image;
 };
 
+// Script thread: whatever loop the main thread sits in now (ours, the
+// editor's, a message box's), the window must paint itself again.
+bool repaints(HWND editor)
+{
+    InvalidateRect(editor, nullptr, FALSE);
+    for (DWORD waited = 0; waited < kRepaintLongest; waited += 20) {
+        if (!GetUpdateRect(editor, nullptr, FALSE)) return true;
+        Sleep(20);
+    }
+    return false;
+}
+
 // The pictures joined over their bounds, later ones on top, black elsewhere:
 // what a user sees of the editor and its pop-ups.
 Joined joined(const std::vector<WindowPicture>& pictures)
@@ -218,11 +231,12 @@ void reportAutomation(PluginHost& host)
 }
 
 // Main thread, inside the message loop or an editor's tracking loop.
-void report(EditSession& session, std::size_t position)
+void report(EditSession& session, std::size_t position, bool repainted)
 {
     reportAutomation(session.instance.host());
     const EditStep& step = session.options.steps[position];
     std::printf("step %u: %s\n", unsigned(position + 1), step.kind == EditStep::Kind::shot ? "shot" : "input");
+    if (!repainted) std::puts("painting stalled");
     const std::vector<WindowPicture> pictures = session.window->pictures();
     // Each window on its own: the editor's, then the pop-ups from the bottom up.
     for (std::size_t i = 0; i < pictures.size(); ++i)
@@ -247,7 +261,7 @@ LRESULT CALLBACK relayProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
 {
     auto* session = reinterpret_cast<EditSession*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (session && message == kReportMessage) {
-        report(*session, std::size_t(wParam));
+        report(*session, std::size_t(wParam), lParam != 0);
         return 0;
     }
     if (session && message == kFinishMessage) {
@@ -308,8 +322,9 @@ int runEdit(const EditOptions& options)
                     perform(editor, options.steps[i]);
                     Sleep(kSettleMilliseconds);
                 }
+                const bool repainted = repaints(editor);
                 DWORD_PTR ignored = 0;
-                if (!SendMessageTimeoutA(relay, kReportMessage, WPARAM(i), 0, SMTO_NORMAL, kReportTimeout, &ignored)) {
+                if (!SendMessageTimeoutA(relay, kReportMessage, WPARAM(i), repainted, SMTO_NORMAL, kReportTimeout, &ignored)) {
                     std::fprintf(stderr, "vexmora-host: the editor did not answer after step %u\n", unsigned(i + 1));
                     ++session.failures;
                     break;

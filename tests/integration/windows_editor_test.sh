@@ -4,7 +4,8 @@
 # gives the same automation and the same pixels, each window compared on its
 # own (the editor's and every open pop-up's).
 # Usage: windows_editor_test.sh CASE LINUX_TOOL LINUX_MODULE WINDOWS_BUILD_DIR PICTURE_REGIONS PICTURE_FOLDER
-#   CASE: sequence (the scripted session) or several (editors side by side in one process)
+#   CASE: sequence (the scripted session), question (a Yes/No question from the
+#   command menu) or several (editors side by side in one process)
 set -euo pipefail
 case_name=$1 linux_tool=$2 linux_module=$3 windows_build=$4 picture_regions=$5 pictures=$6
 windows_tool=$windows_build/host/vexmora-host.exe
@@ -16,6 +17,9 @@ export WINEDEBUG=-all
 work=$(mktemp -d)
 xvfb_pid=
 cleanup() {
+    # Wine's processes hold the display: they go first (the tests of this
+    # prefix run one at a time).
+    wineserver -k 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
@@ -63,6 +67,7 @@ sequence)
     diff -u "$work/linux-automation.txt" "$work/windows-automation.txt" ||
         fail "the two editors sent different automation"
     echo "both editors sent the same $(wc -l <"$work/linux-automation.txt") automation calls"
+    ! grep -q '^painting stalled' "$work/windows.txt" || fail "the Windows editor stopped painting during a step"
 
     # Picture lines: "picture PATH WxH+X+Y", X,Y its corner in editor coordinates;
     # the Windows tool lists the windows it shows before each picture.
@@ -86,6 +91,18 @@ sequence)
         compared=$((compared + ${#region_list[@]}))
     done
     echo "the pictures of both editors are equal in all $compared windows; they lie in $pictures"
+    ;;
+question)
+    # "MidiForget" asks first; the question blocks the command, never the
+    # editor's painting, and only the answer lets the choice reach the host.
+    on_windows "$windows_tool" edit "$(windows_path "$windows_module")" --click 25,10 --click 60,69 \
+        --shot "$(windows_path "$work/question.png")" --key n --shot "$(windows_path "$work/answered.png")" \
+        >"$work/windows.txt" || { cat "$work/windows.txt"; fail "the Windows editor session failed"; }
+    ! grep -q '^painting stalled' "$work/windows.txt" || { cat "$work/windows.txt"; fail "painting stopped"; }
+    answered_at=$(grep -n '^automate 15 2$' "$work/windows.txt" | cut -d: -f1) || fail "the command never reached the host"
+    asked_at=$(grep -n '^step 3: ' "$work/windows.txt" | cut -d: -f1)
+    [ "$answered_at" -gt "$asked_at" ] || fail "the command went on before the question was answered"
+    echo "the editor painted while the question waited for its answer"
     ;;
 several)
     mkdir -p "$work/copy"
