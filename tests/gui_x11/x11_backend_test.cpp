@@ -38,6 +38,25 @@ std::vector<std::uint32_t> pixelsOf(const Framebuffer& pixels, const CRect& area
     return result;
 }
 
+std::vector<std::string> atomProperty(Display* display, Window window, const char* name)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::vector<std::string> names;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 16, False, XA_ATOM, &type, &format,
+                           &count, &remaining, &data) != Success || !data)
+        return names;
+    for (unsigned long i = 0; i < count; ++i) {
+        char* atomName = XGetAtomName(display, reinterpret_cast<Atom*>(data)[i]);
+        names.push_back(atomName ? atomName : "");
+        XFree(atomName);
+    }
+    XFree(data);
+    return names;
+}
+
 class X11Backend : public ::testing::Test {
 protected:
     void SetUp() override
@@ -400,6 +419,12 @@ TEST_F(X11Backend, TopLevelWindowCarriesTheTitleAndAnswersCloseLikeEscape)
     ASSERT_TRUE(XFetchName(client.display(), backend.windowId(), &name));
     EXPECT_STREQ(name, "Warning!");
     XFree(name);
+
+    // A dialog that stays above the host, whose thread waits for it.
+    EXPECT_EQ(atomProperty(client.display(), backend.windowId(), "_NET_WM_WINDOW_TYPE"),
+              (std::vector<std::string> {"_NET_WM_WINDOW_TYPE_DIALOG"}));
+    EXPECT_EQ(atomProperty(client.display(), backend.windowId(), "_NET_WM_STATE"),
+              (std::vector<std::string> {"_NET_WM_STATE_ABOVE"}));
 
     XSizeHints hints {};
     long supplied = 0;

@@ -139,6 +139,10 @@ void X11WindowBackend::describeTopLevel(const char* title, int width, int height
     const Atom dialogType = x->XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
     x->XChangeProperty(display, window, x->XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
                        PropModeReplace, reinterpret_cast<const unsigned char*>(&dialogType), 1);
+    // The question blocks the host's user-interface thread: it must not hide behind the host's windows.
+    const Atom above = x->XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
+    x->XChangeProperty(display, window, x->XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
+                       PropModeReplace, reinterpret_cast<const unsigned char*>(&above), 1);
     // Closing the window through the window manager is answered like Escape.
     deleteWindowAtom = x->XInternAtom(display, "WM_DELETE_WINDOW", False);
     x->XSetWMProtocols(display, window, &deleteWindowAtom, 1);
