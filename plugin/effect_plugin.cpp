@@ -76,7 +76,7 @@ void EffectPlugin::applyProgramValues()
     const ProgramRecord& program = bank.programs[getProgram()];
     for (VstInt32 i = 0; i < kNumParameters; ++i) {
         const ParameterRecord& record = bank.parameters[i];
-        setParameter(i, loadRelaxed(record.perProgram ? program.values[i] : record.value));
+        setParameter(i, loadRelaxed(loadRelaxed(record.perProgram) ? program.values[i] : record.value));
     }
 }
 

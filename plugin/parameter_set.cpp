@@ -71,7 +71,8 @@ void EffectPlugin::setParameter(VstInt32 index, float value)
     if (isParameterIndex(index)) {
         // An unclamped record (only a loaded bank makes one) still never
         // stores a value that is not finite: it would poison the engine.
-        forwarded = bank.parameters[index].unclamped ? (std::isfinite(value) ? value : 0.0f) : clampedValue(value);
+        forwarded = loadRelaxed(bank.parameters[index].unclamped) ? (std::isfinite(value) ? value : 0.0f)
+                                                                : clampedValue(value);
         storeRelaxed(valueSlot(index), forwarded);
         refreshCaches(index, forwarded);
     } else if (index == kAutoGlideIndex) {

@@ -57,7 +57,7 @@ void EffectPlugin::showError(const char* text) { systemServices().showMessage(te
 void EffectPlugin::runDefaultCommand()
 {
     for (const ParameterRecord& record : bank.parameters) {
-        if (record.registryDefault &&
+        if (loadRelaxed(record.registryDefault) &&
             !writeRegistryNumber(kEffectName, defaultValueName(record).text,
                                  defaultValueNumber(loadRelaxed(record.value))))
             showError("Error saving registery!");
