@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +26,8 @@ void VirtualDisplay::SetUp()
     server = ::fork();
     ASSERT_GE(server, 0);
     if (server == 0) {
+        // A test program that dies (an X error ends it, for one) takes its server along.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::close(pipeEnds[0]);
         const int quiet = ::open("/dev/null", O_WRONLY);
         ::dup2(quiet, STDOUT_FILENO);
