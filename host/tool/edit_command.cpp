@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -322,6 +323,11 @@ int runEdit(const EditOptions& options)
     // script's, and the plug-in's own, each used by one thread.
     XInitThreads();
     checkKeyNames(options);
+    if (!options.shotFolder.empty()) {
+        std::error_code failure;
+        std::filesystem::create_directories(options.shotFolder, failure);
+        if (failure) throw ToolError("cannot make the folder " + options.shotFolder + ": " + failure.message());
+    }
 
     PluginHost host;
     PluginInstance& instance = loadModule(host, options.module);

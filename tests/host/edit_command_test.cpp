@@ -112,7 +112,7 @@ TEST_F(EditCommandTest, PicturesShowTheEditorAndPopupsPastItsEdges)
 {
     const std::string editor = folder.file("editor.png");
     const std::string popup = folder.file("popup.png");
-    const ToolRun run = edit({"--shots", folder.file(""), "--drag", "0,50,100,50", "--shot", editor, "--click",
+    const ToolRun run = edit({"--shots", folder.file("steps"), "--drag", "0,50,100,50", "--shot", editor, "--click",
                               "20,20,3", "--shot", popup, "--key", "Escape"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const auto steps = linesByStep(run.output);
@@ -133,10 +133,10 @@ TEST_F(EditCommandTest, PicturesShowTheEditorAndPopupsPastItsEdges)
     EXPECT_EQ(menu.at(265, 115), kBlue);  // past its corner
 
     // Every input step left a picture of its own, numbered as the steps are.
-    EXPECT_EQ(readPng(folder.file("step-01.png")).width, 200);
-    EXPECT_EQ(readPng(folder.file("step-03.png")).width, 270);
-    EXPECT_EQ(readPng(folder.file("step-05.png")).width, 200);
-    EXPECT_EQ(readPng(folder.file("step-02.png")).width, 0);  // a shot step adds none
+    EXPECT_EQ(readPng(folder.file("steps/step-01.png")).width, 200);
+    EXPECT_EQ(readPng(folder.file("steps/step-03.png")).width, 270);
+    EXPECT_EQ(readPng(folder.file("steps/step-05.png")).width, 200);
+    EXPECT_EQ(readPng(folder.file("steps/step-02.png")).width, 0);  // a shot step adds none
 }
 
 TEST_F(EditCommandTest, AnEditorLeftInAPopupIsLetOutBeforeClosing)
