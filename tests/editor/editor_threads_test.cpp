@@ -1,10 +1,13 @@
 // What the effect tells the editor from other threads reaches the window
 // only at idle on the user-interface thread; a closed window reads
 // everything afresh when it opens; the control bitmaps are loaded once.
+#include <atomic>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 #include "editor/bitmap_cache.h"
+#include "editor/program_entries.h"
 #include "editor/midi_learn_view.h"
 #include "editor_fixture.h"
 #include "platform/gui/bitmap.h"
@@ -158,3 +161,34 @@ TEST(BitmapCache, ASeventeenthBitmapIsAnErrorAndGetsTheFirstSlotsBitmap)
 }
 
 }  // namespace
+
+TEST(ProgramEntries, AReaderNeverSeesAHalfWrittenText)
+{
+    // Two writers (a chunk load and a menu command, say) rewrite one entry
+    // with texts of different lengths while the user-interface thread reads it.
+    static ProgramEntries entries;
+    const std::string texts[] = {std::string(40, 'a'), std::string(7, 'b'), std::string(23, 'c')};
+    entries.write(5, texts[0].c_str());
+    std::atomic<bool> stop{false};
+    const auto writer = [&](int first) {
+        for (int i = first; !stop.load(std::memory_order_relaxed); ++i) entries.write(5, texts[i % 3].c_str());
+    };
+    std::thread one(writer, 0), two(writer, 1);
+    int torn = 0;
+    char text[ProgramEntries::kTextSize];
+    for (int i = 0; i < 200000; ++i) {
+        entries.read(5, text);
+        torn += text != texts[0] && text != texts[1] && text != texts[2];
+    }
+    stop.store(true, std::memory_order_relaxed);
+    one.join();
+    two.join();
+    EXPECT_EQ(torn, 0);
+
+    entries.write(6, std::string(100, 'x').c_str());
+    entries.read(6, text);
+    EXPECT_EQ(std::string(text), std::string(ProgramEntries::kTextSize - 1, 'x')) << "cut to fit";
+    entries.write(kNumPrograms, "ignored");
+    entries.read(kNumPrograms, text);
+    EXPECT_STREQ(text, "");
+}
