@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/gui/menu_popup.h"
 #include "platform/gui/option_menu.h"
 #include "gui_fixture.h"
@@ -80,8 +82,14 @@ TEST_F(OptionMenuTest, ChoosingAnEntrySetsTheMenusValueAndReportsIt)
     EXPECT_FLOAT_EQ(listener.changes[0].value, 1.0f);
     EXPECT_EQ(menu->getLastMenu(), menu);
     EXPECT_EQ(menu->getLastResult(), 1);
-    EXPECT_EQ(headlessScreen().popups().size(), 1u);
+    ASSERT_EQ(headlessScreen().popups().size(), 1u);
     EXPECT_FALSE(headlessScreen().popups()[0].open);
+    // The window shows again what the pop-up covered, for windowing systems
+    // that keep no copy of it.
+    const CRect covered = headlessScreen().popups()[0].area.intersection(kFrameRect);
+    const std::vector<CRect>& presented = headlessScreen().presented();
+    EXPECT_TRUE(std::any_of(presented.begin(), presented.end(),
+                            [&](const CRect& r) { return r.intersection(covered) == covered; }));
 }
 
 TEST_F(OptionMenuTest, HoveringASubmenuOpensItAndItsChoiceReportsTheSubmenu)
