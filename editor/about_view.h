@@ -3,6 +3,8 @@
 // is chosen; a click reports tag 14, which hides it. User-interface thread.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/gui/controls.h"
 
 class AboutView : public CKickButton {

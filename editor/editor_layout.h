@@ -31,5 +31,3 @@ inline constexpr int kSliderMaxPos = 596;  // and at value 1
 inline constexpr CPoint kFixSwitch{10, 56};
 inline constexpr CPoint kGatingSwitch{36, 56};
 inline constexpr int kSwitchSize = 19;
-
-inline constexpr long kLearnTag = 23;

@@ -14,8 +14,10 @@ constexpr long kCheckedMenuStyle = kPopupStyle | kCheckStyle | kNoTextStyle | kN
 constexpr long kCommandMenuStyle = kPopupStyle | kNoTextStyle | kNoDrawStyle;                 // 0x1A00
 constexpr long kProgramsPerColumn = 32;
 
-// The entry a value names, as the effect answers it for a menu's index.
-long entryOf(float value) { return value >= 0.0f && value < 1e6f ? long(value) : 0; }
+// The entry that the effect's value for a menu's index names, truncated;
+// the first entry for a value no entry could have (tested before the
+// conversion, which is undefined for those).
+long entryOf(float value) { return value >= 0.0f && value < 1024.0f ? long(value) : 0; }
 
 }  // namespace
 

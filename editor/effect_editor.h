@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "editor/bitmap_cache.h"
 #include "editor/editor_inbox.h"

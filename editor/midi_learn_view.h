@@ -18,8 +18,6 @@ public:
     void setController(int number) { controller = number; }
     int getController() const { return controller; }
     CControl* getTarget() const { return target; }
-    // The learn menu while it is open, else null.
-    COptionMenu* getLearnMenu() const { return learnMenu; }
 
     void draw(CDrawContext* context) override;
     void mouse(CDrawContext* context, CPoint& where) override;
@@ -30,5 +28,5 @@ private:
 
     CControl* target;
     int controller = 0;  // the target parameter's MIDI controller, 0 = none
-    COptionMenu* learnMenu = nullptr;
+    COptionMenu* learnMenu = nullptr;  // while it is open
 };

@@ -57,7 +57,7 @@ void EffectEditor::placeControl(int index, CControl* control, bool show)
     ParameterControlRecord& record = controls[std::size_t(index)];
     record.control = control;
     record.shown = show;
-    record.learnView = new MidiLearnView(control->getViewSize(), this, kLearnTag, control);
+    record.learnView = new MidiLearnView(control->getViewSize(), this, kLearnIndex, control);
     if (show) {
         // The overlay lies on top of its control.
         frame->addView(control);

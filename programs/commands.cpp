@@ -18,6 +18,7 @@ struct MenuCommand {
 
 }  // namespace
 
+// Any thread, from setParameter.
 void EffectPlugin::handleCommand(VstInt32 index, float value)
 {
     if (index == kLearnIndex) {
