@@ -139,7 +139,9 @@ void CFrame::endEdit(long tag)
 void CFrame::idle()
 {
     if (!windowOpen) return;
-    pumpEvents(true);
+    // Called from inside a tracking loop (a host idling its editors from the
+    // loop's message pump), events are the loop's to take.
+    if (!handlingEvent) pumpEvents(true);
     drawDirty();
     presentPending();
 }
@@ -162,13 +164,17 @@ void CFrame::pumpEvents(bool takePresses)
             if (takePresses) {
                 CDrawContext context(this, pixels);
                 CPoint where = event.pointer.where;
+                handlingEvent = true;
                 mouse(&context, where);
+                handlingEvent = false;
             }
             break;
         case CollectedEvents::Event::Kind::wheel:
             if (takePresses) {
                 CDrawContext context(this, pixels);
+                handlingEvent = true;
                 onWheel(&context, event.pointer.where, event.distance);
+                handlingEvent = false;
             }
             break;
         case CollectedEvents::Event::Kind::exposure:

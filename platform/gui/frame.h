@@ -43,7 +43,10 @@ public:
     void endEdit(long tag);
 
     // Takes the window's events (a press reaches the modal view or the
-    // topmost view under it), draws what is dirty and presents it.
+    // topmost view under it), draws what is dirty and presents it. Called
+    // again while a press is being handled (a host idling its editors from
+    // inside a tracking loop's message pump), it takes no events: it only
+    // draws and presents.
     void idle();
     // The same inside a tracking loop: draws and presents, takes no new press.
     void doIdleStuff();
@@ -75,6 +78,7 @@ private:
     CBitmap* background = nullptr;
     std::vector<CView*> views;
     CView* modalView = nullptr;
+    bool handlingEvent = false;  // a press or wheel step is being handled
     bool fullRedraw = true;
     CRect invalidArea;                // uncovered by a removed view
     std::vector<CRect> presentAreas;  // drawn or exposed, not yet presented

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/gui/controls.h"
 #include "platform/gui/option_menu.h"
 #include "gui_fixture.h"
@@ -107,6 +109,32 @@ TEST_F(FrameTest, TheTopmostViewTakesThePressAndAModalViewTakesEveryPress)
     play();
     EXPECT_EQ(below->presses, 3);
     EXPECT_EQ(above->presses, 1);
+}
+
+TEST_F(FrameTest, AnIdleFromInsideATrackingLoopTakesNoPress)
+{
+    // A host may idle its editors from the message pump of a tracking loop.
+    struct NestingView final : CView {
+        explicit NestingView(const CRect& rect) : CView(rect) {}
+        void mouse(CDrawContext*, CPoint&) override
+        {
+            ++presses;
+            ++depth;
+            deepest = std::max(deepest, depth);
+            for (int i = 0; i < 5; ++i) getFrame()->idle();  // as a loop would, until the press is over
+            --depth;
+        }
+        int presses = 0;
+        int depth = 0;
+        int deepest = 0;
+    };
+    auto* view = new NestingView({10, 10, 100, 100});
+    frame->addView(view);
+    headlessScreen().click({20, 20});
+    headlessScreen().click({30, 30});
+    play();
+    EXPECT_EQ(view->presses, 2);
+    EXPECT_EQ(view->deepest, 1);
 }
 
 TEST_F(FrameTest, UnderAModalViewOnlyItIsDrawnUntilItGoes)
