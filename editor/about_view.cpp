@@ -49,16 +49,25 @@ void AboutView::mouse(CDrawContext* context, CPoint& where)
         if (listener) listener->valueChanged(context, this);
         return;
     }
-    if (frame) frame->beginEdit(tag);
+    // The first report hides the view, which leaves the frame then: the
+    // press is tracked to its end in the frame it began in.
+    CFrame* owner = frame ? frame : context->getFrame();
+    if (owner) owner->beginEdit(tag);
     // Pressed inside, the value is toggled; dragged out, it returns; each
-    // change from what was last drawn is reported.
+    // change is reported once (a hidden view is not drawn, so what was last
+    // drawn would not catch up and the host would get the same value
+    // again and again).
     CPoint pointer = where;
+    float reported = oldValue;
     for (;;) {
         value = insideWithEdges(size, pointer) ? toggled(entry) : entry;
-        if (value != oldValue && listener) listener->valueChanged(context, this);
-        doIdleStuff();
+        if (value != reported) {
+            reported = value;
+            if (listener) listener->valueChanged(context, this);
+        }
+        if (owner) owner->doIdleStuff();
         if (context->getMouseButtons() != buttons) break;
         context->getMouseLocation(pointer);
     }
-    if (frame) frame->endEdit(tag);
+    if (owner) owner->endEdit(tag);
 }

@@ -21,7 +21,10 @@ std::uint32_t EditorInbox::takeParameters() { return changedParameters.exchange(
 
 float EditorInbox::value(int index) const { return values[std::size_t(index)].load(std::memory_order_relaxed); }
 
-std::uint32_t EditorInbox::takeNews() { return news.exchange(0, std::memory_order_acquire); }
+std::uint32_t EditorInbox::takeNews(std::uint32_t kinds)
+{
+    return news.fetch_and(~kinds, std::memory_order_acquire) & kinds;
+}
 
 std::optional<float> EditorInbox::takeCommand()
 {

@@ -21,6 +21,9 @@ enum EditorNews : std::uint32_t {
     kProgramChosen = 1 << 5,    // an entry of the programs menu was chosen (index 16)
 };
 
+// What the window's own controls ask of the editor through the effect.
+inline constexpr std::uint32_t kWindowRequests = kAboutRequested | kAboutDismissed | kProgramChosen;
+
 class EditorInbox {
 public:
     // Any thread.
@@ -33,7 +36,7 @@ public:
     // news that arrives meanwhile stays for the next take.
     std::uint32_t takeParameters();  // bit i: parameter i changed
     float value(int index) const;    // its latest value
-    std::uint32_t takeNews();
+    std::uint32_t takeNews(std::uint32_t kinds = ~0u);  // only the kinds asked for
     std::optional<float> takeCommand();
     void clear();
 

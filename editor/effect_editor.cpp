@@ -120,6 +120,10 @@ void EffectEditor::valueChanged(CDrawContext* context, CControl* control)
     if (closed) return;
     plugin.setParameterAutomated(VstInt32(control->getTag()), control->getValue());
     control->update(context);
+    // What the control asked for through the effect (the about view shown or
+    // hidden, a program chosen) happens at once: this is the thread the
+    // views belong to.
+    applyRequests(news.takeNews(kWindowRequests));
 }
 
 // Any thread.
@@ -155,18 +159,20 @@ void EffectEditor::deferCommand(float value) { news.deferCommand(value); }
 void EffectEditor::applyNews()
 {
     if (const std::optional<float> command = news.takeCommand()) plugin.runMenuCommand(*command);
-    std::uint32_t items = news.takeNews();
-    if (items & kProgramChosen) {
-        // Selecting the program brings news of its own: its values and the menu's mark.
-        if (presetsMenu) plugin.setProgram(VstInt32(presetsMenu->getCurrent()));
-        items |= news.takeNews();
-    }
-    if (items & kAboutDismissed) hideAbout();
-    if (items & kAboutRequested) showAbout();
+    applyRequests(news.takeNews(kWindowRequests));
+    // Taken after the requests: selecting a program brings news of its own.
+    const std::uint32_t items = news.takeNews();
     applyParameterValues(news.takeParameters());
     if ((items & kProgramShown) && presetsMenu) presetsMenu->setCurrent(plugin.getProgram());
     if (items & kNamesChanged) applyProgramEntries();
     if (items & kLearnViewsChanged) applyControllers();
+}
+
+void EffectEditor::applyRequests(std::uint32_t requests)
+{
+    if ((requests & kProgramChosen) && presetsMenu) plugin.setProgram(VstInt32(presetsMenu->getCurrent()));
+    if (requests & kAboutDismissed) hideAbout();
+    if (requests & kAboutRequested) showAbout();
 }
 
 void EffectEditor::showAbout()

@@ -84,6 +84,7 @@ private:
 
     // Applying news (idle).
     void applyNews();
+    void applyRequests(std::uint32_t requests);
     void showAbout();
     void hideAbout();
     void applyParameterValues(std::uint32_t changed);

@@ -200,6 +200,8 @@ TEST_F(EditorMenusTest, AboutIsModalUntilAClickOnItHidesIt)
     play();
     EXPECT_EQ(frame().getModalView(), nullptr);
     EXPECT_EQ(takeAutomation(), (Automation{{kCommandIndex, 0.0f}, {kAboutIndex, 1.0f}, {kAboutIndex, 0.0f}}));
+    EXPECT_EQ(RecordingHost::count(audioMasterBeginEdit), RecordingHost::count(audioMasterEndEdit))
+        << "every gesture begun on the view is ended, though the view left the frame";
 }
 
 }  // namespace
