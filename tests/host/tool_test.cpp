@@ -1,12 +1,9 @@
 // The vexmora-host tool as a user runs it: exit codes for bad command lines
 // and bad modules, and each command's output on the test plug-in.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
