@@ -181,8 +181,9 @@ LRESULT CALLBACK Win32EditorWindow::procedure(HWND window, UINT message, WPARAM 
             }
             return 0;
         case WM_MOUSEWHEEL:
-            self->instance.dispatch(effVendorSpecific, kWheelIndex, kWheelValue, nullptr,
-                                    float(GET_WHEEL_DELTA_WPARAM(wParam)) / WHEEL_DELTA);
+            if (self->instance.dispatch(effVendorSpecific, kWheelIndex, kWheelValue, nullptr,
+                                        float(GET_WHEEL_DELTA_WPARAM(wParam)) / WHEEL_DELTA))
+                ++self->wheelStepsForwarded;
             return 0;
         case WM_CLOSE:  // the editor closes before its parent window goes
             PostQuitMessage(0);

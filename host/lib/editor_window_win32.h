@@ -44,6 +44,10 @@ public:
     // from the bottom up, each read from its own device context.
     std::vector<WindowPicture> pictures() const;
 
+    // Wheel messages that reached the host's window and that the plug-in
+    // took through the host's wheel forwarding.
+    int forwardedWheelSteps() const { return wheelStepsForwarded; }
+
 private:
     explicit Win32EditorWindow(PluginInstance& instance) : instance(instance) {}
     bool openEditor(const std::string& title, std::string& error);
@@ -54,7 +58,8 @@ private:
     int editorWidth = 0;
     int editorHeight = 0;
     bool editorOpen = false;
-    bool idling = false;  // a message box's loop inside the editor's idle must not idle it again
+    bool idling = false;
+    int wheelStepsForwarded = 0;  // a message box's loop inside the editor's idle must not idle it again
 };
 
 }  // namespace vsthost

@@ -36,6 +36,7 @@ struct EditSession {
     const EditOptions& options;
     PluginInstance& instance;
     std::unique_ptr<Win32EditorWindow> window;
+    int wheelStepsReported = 0;
     std::atomic<int> failures = 0;  // the script thread counts a step the editor never answered
 };
 
@@ -237,6 +238,10 @@ void report(EditSession& session, std::size_t position, bool repainted)
     const EditStep& step = session.options.steps[position];
     std::printf("step %u: %s\n", unsigned(position + 1), step.kind == EditStep::Kind::shot ? "shot" : "input");
     if (!repainted) std::puts("painting stalled");
+    if (const int forwarded = session.window->forwardedWheelSteps(); forwarded != session.wheelStepsReported) {
+        std::printf("wheel forwarded by the host %d\n", forwarded - session.wheelStepsReported);
+        session.wheelStepsReported = forwarded;
+    }
     const std::vector<WindowPicture> pictures = session.window->pictures();
     // Each window on its own: the editor's, then the pop-ups from the bottom up.
     for (std::size_t i = 0; i < pictures.size(); ++i)
@@ -299,7 +304,7 @@ int runEdit(const EditOptions& options)
     instance.setBlockSize(host.settings().blockSize);
     instance.setMainsOn(true);
     const std::string name = instance.effectName().text;
-    EditSession session{options, instance, nullptr};
+    EditSession session{options, instance, nullptr, 0, 0};
     std::string error;
     host.clearCalls();
     session.window = Win32EditorWindow::open(instance, "vexmora-host: " + name, error);

@@ -1,10 +1,13 @@
 // Several editors of the Windows module in one host process: two instances of
 // one DLL, and a copy of the DLL under another file name beside them. Each
 // copy registers a window class of its own and unregisters it with its last
-// editor; closing one editor leaves the others drawing.
+// editor; closing one editor leaves the others drawing. Also what a host may
+// do to one editor: forward a wheel message that reached its own window, or
+// hand over a parent that is no window at all.
 // Usage: editor_pair_win32.exe MODULE COPY_OF_MODULE
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -145,6 +148,27 @@ int main(int argc, char** argv)
     pump(600);
     expect(registered(ownModule, ownClass), "reopening registers the class again");
     expect(repainted(*firstWindow) == picture, "the reopened editor shows the same");
+
+    firstWindow.reset();
+    // No window behind the handle: the editor stays closed, nothing breaks.
+    first.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(std::uintptr_t(0x7ffe1230)));
+    first.dispatch(effEditIdle);
+    first.dispatch(effEditClose);
+    firstWindow = opened(first, 0, 0);
+    pump(300);
+    expect(repainted(*firstWindow) == picture, "after a parent that is no window, the editor opens as before");
+
+    // A wheel step that the system gave the host's window, over slider 1.
+    POINT overSlider{300, 57};
+    ClientToScreen(firstWindow->editorWindow(), &overSlider);
+    SetCursorPos(overSlider.x, overSlider.y);
+    const float before = first.parameter(1);
+    host.clearCalls();
+    SendMessageA(firstWindow->window(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(overSlider.x, overSlider.y));
+    pump(200);
+    expect(firstWindow->forwardedWheelSteps() == 1, "the editor takes the wheel step the host forwards");
+    expect(host.countCalls(audioMasterAutomate) == 1 && first.parameter(1) > before,
+           "the forwarded step moves the slider under the pointer and is reported");
 
     firstWindow.reset();
     copyWindow.reset();
