@@ -158,7 +158,11 @@ void EffectEditor::deferCommand(float value) { news.deferCommand(value); }
 
 void EffectEditor::applyNews()
 {
-    if (const std::optional<float> command = news.takeCommand()) plugin.runMenuCommand(*command);
+    if (const std::optional<float> command = news.takeCommand()) {
+        plugin.runMenuCommand(*command);
+        // Its message box may have let the host close the window meanwhile.
+        if (closed || !frame) return;
+    }
     applyRequests(news.takeNews(kWindowRequests));
     // Taken after the requests: selecting a program brings news of its own.
     const std::uint32_t items = news.takeNews();
@@ -170,6 +174,7 @@ void EffectEditor::applyNews()
 
 void EffectEditor::applyRequests(std::uint32_t requests)
 {
+    if (closed || !frame) return;
     if ((requests & kProgramChosen) && presetsMenu) plugin.setProgram(VstInt32(presetsMenu->getCurrent()));
     if (requests & kAboutDismissed) hideAbout();
     if (requests & kAboutRequested) showAbout();
