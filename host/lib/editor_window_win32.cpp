@@ -151,7 +151,7 @@ std::vector<WindowPicture> Win32EditorWindow::pictures() const
     result.push_back({0, 0, readWindow(editor, client.right, client.bottom)});
 
     PopupSearch search{frame, {}};
-    EnumThreadWindows(GetCurrentThreadId(), collectPopup, reinterpret_cast<LPARAM>(&search));
+    EnumThreadWindows(thread, collectPopup, reinterpret_cast<LPARAM>(&search));
     std::reverse(search.found.begin(), search.found.end());
     for (HWND popup : search.found) {
         RECT area{};

@@ -40,8 +40,9 @@ public:
     int width() const { return editorWidth; }
     int height() const { return editorHeight; }
 
-    // The editor's window, then every visible pop-up window of this thread
-    // from the bottom up, each read from its own device context.
+    // The editor's window, then every visible pop-up window of the window's
+    // thread from the bottom up, each read from its own device context. Any
+    // thread may ask.
     std::vector<WindowPicture> pictures() const;
 
     // Wheel messages that reached the host's window and that the plug-in
@@ -55,6 +56,7 @@ private:
 
     PluginInstance& instance;
     HWND frame = nullptr;
+    DWORD thread = GetCurrentThreadId();
     int editorWidth = 0;
     int editorHeight = 0;
     bool editorOpen = false;

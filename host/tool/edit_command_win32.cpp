@@ -26,6 +26,8 @@ namespace {
 constexpr UINT kReportMessage = WM_APP + 1;  // wParam: the step's position
 constexpr UINT kFinishMessage = WM_APP + 2;
 constexpr DWORD kSettleMilliseconds = 300;   // about ten idles
+constexpr DWORD kSettleLook = 60;
+constexpr DWORD kSettleLongest = 3000;
 constexpr DWORD kReportTimeout = 20000;
 constexpr DWORD kRepaintLongest = 5000;
 constexpr int kDragSteps = 12;
@@ -154,6 +156,28 @@ struct Joined {
     int y = 0;
     RgbImage image;
 };
+
+bool samePictures(const std::vector<WindowPicture>& a, const std::vector<WindowPicture>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].x != b[i].x || a[i].y != b[i].y || !(a[i].image == b[i].image)) return false;
+    return true;
+}
+
+// Script thread: a step is done when the windows hold still (a loaded
+// machine may need more than the usual pause), or time runs out.
+void settle(const Win32EditorWindow& window)
+{
+    Sleep(kSettleMilliseconds);
+    std::vector<WindowPicture> previous = window.pictures();
+    for (DWORD waited = 0; waited < kSettleLongest; waited += kSettleLook) {
+        Sleep(kSettleLook);
+        std::vector<WindowPicture> current = window.pictures();
+        if (samePictures(current, previous)) return;
+        previous = std::move(current);
+    }
+}
 
 // Script thread: whatever loop the main thread sits in now (ours, the
 // editor's, a message box's), the window must paint itself again.
@@ -321,11 +345,11 @@ int runEdit(const EditOptions& options)
     std::thread script;
     if (!options.steps.empty())
         script = std::thread([&options, relay, editor, &session, &loopLeft] {
-            Sleep(kSettleMilliseconds);  // the first picture drawn
+            settle(*session.window);  // the first picture drawn
             for (std::size_t i = 0; i < options.steps.size(); ++i) {
                 if (options.steps[i].kind != EditStep::Kind::shot) {
                     perform(editor, options.steps[i]);
-                    Sleep(kSettleMilliseconds);
+                    settle(*session.window);
                 }
                 const bool repainted = repaints(editor);
                 DWORD_PTR ignored = 0;

@@ -60,7 +60,16 @@ sequence)
     on_windows "$windows_tool" edit "$(windows_path "$windows_module")" "${windows_script[@]}" >"$work/windows.txt" ||
         { cat "$work/windows.txt"; fail "the Windows editor session failed"; }
 
-    automation() { grep -E '^(automate|begin-edit|end-edit) ' "$1" || true; }
+    # Within a gesture (begin-edit to end-edit) only its first and last
+    # values count: how many lie between depends on how often each tool's
+    # pointer moves were seen, which is a matter of timing, not of the editor.
+    automation() {
+        grep -E '^(automate|begin-edit|end-edit) ' "$1" | awk '
+            $1 == "begin-edit" { gesture = $2; seen = 0; last = ""; print; next }
+            $1 == "end-edit" { if (last != "") print last; gesture = ""; last = ""; print; next }
+            $1 == "automate" && gesture != "" && $2 == gesture { if (seen++ == 0) print; else last = $0; next }
+            { print }' || true
+    }
     automation "$work/linux.txt" >"$work/linux-automation.txt"
     automation "$work/windows.txt" >"$work/windows-automation.txt"
     [ -s "$work/linux-automation.txt" ] || fail "the Linux editor sent no automation"
