@@ -93,8 +93,10 @@ public:
         Level& level = levels[std::size_t(levelIndex)];
         const long lit = entry >= 0 && !level.menu->isSeparator(entry) ? entry : -1;
         if (level.highlighted != lit) {
+            // Only the two entries whose light changes are drawn again.
+            if (level.highlighted >= 0) level.changedEntries.push_back(level.highlighted);
+            if (lit >= 0) level.changedEntries.push_back(lit);
             level.highlighted = lit;
-            level.needsDrawing = true;
         }
         if (entry < 0) return;
         if (COptionMenu* submenu = level.menu->getSubMenu(entry)) {
@@ -107,9 +109,18 @@ public:
     void drawAndPresent()
     {
         for (Level& level : levels) {
-            if (!level.needsDrawing) continue;
             const CRect& area = level.layout.area;
             CDrawContext context(&frame, level.pixels, {area.left, area.top});
+            if (!level.needsDrawing) {
+                for (long entry : level.changedEntries) {
+                    const CRect& cell = level.layout.cells[std::size_t(entry)];
+                    context.fillRect(cell, kMenuBack);
+                    drawEntry(context, *level.menu, entry, cell, entry == level.highlighted);
+                    level.window->present(level.pixels, cell.offset(-area.left, -area.top));
+                }
+                level.changedEntries.clear();
+                continue;
+            }
             context.fillRect(area, kMenuBorder);
             context.fillRect({area.left + kBorder, area.top + kBorder, area.right - kBorder, area.bottom - kBorder},
                              kMenuBack);
@@ -124,6 +135,7 @@ public:
             }
             level.window->present(level.pixels, level.pixels.bounds());
             level.needsDrawing = false;
+            level.changedEntries.clear();
         }
     }
 
@@ -163,7 +175,8 @@ private:
         MenuLayout layout;
         long parentEntry = -1;  // the entry of the level below that opened it
         long highlighted = -1;
-        bool needsDrawing = true;
+        bool needsDrawing = true;          // the whole pop-up
+        std::vector<long> changedEntries;  // or just these
         std::unique_ptr<PopupWindow> window;
         Framebuffer pixels;
     };

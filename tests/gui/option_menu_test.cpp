@@ -216,6 +216,7 @@ TEST_F(OptionMenuTest, PopupShowsMarksArrowsAndTheHighlight)
 {
     submenu->setCurrent(1);
     headlessScreen().click(centre(kButton));
+    headlessScreen().move(centre(rootLayout().cells[0]), 0);  // lit, then left
     headlessScreen().move(centre(rootLayout().cells[3]), 0);
     play();
     ASSERT_EQ(headlessScreen().popups().size(), 2u);
@@ -233,12 +234,13 @@ TEST_F(OptionMenuTest, PopupShowsMarksArrowsAndTheHighlight)
     const auto at = [](const HeadlessPopup& popup, int x, int y) {
         return popup.pixels.pixel(x - popup.area.left, y - popup.area.top);
     };
-    const std::uint32_t back = at(root, outer.cells[0].right - 2, outer.cells[0].top + 1);
+    const std::uint32_t back = at(root, outer.cells[1].left + 2, outer.cells[1].top + 1);
     const auto markBox = [](const CRect& cell) { return CRect{cell.left, cell.top, cell.left + 18, cell.bottom}; };
     const auto arrowBox = [](const CRect& cell) { return CRect{cell.right - 14, cell.top, cell.right, cell.bottom}; };
     // The hovered submenu entry is lit; its arrow is drawn in the light text colour.
     const std::uint32_t lit = at(root, outer.cells[3].left + 2, outer.cells[3].top + 1);
     EXPECT_NE(lit, back);
+    EXPECT_EQ(at(root, outer.cells[0].left + 2, outer.cells[0].top + 1), back);
     EXPECT_GT(inkIn(root, arrowBox(outer.cells[3]), CColor{255, 255, 255}.pixel()), 5);
     EXPECT_EQ(inkIn(root, arrowBox(outer.cells[0]), lit), 0);
     // A mark on the current entry of the checked submenu only.
