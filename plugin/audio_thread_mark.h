@@ -6,16 +6,17 @@
 #pragma once
 
 #include <atomic>
-#include <thread>
+#include <cstdint>
+
+#include "platform/thread_identity.h"
 
 class AudioThreadMark {
 public:
-    // Audio thread. Reading the thread's id makes no system call.
-    void enter() { id.store(std::this_thread::get_id(), std::memory_order_relaxed); }
+    // Audio thread.
+    void enter() { id.store(currentThreadIdentity(), std::memory_order_relaxed); }
     // Any thread.
-    bool isCurrent() const { return id.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+    bool isCurrent() const { return id.load(std::memory_order_relaxed) == currentThreadIdentity(); }
 
 private:
-    std::atomic<std::thread::id> id{};
-    static_assert(std::atomic<std::thread::id>::is_always_lock_free);
+    std::atomic<std::uintptr_t> id{0};  // no thread yet
 };
