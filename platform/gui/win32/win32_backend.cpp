@@ -39,12 +39,9 @@ long buttonsOf(WPARAM keys)
 long pressedButton(UINT message)
 {
     switch (message) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: return kLButton;
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK: return kMButton;
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK: return kRButton;
+    case WM_LBUTTONDOWN: return kLButton;
+    case WM_MBUTTONDOWN: return kMButton;
+    case WM_RBUTTONDOWN: return kRButton;
     default: return 0;
     }
 }
@@ -226,10 +223,7 @@ LRESULT Win32Backend::handleInput(HWND target, UINT message, WPARAM wParam, LPAR
     switch (message) {
     case WM_LBUTTONDOWN:
     case WM_MBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_MBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK: {
+    case WM_RBUTTONDOWN: {  // the class asks for no double clicks: a second press is a press
         POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ClientToScreen(target, &screen);
         // Drags keep the pointer even when it leaves the window; a pop-up
