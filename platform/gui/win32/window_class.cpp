@@ -24,15 +24,8 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 
 }  // namespace
 
-HINSTANCE windowModule()
-{
-    if (moduleHandle()) return static_cast<HINSTANCE>(moduleHandle());
-    // Linked into a program rather than a module: the module holding this code.
-    HMODULE self = nullptr;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCSTR>(&windowProcedure), &self);
-    return self;
-}
+// The load hook hands the module's handle over before any editor exists.
+HINSTANCE windowModule() { return static_cast<HINSTANCE>(moduleHandle()); }
 
 WindowClassUse::WindowClassUse()
 {
