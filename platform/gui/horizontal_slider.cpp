@@ -1,8 +1,9 @@
+#include "platform/gui/controls.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "platform/gui/bitmap.h"
-#include "platform/gui/controls.h"
 #include "platform/gui/frame.h"
 
 CHorizontalSlider::CHorizontalSlider(const CRect& rect, CControlListener* owner, long controlTag, int leftmost,

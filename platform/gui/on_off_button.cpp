@@ -1,5 +1,6 @@
-#include "platform/gui/bitmap.h"
 #include "platform/gui/controls.h"
+
+#include "platform/gui/bitmap.h"
 #include "platform/gui/frame.h"
 
 COnOffButton::COnOffButton(const CRect& rect, CControlListener* owner, long controlTag, CBitmap* bitmap)

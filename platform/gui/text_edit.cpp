@@ -1,5 +1,6 @@
-#include "platform/gui/bitmap.h"
 #include "platform/gui/controls.h"
+
+#include "platform/gui/bitmap.h"
 
 namespace {
 constexpr std::size_t kMaxTextLength = 255;
