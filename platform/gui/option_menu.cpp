@@ -1,7 +1,5 @@
 #include "platform/gui/option_menu.h"
 
-#include <cstring>
-
 #include "platform/gui/bitmap.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/menu_popup.h"
