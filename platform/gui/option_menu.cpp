@@ -27,7 +27,8 @@ bool COptionMenu::addEntry(const char* text)
 
 bool COptionMenu::addEntry(COptionMenu* submenu, const char* title)
 {
-    if (!submenu || !title) return false;
+    // A menu inside itself would keep itself alive for ever.
+    if (!submenu || !title || submenu == this) return false;
     submenu->remember();
     entries.push_back({title, submenu});
     vmax = float(entries.size() - 1);

@@ -49,6 +49,10 @@ TEST_F(OptionMenuTest, EntriesSeparatorsAndSubmenusAnswerByIndex)
         EXPECT_FALSE(menu->setEntry(outside, "x"));
         EXPECT_FALSE(menu->setCurrent(outside));
     }
+    EXPECT_FALSE(menu->addEntry(menu, "Itself"));
+    EXPECT_FALSE(menu->addEntry(static_cast<COptionMenu*>(nullptr), "Nothing"));
+    EXPECT_FALSE(menu->addEntry(static_cast<const char*>(nullptr)));
+    EXPECT_EQ(menu->getNbEntries(), 4);
     EXPECT_TRUE(menu->setEntry(1, "Defaults"));
     EXPECT_STREQ(menu->getEntry(1), "Defaults");
 }
