@@ -56,6 +56,8 @@ sequence)
     }
     mapfile -t linux_script < <(with_folder "$pictures/linux")
     mapfile -t windows_script < <(with_folder "$(windows_path "$pictures/windows")")
+    linux_script+=(--shots "$pictures/linux")
+    windows_script+=(--shots "$(windows_path "$pictures/windows")")
     "$linux_tool" edit "$linux_module" "${linux_script[@]}" >"$work/linux.txt" || fail "the Linux editor session failed"
     on_windows "$windows_tool" edit "$(windows_path "$windows_module")" "${windows_script[@]}" >"$work/windows.txt" ||
         { cat "$work/windows.txt"; fail "the Windows editor session failed"; }
@@ -78,28 +80,34 @@ sequence)
     echo "both editors sent the same $(wc -l <"$work/linux-automation.txt") automation calls"
     ! grep -q '^painting stalled' "$work/windows.txt" || fail "the Windows editor stopped painting during a step"
 
-    # Picture lines: "picture PATH WxH+X+Y", X,Y its corner in editor coordinates;
-    # the Windows tool lists the windows it shows before each picture.
+    # Picture lines: "picture PATH WxH+X+Y", X,Y its corner in editor
+    # coordinates; the Windows tool lists the windows it shows before each
+    # picture. Every step has a picture (--shots), the named ones too.
     corner() { sed -E 's/.*[0-9]+x[0-9]+([+-][0-9]+)([+-][0-9]+)$/\1,\2/; s/\+//g'; }
+    awk '
+        /^step / { n = 0 }
+        /^window / { region[n++] = $3 }
+        /^picture / { name = $2; sub(/.*[\/\\]/, "", name); printf "%s %s", name, $3
+                      for (i = 0; i < n; i++) printf " %s", region[i]; printf "\n" }' "$work/windows.txt" \
+        >"$work/windows-pictures.txt"
     compared=0
-    for shot in learn-menu command-menu programs-menu about editor; do
-        linux_line=$(grep -E "^picture .*/$shot\.png " "$work/linux.txt") || fail "no Linux picture $shot"
-        windows_line=$(grep -E "^picture .*[/\\\\]$shot\.png " "$work/windows.txt") || fail "no Windows picture $shot"
-        regions=$(awk -v shot="$shot.png" '
-            /^step / { n = 0 }
-            /^window / { region[n++] = $3 }
-            /^picture / && index($2, shot) { for (i = 0; i < n; i++) printf "%s ", region[i]; exit }' "$work/windows.txt")
-        [ -n "$regions" ] || fail "the Windows tool listed no windows for $shot"
+    pictured=0
+    while read -r name geometry regions; do
+        [ -n "$regions" ] || fail "the Windows tool listed no windows for $name"
         read -r -a region_list <<<"$regions"
-        "$picture_regions" "$pictures/linux/$shot.png" "$(corner <<<"$linux_line")" "${region_list[@]}" \
-            >"$work/$shot-linux.txt"
-        "$picture_regions" "$pictures/windows/$shot.png" "$(corner <<<"$windows_line")" "${region_list[@]}" \
-            >"$work/$shot-windows.txt"
-        diff -u "$work/$shot-linux.txt" "$work/$shot-windows.txt" || fail "the $shot pictures differ"
-        grep -q outside "$work/$shot-linux.txt" && fail "a window of $shot lies outside the Linux picture"
+        linux_line=$(grep -E "^picture .*/$name " "$work/linux.txt") || fail "no Linux picture $name"
+        "$picture_regions" "$pictures/linux/$name" "$(corner <<<"$linux_line")" "${region_list[@]}" \
+            >"$work/$name-linux.txt"
+        "$picture_regions" "$pictures/windows/$name" "$(corner <<<"$geometry")" "${region_list[@]}" \
+            >"$work/$name-windows.txt"
+        diff -u "$work/$name-linux.txt" "$work/$name-windows.txt" || fail "the pictures $name differ"
+        ! grep -q outside "$work/$name-linux.txt" || fail "a window of $name lies outside the Linux picture"
         compared=$((compared + ${#region_list[@]}))
-    done
-    echo "the pictures of both editors are equal in all $compared windows; they lie in $pictures"
+        pictured=$((pictured + 1))
+    done <"$work/windows-pictures.txt"
+    steps=$(grep -c '^step ' "$work/windows.txt")
+    [ "$pictured" -eq "$steps" ] || fail "$pictured pictures for $steps steps"
+    echo "the pictures of both editors are equal in all $compared windows of $pictured pictures; they lie in $pictures"
     ;;
 question)
     # "MidiForget" asks first; the question blocks the command, never the
