@@ -39,6 +39,7 @@ struct EditSession {
     PluginInstance& instance;
     std::unique_ptr<Win32EditorWindow> window;
     int wheelStepsReported = 0;
+    bool finished = false;  // main thread only
     std::atomic<int> failures = 0;  // the script thread counts a step the editor never answered
 };
 
@@ -294,6 +295,9 @@ LRESULT CALLBACK relayProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     }
     if (session && message == kFinishMessage) {
+        // A flag rather than WM_QUIT alone: a loop nested in the system's
+        // own calls may take the quit message away from ours.
+        session->finished = true;
         PostQuitMessage(0);
         return 0;
     }
@@ -328,7 +332,7 @@ int runEdit(const EditOptions& options)
     instance.setBlockSize(host.settings().blockSize);
     instance.setMainsOn(true);
     const std::string name = instance.effectName().text;
-    EditSession session{options, instance, nullptr, 0, 0};
+    EditSession session{options, instance, nullptr, 0, false, 0};
     std::string error;
     host.clearCalls();
     session.window = Win32EditorWindow::open(instance, "vexmora-host: " + name, error);
@@ -377,7 +381,7 @@ int runEdit(const EditOptions& options)
         });
 
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while (!session.finished && GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
