@@ -2,13 +2,21 @@
 // inside effEditIdle, as toolkits do: the gestures must reach it as a user
 // makes them, pictures must show its pop-ups, and what it reports to the
 // host must be printed step by step.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <chrono>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "edit_output.h"
 #include "private_display.h"
+#include "window_close.h"
 #include "scratch_folder.h"
 #include "tool_run.h"
 
@@ -145,6 +153,51 @@ TEST_F(EditCommandTest, AnEditorLeftInAPopupIsLetOutBeforeClosing)
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(linesByStep(run.output)[1],
               lines({"note: the editor is still busy at the end; pressing Escape", "automate 3 0.25", "done"}));
+}
+
+// The tool without a script, its output going to a file; its process id.
+pid_t startWithoutScript(const std::string& output)
+{
+    const char* const arguments[] = {HOST_TOOL, "edit", TEST_EDITOR_PLUGIN, nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t tool = 0;
+    const int failed = posix_spawn(&tool, HOST_TOOL, &actions, nullptr, const_cast<char* const*>(arguments), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? 0 : tool;
+}
+
+// The exit code, or -1 if the tool has not ended within ten seconds (then it is killed).
+int exitCodeOf(pid_t tool)
+{
+    for (int turn = 0; turn < 1000; ++turn) {
+        int status = 0;
+        if (waitpid(tool, &status, WNOHANG) == tool) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(tool, SIGKILL);
+    waitpid(tool, nullptr, 0);
+    return -1;
+}
+
+TEST_F(EditCommandTest, WithoutAScriptTheEditorStaysUntilItsWindowIsClosedOrTheToolStopped)
+{
+    for (const bool closeTheWindow : {true, false}) {
+        const std::string output = folder.file("interactive.txt");
+        const pid_t tool = startWithoutScript(output);
+        ASSERT_GT(tool, 0);
+        for (int turn = 0; turn < 500 && readText(output).find("editor ") == std::string::npos; ++turn)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(waitpid(tool, nullptr, WNOHANG), 0) << "the tool ended by itself";
+        if (closeTheWindow)
+            EXPECT_EQ(closeWindowsTitled("vexmora-host: Editor Probe"), 1);
+        else
+            kill(tool, SIGTERM);
+        EXPECT_EQ(exitCodeOf(tool), 0) << (closeTheWindow ? "closed" : "stopped");
+        EXPECT_EQ(readText(output), "editor 200x100 \"Editor Probe\"\ndone\n");
+    }
 }
 
 }  // namespace
