@@ -81,9 +81,7 @@ void holdModifiers(unsigned modifiers, bool down)
     if (modifiers & kControlHeld) sendKey(VK_CONTROL, down);
 }
 
-// Through SendInput like the buttons, not SetCursorPos: a warped pointer
-// makes the windowing system report the modifier keys it knows of (none),
-// which would let go of a held Shift.
+// Through SendInput, like the buttons, in absolute screen units.
 void moveTo(HWND editor, int x, int y)
 {
     POINT screen{x, y};
@@ -110,8 +108,10 @@ DWORD buttonFlag(unsigned button, bool down)
 // Script thread: the input of one step.
 void perform(HWND editor, const EditStep& step)
 {
-    // The pointer goes first: the modifiers are pressed where the gesture
-    // starts, so no pointer crossing makes the system forget them.
+    // The pointer goes first, then the modifiers: under Wine every pointer
+    // move takes the modifier state from the X server, which knows nothing
+    // of keys pressed through SendInput, and lets go of them. (A drag with
+    // Shift therefore loses Shift at its first move under Wine.)
     if (step.kind != EditStep::Kind::key) {
         moveTo(editor, step.x, step.y);
         Sleep(50);
