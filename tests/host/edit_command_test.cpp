@@ -63,6 +63,7 @@ TEST_F(EditCommandTest, FailuresExitOneWithTheReason)
     };
     const std::vector<Case> cases = {
         {{"edit", TEST_PLUGIN}, "", "the module has no editor"},
+        {{"edit", TEST_EDITOR_PLUGIN_REFUSES}, "", "the editor did not open"},
         {{"edit", TEST_EDITOR_PLUGIN, "--click", "1,1"}, "DISPLAY= ", "cannot open the X display"},
         {{"edit", TEST_EDITOR_PLUGIN, "--shot", folder.file("missing/x.png")}, "", "cannot write"},
     };
@@ -145,6 +146,16 @@ TEST_F(EditCommandTest, PicturesShowTheEditorAndPopupsPastItsEdges)
     EXPECT_EQ(readPng(folder.file("steps/step-03.png")).width, 270);
     EXPECT_EQ(readPng(folder.file("steps/step-05.png")).width, 200);
     EXPECT_EQ(readPng(folder.file("steps/step-02.png")).width, 0);  // a shot step adds none
+}
+
+TEST_F(EditCommandTest, AnEditorThatKnowsItsSizeOnlyOnceOpenGetsAWindowOfThatSize)
+{
+    const std::string shot = folder.file("late.png");
+    const ToolRun run = runTool(folder, {"edit", TEST_EDITOR_PLUGIN_LATE_SIZE, "--shot", shot});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const auto steps = linesByStep(run.output);
+    EXPECT_EQ(steps.at(0), lines({"editor 200x100 \"Editor Probe\""}));
+    EXPECT_EQ(steps.at(1), lines({"picture " + shot + " 200x100+0+0", "done"}));
 }
 
 TEST_F(EditCommandTest, AnEditorLeftInAPopupIsLetOutBeforeClosing)

@@ -16,6 +16,9 @@
 //   3 Pop-up: a right press opens a pure blue 120 x 80 pop-up at editor
 //     position 150, 40; it closes with 1 for a click inside it, 0.5 for a
 //     click outside, 0.25 for Escape.
+//
+// Variants, chosen at compile time: TEST_EDITOR_LATE_SIZE knows its size
+// only once open, as some plug-ins do; TEST_EDITOR_REFUSES never opens.
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <time.h>
@@ -33,6 +36,11 @@ constexpr int kPopupY = 40;
 constexpr int kPopupWidth = 120;
 constexpr int kPopupHeight = 80;
 constexpr VstInt32 kParameters = 4;
+#if defined(TEST_EDITOR_REFUSES)
+constexpr bool kRefusesToOpen = true;
+#else
+constexpr bool kRefusesToOpen = false;
+#endif
 // No loop of ours outlives a broken host: ten seconds at 10 ms a turn.
 constexpr int kLongestLoop = 1000;
 
@@ -152,7 +160,7 @@ void popup(TestEditorEffect& test)
 
 VstIntPtr openEditor(TestEditorEffect& test, void* parent)
 {
-    if (test.display || !parent) return 0;
+    if (test.display || !parent || kRefusesToOpen) return 0;
     test.display = XOpenDisplay(nullptr);
     if (!test.display) return 0;
     const int screen = DefaultScreen(test.display);
@@ -213,7 +221,15 @@ VstIntPtr VSTCALLBACK dispatcher(AEffect* effect, VstInt32 opcode, VstInt32, Vst
         std::copy(name, name + sizeof name, static_cast<char*>(ptr));
         return 1;
     }
-    case effEditGetRect: *static_cast<ERect**>(ptr) = &test.rect; return 1;
+    case effEditGetRect:
+#if defined(TEST_EDITOR_LATE_SIZE)
+        if (!test.display) {
+            *static_cast<ERect**>(ptr) = nullptr;
+            return 0;
+        }
+#endif
+        *static_cast<ERect**>(ptr) = &test.rect;
+        return 1;
     case effEditOpen: return openEditor(test, ptr);
     case effEditIdle: idleEditor(test); return 0;
     case effEditClose: closeEditor(test); return 0;
