@@ -42,9 +42,10 @@ case $case_name in
 sequence)
     mkdir -p "$pictures/linux" "$pictures/windows"
     # A wheel step before any click, slider 0 dragged, Fix switched on, a slider wheeled
-    # with and without Shift, the learn menu, the command menu with its programs submenu,
+    # with and without Shift, a Control-click, the learn menu, the command menu with its programs submenu,
     # the about view shown and hidden again.
     script=(--wheel 300,99,1 --drag 120,27,400,27 --click 19,65 --wheel 300,135,2 --shift --wheel 300,171,-3
+            --control --click 300,207
             --click 300,63,3 --shot learn-menu.png --key Escape
             --click 25,10 --shot command-menu.png
             --click 60,165 --shot programs-menu.png --key Escape
