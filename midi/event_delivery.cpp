@@ -1,8 +1,8 @@
 // The host's MIDI events, delivered at their sample positions inside the
 // block: control changes drive the parameters assigned to their controller
 // (and complete a pending learn), program changes select a program.
+#include "editor/effect_editor.h"
 #include "platform/relaxed.h"
-#include "plugin/editor_link.h"
 #include "plugin/effect_plugin.h"
 
 namespace {
@@ -15,6 +15,7 @@ constexpr int kProgramChange = 0xC0;
 // Audio thread (most hosts) or user-interface thread, never during a block.
 VstInt32 EffectPlugin::processEvents(VstEvents* events)
 {
+    audioThread.enter();
     if (engineBusy) return 1;
     const bool any = events && events->numEvents != 0;
     storeRelaxed(pendingEvents, any ? events : nullptr);
@@ -65,7 +66,7 @@ void EffectPlugin::handleMidiEvent(const VstMidiEvent& event)
         if (isParameterIndex(target)) {
             storeReleased(bank.parameters[target].midiCc, data1);
             storeRelaxed(learnTarget, VstInt32(-1));
-            if (editorHooks) editorHooks->refreshLearnViews();
+            if (EffectEditor* view = effectEditor()) view->refreshLearnViews();
         }
         for (VstInt32 j = 0; j < kNumParameters; ++j) {
             const VstInt32 controller = loadRelaxed(bank.parameters[j].midiCc);

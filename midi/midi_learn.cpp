@@ -1,8 +1,8 @@
 // Learn and forget requests from the editor's learn menu, and the controller
 // assignments and flagged defaults restored from the settings store.
+#include "editor/effect_editor.h"
 #include "midi/settings_names.h"
 #include "platform/relaxed.h"
-#include "plugin/editor_link.h"
 #include "plugin/effect_plugin.h"
 
 namespace {
@@ -29,7 +29,7 @@ void EffectPlugin::handleLearnCommand(float value)
     const int forgotten = parameterAt(double(value) - kForgetBase);
     if (forgotten < 0) return;
     storeRelaxed(bank.parameters[forgotten].midiCc, 0);
-    if (editorHooks) editorHooks->refreshLearnViews();
+    if (EffectEditor* view = effectEditor()) view->refreshLearnViews();
 }
 
 void EffectPlugin::loadRegistrySettings()

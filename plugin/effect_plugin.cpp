@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <utility>
 
+#include "editor/effect_editor.h"
 #include "platform/relaxed.h"
 #include "platform/vst2/host_strings.h"
-#include "plugin/editor_link.h"
 
 namespace {
 
@@ -48,22 +50,26 @@ EffectPlugin::EffectPlugin(audioMasterCallback audioMaster) : AudioEffectX(audio
         hasVu(true);
         setUniqueID(kUniqueId);
     }
-    if (EditorFactory factory = editorFactory()) {
-        editorHooks = factory(*this);
-        if (!editorHooks) editorCreationFailed = true;
-    }
+    // The editor registers itself as the base's editor, which announces has-editor.
+    editor = new (std::nothrow) EffectEditor(*this);
+    if (!editor) editorCreationFailed = true;
     storeRelaxed(curProgram, 0);
     applyProgramValues();
     updateDisplay();
-    if (editorHooks) editorHooks->showCurrentProgram();
+    if (EffectEditor* view = effectEditor()) view->showCurrentProgram();
     suspend();
 }
 
 EffectPlugin::~EffectPlugin()
 {
     engineBusy = true;
+    // The editor reads the bank and the parameter values: it goes first, not
+    // after this object's members as the base would delete it.
+    delete std::exchange(editor, nullptr);
     destroyEngine();
 }
+
+EffectEditor* EffectPlugin::effectEditor() const { return static_cast<EffectEditor*>(editor); }
 
 void EffectPlugin::applyProgramValues()
 {
@@ -74,14 +80,18 @@ void EffectPlugin::applyProgramValues()
     }
 }
 
+// Audio thread.
 void EffectPlugin::process(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
+    audioThread.enter();
     if (engineBusy) return;
     processBlock(inputs, outputs, sampleFrames, false);
 }
 
+// Audio thread.
 void EffectPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
+    audioThread.enter();
     if (engineBusy) return;
     processBlock(inputs, outputs, sampleFrames, true);
 }
@@ -127,9 +137,10 @@ bool EffectPlugin::getProductString(char* text)
 
 VstInt32 EffectPlugin::getVendorVersion() { return 1; }
 
+// User-interface thread (the host forwards the wheel of its own window).
 VstIntPtr EffectPlugin::vendorSpecific(VstInt32 index, VstIntPtr value, void*, float opt)
 {
-    if (editorHooks && index == kWheelSelector && value == kWheelCode) return editorHooks->onWheel(opt) ? 1 : 0;
+    if (editor && index == kWheelSelector && value == kWheelCode) return editor->onWheel(opt) ? 1 : 0;
     return 0;
 }
 

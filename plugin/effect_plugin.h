@@ -14,10 +14,11 @@
 #include "engine/engine_state.h"
 #include "platform/relaxed.h"
 #include "platform/vst2/audio_effect_x.h"
+#include "plugin/audio_thread_mark.h"
 #include "programs/bank_image.h"
 #include "programs/image_changes.h"
 
-class EditorLink;
+class EffectEditor;
 
 // Indices beyond the parameters that travel through setParameter.
 enum ControlIndex : VstInt32 {
@@ -91,6 +92,9 @@ public:
 
     // Menu commands (index 15) and learn requests (index 23).
     void handleCommand(VstInt32 index, float value);
+    // User-interface thread: asks the question of command value and runs it
+    // on Yes; values that name no command do nothing.
+    void runMenuCommand(float value);
 
     // MIDI.
     VstInt32 processEvents(VstEvents* events) override;
@@ -114,7 +118,8 @@ public:
 
     // Read access for the editor and for tests.
     const BankImage& bankImage() const { return bank; }
-    EditorLink* editorLink() const { return editorHooks; }
+    // The editor, or null when it could not be made: the base's editor, typed.
+    EffectEditor* effectEditor() const;
     bool isEngineBusy() const { return engineBusy; }
     VstInt32 pendingLearnTarget() const;
     float autoGlideValue() const;
@@ -152,6 +157,7 @@ private:
     bool confirm(const char* question);
     void showError(const char* text);
     void renameProgramMenu();
+    void renameProgramEntry(VstInt32 index);  // the programs-menu text of one program
 
     // Engine.
     void createEngine();
@@ -185,7 +191,7 @@ private:
     float feedbackSquared = 0.0f;
     float tuningCubed = 0.0f;
 
-    EditorLink* editorHooks = nullptr;      // the editor, as the effect calls it; owned through the base
+    AudioThreadMark audioThread;            // menu commands arriving on it go to the editor's idle
 };
 
 // Set by a construction whose editor could not be allocated; never cleared.

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "editor/effect_editor.h"
 #include "platform/relaxed.h"
-#include "plugin/editor_link.h"
 #include "plugin/effect_plugin.h"
 
 namespace {
@@ -83,7 +83,7 @@ void EffectPlugin::setParameter(VstInt32 index, float value)
     } else if (index == kAutoGlideIndex) {
         storeRelaxed(autoGlide, value);
     }
-    if (editorHooks) editorHooks->setParameter(index, forwarded);
+    if (EffectEditor* view = effectEditor()) view->setParameter(index, forwarded);
 }
 
 float EffectPlugin::getParameter(VstInt32 index) { return isParameterIndex(index) ? currentValue(index) : 0.0f; }

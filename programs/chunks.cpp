@@ -1,8 +1,8 @@
 // The host's chunks: one program record, or the whole bank image.
 #include <cstdio>
 
+#include "editor/effect_editor.h"
 #include "platform/system/system_services.h"
-#include "plugin/editor_link.h"
 #include "plugin/effect_plugin.h"
 #include "programs/live_image.h"
 
@@ -64,14 +64,14 @@ VstInt32 EffectPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset)
     }
     if (reapply) {
         setProgram(getProgram());
-        if (editorHooks) {
+        if (EffectEditor* view = effectEditor()) {
             renameProgramMenu();
-            editorHooks->showCurrentProgram();
+            view->showCurrentProgram();
         }
     }
-    if (editorHooks) {
-        editorHooks->postUpdate();
-        editorHooks->refreshLearnViews();
+    if (EffectEditor* view = effectEditor()) {
+        view->postUpdate();
+        view->refreshLearnViews();
     }
     return 1;
 }
@@ -87,11 +87,16 @@ void EffectPlugin::loadBankImage(const void* data, VstInt32 size)
 
 void EffectPlugin::renameProgramMenu()
 {
-    for (VstInt32 i = 0; i < kNumPrograms; ++i) {
-        char name[kNameTextSize];
-        programNameAt(i, name);
-        char text[kNameTextSize + 16];
-        std::snprintf(text, sizeof text, "%d %s", int(i + 1), name);
-        editorHooks->setProgramEntry(i, text);
-    }
+    for (VstInt32 i = 0; i < kNumPrograms; ++i) renameProgramEntry(i);
+}
+
+void EffectPlugin::renameProgramEntry(VstInt32 index)
+{
+    EffectEditor* view = effectEditor();
+    if (!view) return;
+    char name[kNameTextSize];
+    programNameAt(index, name);
+    char text[kNameTextSize + 16];
+    std::snprintf(text, sizeof text, "%d %s", int(index + 1), name);
+    view->setProgramEntry(index, text);
 }

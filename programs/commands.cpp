@@ -1,31 +1,49 @@
 // The editor's command menu (index 15): each command asks first and runs only
 // on Yes. Learn requests (index 23) go to the learn handler.
+#include "editor/effect_editor.h"
 #include "midi/settings_names.h"
 #include "platform/relaxed.h"
 #include "platform/system/system_services.h"
-#include "plugin/editor_link.h"
 #include "plugin/effect_plugin.h"
 #include "programs/bank_file.h"
 #include "programs/live_image.h"
 
+namespace {
+
+struct MenuCommand {
+    float value;  // the menu entry's position; 0 ("About") belongs to the editor
+    const char* question;
+    void (EffectPlugin::*run)();
+};
+
+}  // namespace
+
+// Any thread, from setParameter.
 void EffectPlugin::handleCommand(VstInt32 index, float value)
 {
-    struct MenuCommand {
-        float value;  // the menu entry's position; 0 ("About") belongs to the editor
-        const char* question;
-        void (EffectPlugin::*run)();
-    };
+    if (index == kLearnIndex) {
+        handleLearnCommand(value);
+        return;
+    }
+    if (index != kCommandIndex) return;
+    // The question would block the audio thread: the editor asks it at its
+    // next idle on the user-interface thread (dropped while its window is
+    // closed).
+    if (audioThread.isCurrent()) {
+        if (EffectEditor* view = effectEditor()) view->deferCommand(value);
+        return;
+    }
+    runMenuCommand(value);
+}
+
+void EffectPlugin::runMenuCommand(float value)
+{
     static constexpr MenuCommand kCommands[] = {
         {1.0f, "Save Actual Values as Defaults?", &EffectPlugin::runDefaultCommand},
         {2.0f, "Forget Learned MidiCC?", &EffectPlugin::runMidiForgetCommand},
         {3.0f, "Reload Factory Presets?", &EffectPlugin::runLoadFactoryCommand},
         {4.0f, "Save Current Presets as Factory?", &EffectPlugin::runSavePresetsCommand},
     };
-    if (index == kLearnIndex) {
-        handleLearnCommand(value);
-        return;
-    }
-    if (index != kCommandIndex) return;
     for (const MenuCommand& command : kCommands)
         if (value == command.value && confirm(command.question)) (this->*command.run)();
 }
@@ -55,7 +73,7 @@ void EffectPlugin::runMidiForgetCommand()
 {
     // The settings store keeps its assignments, and a pending learn stays pending.
     for (ParameterRecord& record : bank.parameters) storeRelaxed(record.midiCc, 0);
-    if (editorHooks) editorHooks->refreshLearnViews();
+    if (EffectEditor* view = effectEditor()) view->refreshLearnViews();
 }
 
 void EffectPlugin::runLoadFactoryCommand()
@@ -67,7 +85,7 @@ void EffectPlugin::runLoadFactoryCommand()
         loadFactoryPrograms();
     setProgram(getProgram());
     // The programs changed under the menu: show their new names.
-    if (editorHooks) renameProgramMenu();
+    if (effectEditor()) renameProgramMenu();
 }
 
 void EffectPlugin::runSavePresetsCommand()

@@ -1,6 +1,6 @@
 // The 128 programs: selection, names, copies.
+#include "editor/effect_editor.h"
 #include "platform/relaxed.h"
-#include "plugin/editor_link.h"
 #include "plugin/effect_plugin.h"
 
 void EffectPlugin::setProgram(VstInt32 program)
@@ -9,10 +9,16 @@ void EffectPlugin::setProgram(VstInt32 program)
     storeRelaxed(curProgram, program);
     applyProgramValues();
     updateDisplay();
-    if (editorHooks) editorHooks->showCurrentProgram();
+    if (EffectEditor* view = effectEditor()) view->showCurrentProgram();
 }
 
-void EffectPlugin::setProgramName(char* name) { setNameField(bank.programs[getProgram()].name, name); }
+void EffectPlugin::setProgramName(char* name)
+{
+    const VstInt32 program = getProgram();
+    setNameField(bank.programs[program].name, name);
+    // The editor keeps the menu's texts itself; it learns of the new name.
+    renameProgramEntry(program);
+}
 
 void EffectPlugin::getProgramName(char* name) { copyNameField(name, bank.programs[getProgram()].name); }
 
@@ -33,5 +39,6 @@ bool EffectPlugin::copyProgram(VstInt32 destination)
     if (&source == &target) return true;
     for (std::size_t i = 0; i < kNameSize; ++i) target.name[i] = source.name[i];
     for (VstInt32 i = 0; i < kNumParameters; ++i) storeRelaxed(target.values[i], loadRelaxed(source.values[i]));
+    renameProgramEntry(destination);
     return true;
 }

@@ -3,9 +3,17 @@
 #include <cstddef>
 #include <cstring>
 
-// Defined in the source generated from factory_bank.bnk at build time.
+// Defined in the sources generated from the resource files at build time.
 extern const std::uint8_t factoryBankBytes[];
 extern const std::size_t factoryBankBytesSize;
+extern const std::uint8_t skinBackgroundBytes[];
+extern const std::size_t skinBackgroundBytesSize;
+extern const std::uint8_t skinAboutBytes[];
+extern const std::size_t skinAboutBytesSize;
+extern const std::uint8_t skinHandleBytes[];
+extern const std::size_t skinHandleBytesSize;
+extern const std::uint8_t skinSwitchBytes[];
+extern const std::size_t skinSwitchBytesSize;
 
 namespace {
 struct EmbeddedResource {
@@ -20,6 +28,12 @@ std::span<const std::uint8_t> embeddedResource(const char* type, int id)
     // The same type names and ids as the Windows module's resources.
     static const EmbeddedResource kResources[] = {
         {"Bank", 174, {factoryBankBytes, factoryBankBytesSize}},
+        // Whole BMP files; the bitmap decoder also takes the bare form the
+        // Windows resource compiler stores.
+        {"BITMAP", 176, {skinBackgroundBytes, skinBackgroundBytesSize}},
+        {"BITMAP", 178, {skinAboutBytes, skinAboutBytesSize}},
+        {"BITMAP", 180, {skinHandleBytes, skinHandleBytesSize}},
+        {"BITMAP", 201, {skinSwitchBytes, skinSwitchBytesSize}},
     };
     if (!type) return {};
     for (const EmbeddedResource& resource : kResources)

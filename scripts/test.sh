@@ -7,5 +7,26 @@ build=${VEXMORA_BUILD_DIR:-$top/build}
 
 bash "$top/scripts/setup.sh"
 bash "$top/scripts/build.sh"
+
+# The editor tests open real windows. Without a display (CI, a terminal
+# session) they get a private virtual one for the whole run, stopped on exit.
+if [ -z "${DISPLAY:-}" ]; then
+    display_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+    xvfb_pid=$!
+    trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -f "$display_file"' EXIT
+    # Xvfb writes its display number once it accepts connections.
+    for _ in $(seq 100); do
+        [ -s "$display_file" ] && break
+        sleep 0.1
+    done
+    [ -s "$display_file" ] || { echo "test.sh: Xvfb did not start" >&2; exit 1; }
+    export DISPLAY=":$(head -n 1 "$display_file")"
+fi
+
+# A message box of the real module would wait for an answer nobody gives;
+# tests answer through the fake system's script instead.
+export VEXMORA_NO_DIALOGS=1
+
 cd "$build/linux"
 ctest --output-on-failure -j "${VEXMORA_JOBS:-$(nproc)}"

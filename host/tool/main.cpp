@@ -15,6 +15,9 @@
 #if defined(VEXMORA_HOST_RENDER)
 #include "host/tool/render_command.h"
 #endif
+#if defined(VEXMORA_HOST_EDIT)
+#include "host/tool/edit_command.h"
+#endif
 
 namespace vsthost::tool {
 
@@ -133,6 +136,10 @@ int main(int argc, char** argv)
     commands.add("bench", "the module's cost per frame and its real-time factor", defineBenchCommand, runBench);
     commands.add("digest", "a fingerprint of every output bit, to compare builds and platforms", defineDigestCommand,
                  runDigest);
+#if defined(VEXMORA_HOST_EDIT)
+    commands.add("edit", "the module's editor in a window of its own, driven by a script of clicks, drags and wheel",
+                 defineEditCommand, runEditCommand);
+#endif
     commands.addHelp();
 
     // CLI11 would only say that a command is required.

@@ -61,6 +61,7 @@ public:
 
     void draw(CDrawContext* context) override;
     void mouse(CDrawContext* context, CPoint& where) override;
+    bool onWheel(CDrawContext* context, const CPoint& where, float distance) override;  // takes none
 
 protected:
     int heightOfOneImage;
@@ -79,6 +80,7 @@ public:
     void setFontColor(CColor color) { fontColor = color; }
     void setBackColor(CColor color) { backColor = color; }
     void draw(CDrawContext* context) override;
+    bool onWheel(CDrawContext* context, const CPoint& where, float distance) override;  // takes none
 
 private:
     std::string text;

@@ -43,10 +43,19 @@ public:
     void endEdit(long tag);
 
     // Takes the window's events (a press reaches the modal view or the
-    // topmost view under it), draws what is dirty and presents it.
+    // topmost view under it), draws what is dirty and presents it. Called
+    // again while a press is being handled (a host idling its editors from
+    // inside a tracking loop's message pump), it takes no events: it only
+    // draws and presents.
     void idle();
     // The same inside a tracking loop: draws and presents, takes no new press.
     void doIdleStuff();
+    // Draws area at once: the background and every view in it (under a
+    // modal view only that view); presented with the next idle step.
+    void redrawArea(const CRect& area);
+    // Presents area of the framebuffer again at the next idle step (after a
+    // pop-up covered it).
+    void presentLater(const CRect& area);
 
     void draw(CDrawContext* context) override;
     void mouse(CDrawContext* context, CPoint& where) override;
@@ -57,6 +66,11 @@ public:
     PointerState pointer() { return window->pointer(); }
 
 private:
+    void pumpEvents(bool takePresses);
+    void drawDirty();
+    void drawArea(const CRect& area);
+    void presentPending();
+
     AEffGUIEditor* editor;
     std::unique_ptr<WindowBackend> window;
     bool windowOpen = false;
@@ -64,4 +78,8 @@ private:
     CBitmap* background = nullptr;
     std::vector<CView*> views;
     CView* modalView = nullptr;
+    bool handlingEvent = false;  // a press or wheel step is being handled
+    bool fullRedraw = true;
+    CRect invalidArea;                // uncovered by a removed view
+    std::vector<CRect> presentAreas;  // drawn or exposed, not yet presented
 };

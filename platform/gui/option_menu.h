@@ -49,6 +49,8 @@ public:
 
     void draw(CDrawContext* context) override;
     void mouse(CDrawContext* context, CPoint& where) override;
+    // A wheel step chooses nothing.
+    bool onWheel(CDrawContext* context, const CPoint& where, float distance) override;
 
 private:
     struct Entry {

@@ -31,7 +31,8 @@ public:
 class PopupWindow {
 public:
     virtual ~PopupWindow() = default;  // closes it
-    virtual void present(const Framebuffer& pixels, const CRect& dirty) = 0;  // pixels cover the pop-up's area
+    // pixels cover the pop-up's area; dirty is in their own coordinates (0, 0 at the pop-up's corner).
+    virtual void present(const Framebuffer& pixels, const CRect& dirty) = 0;
 };
 
 class WindowBackend {

@@ -42,10 +42,12 @@ TEST(AllocationFailure, AnyFailedEngineAllocationLeavesTheEffectShut)
     allocationsSeen = 0;
     failingAllocation = 0;
     { EffectPlugin whole(countingHost); }
-    const int allocations = allocationsSeen;
-    ASSERT_GT(allocations, 0) << "the engine takes its memory with new(std::nothrow)";
+    // The editor is the last allocation; a failed editor leaves the effect
+    // running without one, which the entry point's test covers.
+    const int engineAllocations = allocationsSeen - 1;
+    ASSERT_GT(engineAllocations, 0) << "the engine takes its memory with new(std::nothrow)";
 
-    for (int failing = 1; failing <= allocations; ++failing) {
+    for (int failing = 1; failing <= engineAllocations; ++failing) {
         allocationsSeen = 0;
         failingAllocation = failing;
         EffectPlugin effect(countingHost);

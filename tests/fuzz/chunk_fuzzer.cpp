@@ -6,15 +6,15 @@
 // memory and undefined behaviour; the effect must also never emit a value
 // that is not finite. The inputs in seeds/ are scripts of this form.
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
 
+#include "editor/effect_editor.h"
 #include "platform/system/fake/fake_system.h"
-#include "platform/vst2/aeff_editor.h"
-#include "plugin/editor_link.h"
 #include "plugin/effect_plugin.h"
 #include "tests/support/event_list.h"
 
@@ -62,24 +62,6 @@ private:
 };
 
 [[noreturn]] void fail() { __builtin_trap(); }
-
-// An editor that holds the effect to what it promises: menu texts are
-// terminated and short, indices are in range.
-class CheckingEditor final : public AEffEditor, public EditorLink {
-public:
-    explicit CheckingEditor(EffectPlugin& effect) : AEffEditor(&effect) {}
-    static EditorLink* create(EffectPlugin& effect) { return new CheckingEditor(effect); }
-
-    void setParameter(VstInt32, float) override {}
-    void showCurrentProgram() override {}
-    void setProgramEntry(VstInt32 index, const char* text) override
-    {
-        if (index < 0 || index >= kNumPrograms || strnlen(text, 64) >= 64) fail();
-    }
-    void refreshLearnViews() override {}
-    void postUpdate() override {}
-    bool onWheel(float) override { return false; }
-};
 
 VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
                    float opt = 0.0f)
@@ -202,6 +184,22 @@ void readTexts(AEffect* effect)
     }
 }
 
+// The editor keeps the programs menu's texts itself: whatever changed the
+// programs, each text still names its program as the store does.
+void checkMenuTexts(AEffect* effect)
+{
+    const auto& plugin = *static_cast<EffectPlugin*>(static_cast<AudioEffect*>(effect->object));
+    for (VstInt32 i = 0; i < kNumPrograms; ++i) {
+        char name[kNameTextSize];
+        plugin.programNameAt(i, name);
+        char expected[ProgramEntries::kTextSize];
+        std::snprintf(expected, sizeof expected, "%d %s", int(i + 1), name);
+        char shown[ProgramEntries::kTextSize];
+        plugin.effectEditor()->programEntries().read(i, shown);
+        if (std::strcmp(shown, expected) != 0) fail();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -209,13 +207,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Script script(data, size);
     fakeSystem().reset();
     fakeSystem().modulePathValue = "/fuzz/Vexmora.so";
-    const bool withEditor = script.byte() & 1;
-    setEditorFactory(withEditor ? &CheckingEditor::create : nullptr);
 
     AEffect* effect = (new EffectPlugin(nullptr))->getAeffect();
     for (int steps = 0; steps < 8 && !script.done(); ++steps) runStep(effect, script);
     processBlocks(effect);
     readTexts(effect);
+    checkMenuTexts(effect);
     dispatch(effect, effClose);
     return 0;
 }

@@ -1,63 +1,25 @@
 // The vexmora-host tool as a user runs it: exit codes for bad command lines
 // and bad modules, and each command's output on the test plug-in.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/lib/wav_file.h"
-#include "tests/support/temp_folder.h"
+#include "tests/host/tool_run.h"
 
 using namespace vsthost;
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-std::string shellQuoted(const std::string& word)
-{
-    std::string out = "'";
-    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string readText(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 class ToolTest : public testing::Test {
 protected:
-    // Runs a whole command line, the program first.
-    ToolRun runCommand(const std::vector<std::string>& words)
-    {
-        std::string command;
-        for (const std::string& word : words) command.append(command.empty() ? "" : " ").append(shellQuoted(word));
-        command += " >" + shellQuoted(folder.file("stdout.txt")) + " 2>" + shellQuoted(folder.file("stderr.txt"));
-        const int status = std::system(command.c_str());
-        ToolRun result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.output = readText(folder.file("stdout.txt"));
-        return result;
-    }
-    ToolRun run(std::vector<std::string> arguments)
-    {
-        arguments.insert(arguments.begin(), HOST_TOOL);
-        return runCommand(arguments);
-    }
-    std::string errors() { return readText(folder.file("stderr.txt")); }
+    ToolRun runCommand(const std::vector<std::string>& words) { return runCommandLine(folder, words); }
+    ToolRun run(const std::vector<std::string>& arguments) { return runTool(folder, arguments); }
+    std::string errors() { return fileText(folder.file("stderr.txt")); }
 
     void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -229,7 +191,7 @@ TEST_F(ToolTest, ChunkSavesAndLoadsTheBankAndProgramChunks)
     const ToolRun save = run({"chunk", TEST_PLUGIN, "--bank", "--save", saved});
     ASSERT_EQ(save.exitCode, 0) << errors();
     EXPECT_EQ(save.output, "chunk_size: 8\n");
-    EXPECT_EQ(readText(saved), std::string("\x00\x00\x00\x3f\x00\x00\x00\x00", 8));  // 0.5f, 0.0f
+    EXPECT_EQ(fileText(saved), std::string("\x00\x00\x00\x3f\x00\x00\x00\x00", 8));  // 0.5f, 0.0f
 
     const std::string loaded = folder.file("new.bin");
     const std::string resaved = folder.file("resaved.bin");
@@ -237,7 +199,7 @@ TEST_F(ToolTest, ChunkSavesAndLoadsTheBankAndProgramChunks)
     const ToolRun round = run({"chunk", TEST_PLUGIN, "--program", "2", "--load", loaded, "--save", resaved});
     ASSERT_EQ(round.exitCode, 0) << errors();
     EXPECT_EQ(round.output, "set_chunk_result: 1\nchunk_load: partly taken\nchunk_size: 4\n");
-    EXPECT_EQ(readText(resaved), std::string("\x00\x00\x80\x3e", 4));
+    EXPECT_EQ(fileText(resaved), std::string("\x00\x00\x80\x3e", 4));
 
     EXPECT_EQ(run({"chunk", TEST_PLUGIN, "--bank", "--load", folder.file("absent.bin")}).exitCode, 1);
 }
@@ -314,7 +276,7 @@ TEST_F(RenderTest, TailsRingOutAfterTheInputAndStandardOutputGetsTheSameFile)
 
     const ToolRun piped = run({"render", TEST_PLUGIN, "-o", "-", "-i", input, "--tail", "0.5"});
     ASSERT_EQ(piped.exitCode, 0) << errors();
-    EXPECT_EQ(piped.output, readText(fixed));
+    EXPECT_EQ(piped.output, fileText(fixed));
     EXPECT_NE(errors().find("frames: 24050\n"), std::string::npos) << errors();
 }
 

@@ -8,9 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/editor_link.h"
-#include "recording_editor.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/support/editor_news.h"
 #include "tests/support/event_list.h"
 
 namespace {
@@ -35,9 +34,6 @@ Settings ungated()
 
 class MidiDelivery : public ::testing::Test {
 protected:
-    void SetUp() override { setEditorFactory(&RecordingEditor::create); }
-    void TearDown() override { setEditorFactory(nullptr); }
-
     // Assigns controllers to parameters the way a loaded bank does.
     static void assign(EffectPlugin& effect, std::initializer_list<std::pair<VstInt32, int>> assignments)
     {
@@ -45,8 +41,6 @@ protected:
         for (const auto& [parameter, controller] : assignments) image.parameters[parameter].midiCc = controller;
         effect.setChunk(&image, VstInt32(sizeof image), false);
     }
-
-    static RecordingEditor& editorOf(EffectPlugin& effect) { return RecordingEditor::of(effect); }
 
     // Hands the list to the effect and processes one block of the given size.
     static Rendered play(EngineRig& rig, EventList& list, VstInt32 frames)
@@ -126,20 +120,16 @@ TEST_F(MidiDelivery, ControllerValuesOnAnyChannelDriveEveryAssignedParameterInIn
 {
     EngineRig rig;
     assign(rig.effect, {{kMix, 7}, {kVolume, 7}});
-    RecordingEditor& editor = editorOf(rig.effect);
     const struct {
         int channel, value;
         float expected;
     } cases[] = {{1, 64, 0.503937f}, {16, 64, 0.503937f}, {16, 127, 1.0f}, {5, 0, 0.0f}, {1, 0xFF, 1.0f}};
     for (const auto& c : cases) {
-        editor.calls.clear();
+        takeEditorNews(rig.effect);
         EventList list;
         list.controlChange(0, c.channel, 7, c.value);
         play(rig, list, 1);
-        const std::vector<EditorCall> parameterCalls = editor.callsNamed("setParameter");
-        ASSERT_EQ(parameterCalls.size(), 2u) << c.value;
-        EXPECT_EQ(parameterCalls[0].index, kMix) << "parameter 3 first";
-        EXPECT_EQ(parameterCalls[1].index, kVolume);
+        EXPECT_EQ(takeEditorNews(rig.effect), "parameters 3 8") << c.value;
         for (const VstInt32 index : {kMix, kVolume}) {
             if (c.expected == 0.0f || c.expected == 1.0f)
                 EXPECT_EQ(rig.effect.getParameter(index), c.expected) << "exactly, value " << c.value;
@@ -156,15 +146,14 @@ TEST_F(MidiDelivery, ProgramChangeSelectsAndAppliesTheProgram)
     rig.effect.setParameter(kTimbre, 0.77f);
     rig.effect.setProgram(2);
     rig.effect.setParameter(kTimbre, 0.11f);
-    RecordingEditor& editor = editorOf(rig.effect);
-    const std::size_t shows = editor.callsNamed("showCurrentProgram").size();
+    takeEditorNews(rig.effect);
 
     EventList change;
     change.programChange(0, 1, 5);
     play(rig, change, 4);
     EXPECT_EQ(rig.effect.getProgram(), 5);
     EXPECT_EQ(rig.effect.getParameter(kTimbre), 0.77f);
-    EXPECT_EQ(editor.callsNamed("showCurrentProgram").size(), shows + 1);
+    EXPECT_EQ(takeEditorNews(rig.effect), "all parameters, program shown");
 
     // Data bytes with the top bit set read as negative numbers: no program.
     EventList negative;
@@ -184,8 +173,7 @@ TEST_F(MidiDelivery, OtherMessagesChangeNothing)
     assign(rig.effect, {{kMix, 7}});
     rig.effect.setParameter(kLearnIndex, float(kTimbre));
     const BankImage before = rig.effect.bankImage();
-    RecordingEditor& editor = editorOf(rig.effect);
-    editor.calls.clear();
+    takeEditorNews(rig.effect);
     EventList list;
     list.midi(0, 0x90, 7, 100)   // note on
         .midi(0, 0x80, 7, 100)   // note off
@@ -195,7 +183,7 @@ TEST_F(MidiDelivery, OtherMessagesChangeNothing)
         .midi(0, 0xF8, 7, 100);  // clock
     play(rig, list, 4);
     EXPECT_EQ(std::memcmp(&before, &rig.effect.bankImage(), sizeof before), 0);
-    EXPECT_TRUE(editor.callsNamed("setParameter").empty());
+    EXPECT_EQ(takeEditorNews(rig.effect), "");
     EXPECT_EQ(rig.effect.pendingLearnTarget(), kTimbre) << "only a control change completes a learn";
 }
 
@@ -213,17 +201,16 @@ TEST_F(MidiDelivery, EventsBehindOtherKindsAndEmptyEntriesAreDelivered)
 TEST_F(MidiDelivery, LearnIsCompletedByTheNextControlChange)
 {
     EngineRig rig;
-    RecordingEditor& editor = editorOf(rig.effect);
     assign(rig.effect, {{kVolume, 21}});
 
     rig.effect.setParameter(kLearnIndex, float(kMix));
-    const std::size_t refreshes = editor.callsNamed("refreshLearnViews").size();
+    takeEditorNews(rig.effect);
     EventList list;
     list.controlChange(0, 5, 21, 127);
     play(rig, list, 1);
     EXPECT_EQ(rig.effect.bankImage().parameters[kMix].midiCc, 21);
     EXPECT_EQ(rig.effect.pendingLearnTarget(), -1);
-    EXPECT_EQ(editor.callsNamed("refreshLearnViews").size(), refreshes + 1);
+    EXPECT_EQ(takeEditorNews(rig.effect), "parameters 3 8, learn views");
     EXPECT_EQ(rig.effect.getParameter(kMix), 1.0f) << "the learning message moves it at once";
     EXPECT_EQ(rig.effect.bankImage().parameters[kVolume].midiCc, 21) << "the earlier assignment stays";
     EXPECT_EQ(rig.effect.getParameter(kVolume), 1.0f);

@@ -5,9 +5,7 @@
 #include <string>
 
 #include "platform/system/fake/fake_system.h"
-#include "plugin/editor_link.h"
 #include "plugin/effect_plugin.h"
-#include "recording_editor.h"
 #include "recording_host.h"
 
 namespace {
@@ -23,7 +21,6 @@ protected:
     void TearDown() override
     {
         if (effect) dispatch(effClose);
-        setEditorFactory(nullptr);
     }
 
     VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0)
@@ -57,8 +54,8 @@ TEST_F(ShellTest, AnnouncesItsIdentityAndInputOutput)
     EXPECT_EQ(effect->numPrograms, 128);
     EXPECT_EQ(effect->numParams, 12);
     EXPECT_EQ(effect->initialDelay, 0);
-    // No editor yet, so has-editor is not announced.
-    EXPECT_EQ(effect->flags, effFlagsHasVu | effFlagsCanMono | effFlagsCanReplacing | effFlagsProgramChunks);
+    EXPECT_EQ(effect->flags,
+              effFlagsHasEditor | effFlagsHasVu | effFlagsCanMono | effFlagsCanReplacing | effFlagsProgramChunks);
     EXPECT_NE(effect->processReplacing, nullptr);
     EXPECT_EQ(effect->processDoubleReplacing, nullptr);
     EXPECT_EQ(dispatch(effGetPlugCategory), 0);
@@ -161,26 +158,14 @@ TEST_F(ShellTest, TextsNeverExceedTheInterfaceLimits)
     EXPECT_LE(std::strlen(buffer), 8u);
 }
 
-TEST_F(ShellTest, WheelReachesOnlyAnEditor)
+TEST_F(ShellTest, WheelOfAClosedEditorIsNotTaken)
 {
+    // The wheel reaching an open editor's controls is an editor test; with
+    // the window closed there is no view to take it.
     constexpr VstInt32 kStCA = 0x73744341, kWhee = 0x57686565;
-    EXPECT_EQ(dispatch(effVendorSpecific, kStCA, kWhee, nullptr, 1.0f), 0) << "no editor";
-
-    setEditorFactory(&RecordingEditor::create);
-    AEffect* withEditor = (new EffectPlugin(RecordingHost::callback))->getAeffect();
-    EXPECT_TRUE(withEditor->flags & effFlagsHasEditor);
-    RecordingEditor& editor = RecordingEditor::of(*static_cast<EffectPlugin*>(withEditor->object));
-    editor.wheelAnswer = true;
-    EXPECT_EQ(withEditor->dispatcher(withEditor, effVendorSpecific, kStCA, kWhee, nullptr, 2.0f), 1);
-    editor.wheelAnswer = false;
-    EXPECT_EQ(withEditor->dispatcher(withEditor, effVendorSpecific, kStCA, kWhee, nullptr, -1.0f), 0);
-    EXPECT_EQ(withEditor->dispatcher(withEditor, effVendorSpecific, kStCA, 0x1234, nullptr, 2.0f), 0);
-    EXPECT_EQ(withEditor->dispatcher(withEditor, effVendorSpecific, 0, kWhee, nullptr, 2.0f), 0);
-    const std::vector<EditorCall> wheel = editor.callsNamed("onWheel");
-    ASSERT_EQ(wheel.size(), 2u) << "only the wheel code reaches the editor";
-    EXPECT_EQ(wheel[0].value, 2.0f);
-    EXPECT_EQ(wheel[1].value, -1.0f);
-    withEditor->dispatcher(withEditor, effClose, 0, 0, nullptr, 0);
+    EXPECT_EQ(dispatch(effVendorSpecific, kStCA, kWhee, nullptr, 1.0f), 0);
+    EXPECT_EQ(dispatch(effVendorSpecific, kStCA, 0x1234, nullptr, 2.0f), 0);
+    EXPECT_EQ(dispatch(effVendorSpecific, 0, kWhee, nullptr, 2.0f), 0);
 }
 
 }  // namespace

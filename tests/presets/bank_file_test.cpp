@@ -104,13 +104,12 @@ TEST_F(RealFactoryBankTest, ConstructionLoadsItAndTheMenuNamesItsPrograms)
     auto effect = makeEffect();
     EXPECT_EQ(std::memcmp(effect->bankImage().programs, factory.data(), kFactoryBankSize), 0);
     effect->setChunk(nullptr, 0, false);  // refused, but the menu is rewritten
-    const RecordingEditor& editor = editorOf(*effect);
-    EXPECT_EQ(editor.entries[0], "1 Rombo");
-    EXPECT_EQ(editor.entries[8], "9 Space Adventure");
-    EXPECT_EQ(editor.entries[9], "10 Init");
-    EXPECT_EQ(editor.entries[125], "126 ");
-    EXPECT_EQ(editor.entries[126], "127 ");
-    EXPECT_EQ(editor.entries[127], "128 ");
+    EXPECT_EQ(programEntry(*effect, 0), "1 Rombo");
+    EXPECT_EQ(programEntry(*effect, 8), "9 Space Adventure");
+    EXPECT_EQ(programEntry(*effect, 9), "10 Init");
+    EXPECT_EQ(programEntry(*effect, 125), "126 ");
+    EXPECT_EQ(programEntry(*effect, 126), "127 ");
+    EXPECT_EQ(programEntry(*effect, 127), "128 ");
 }
 
 }  // namespace

@@ -6,9 +6,8 @@
 
 namespace {
 
-constexpr char kReapplied[] =
-    "setParameter x12, showCurrentProgram, setProgramEntry x128, showCurrentProgram, postUpdate, refreshLearnViews";
-constexpr char kUntouched[] = "postUpdate, refreshLearnViews";
+constexpr char kReapplied[] = "all parameters, program shown, names, learn views";
+constexpr char kUntouched[] = "learn views";
 
 class ChunksTest : public PresetsTest {};
 
@@ -33,16 +32,16 @@ TEST_F(ChunksTest, ProgramChunkSizes)
         effect->setParameter(kGating, 0.25f);  // bits 0x3E800000
         BankImage expected = effect->bankImage();
         if (c.loads) std::memcpy(&expected.programs[5], &chunk, std::size_t(c.size));
-        editorOf(*effect).calls.clear();
+        takeEditorNews(*effect);
 
         EXPECT_EQ(effect->setChunk(&chunk, c.size, true), 1);
 
         EXPECT_EQ(firstDifference(effect->bankImage(), expected), -1);
         EXPECT_EQ(effect->getProgram(), 5);
-        EXPECT_EQ(editorOf(*effect).summary(), c.loads ? kReapplied : kUntouched);
+        EXPECT_EQ(takeEditorNews(*effect), c.loads ? kReapplied : kUntouched);
         if (c.loads) {
             EXPECT_TRUE(shownMessages().empty());
-            EXPECT_EQ(editorOf(*effect).entries[5], c.size >= 24 ? "6 Chunk Program" : "6 Factory 5");
+            EXPECT_EQ(programEntry(*effect, 5), c.size >= 24 ? "6 Chunk Program" : "6 Factory 5");
         } else {
             EXPECT_EQ(shownMessages(), std::vector{error("Can't load preset, wrong file size!")});
         }
@@ -62,7 +61,7 @@ TEST_F(ChunksTest, BankChunkSizes)
         auto effect = makeEffect();
         effect->setProgram(3);
         const BankImage expected = c.loads ? chunk : effect->bankImage();
-        editorOf(*effect).calls.clear();
+        takeEditorNews(*effect);
 
         // A buffer larger than any size tried, so that a wrong size is refused
         // for its own sake.
@@ -73,8 +72,8 @@ TEST_F(ChunksTest, BankChunkSizes)
         EXPECT_EQ(firstDifference(effect->bankImage(), expected), -1);
         EXPECT_EQ(effect->getProgram(), 3);
         // Refused or not, the current program is applied again and the menu rewritten.
-        EXPECT_EQ(editorOf(*effect).summary(), kReapplied);
-        EXPECT_EQ(editorOf(*effect).entries[0], c.loads ? "1 Program 0" : "1 Factory 0");
+        EXPECT_EQ(takeEditorNews(*effect), kReapplied);
+        EXPECT_EQ(programEntry(*effect, 0), c.loads ? "1 Program 0" : "1 Factory 0");
         if (c.loads)
             EXPECT_TRUE(shownMessages().empty());
         else
@@ -119,7 +118,7 @@ TEST_F(ChunksTest, BankChunkMovesEverythingToAFreshInstance)
     char text[kVstMaxParamStrLen + 8];
     fresh->getParameterName(kDry, text);
     EXPECT_STREQ(text, "Param 9");
-    EXPECT_EQ(editorOf(*fresh).entries[7], "8 Renamed");
+    EXPECT_EQ(programEntry(*fresh, 7), "8 Renamed");
 }
 
 TEST_F(ChunksTest, GetChunkHandsOutTheImageAsItWasAtTheCall)
@@ -155,8 +154,8 @@ TEST_F(ChunksTest, UnterminatedNamesAreReadWithinTheirFields)
 
     auto effect = makeEffect();
     loadBank(*effect, image);
-    EXPECT_EQ(editorOf(*effect).entries[1], "2 " + std::string(kNameSize, 'N'));
-    EXPECT_EQ(editorOf(*effect).entries[127], "128 " + std::string(kNameSize, 'L'));
+    EXPECT_EQ(programEntry(*effect, 1), "2 " + std::string(kNameSize, 'N'));
+    EXPECT_EQ(programEntry(*effect, 127), "128 " + std::string(kNameSize, 'L'));
     char text[kNameTextSize + 8];
     effect->getParameterName(kMix, text);
     EXPECT_EQ(std::string(text), std::string(kNameSize, 'M'));

@@ -132,13 +132,13 @@ TEST_F(CommandsTest, ForgottenAssignmentsComeBackFromTheRegistry)
     answer({kYes});
     run(kDefault);
     effect->setParameter(kLearnIndex, 4.0f);
-    editorOf(*effect).calls.clear();
+    takeEditorNews(*effect);
     const auto settings = fakeSystem().settings;
 
     answer({kYes});
     run(kMidiForget);
     for (const ParameterRecord& record : effect->bankImage().parameters) EXPECT_EQ(record.midiCc, 0);
-    EXPECT_EQ(editorOf(*effect).summary(), "refreshLearnViews, setParameter");
+    EXPECT_EQ(takeEditorNews(*effect), "learn views");
     EXPECT_EQ(effect->pendingLearnTarget(), 4);
     EXPECT_EQ(fakeSystem().settings, settings);
 
@@ -161,15 +161,15 @@ TEST_F(CommandsTest, SavedPresetsReloadExactly)
     other.programs[100].values[kMix] = 0.0f;
     load(other);
     fakeSystem().messages.clear();
-    editorOf(*effect).calls.clear();
+    takeEditorNews(*effect);
 
     answer({kYes, kYes});
     run(kLoadFactory);
     EXPECT_EQ(firstDifference(effect->bankImage(), saved), -1);
     EXPECT_EQ(shownMessages(), (std::vector{question("Reload Factory Presets?"),
                                             question("Reload from User-Default bank? (No = Loads Factory Bank)")}));
-    EXPECT_EQ(editorOf(*effect).summary(), "setParameter x12, showCurrentProgram, setProgramEntry x128, setParameter");
-    EXPECT_EQ(editorOf(*effect).entries[6], "7 Program 6");
+    EXPECT_EQ(takeEditorNews(*effect), "all parameters, program shown, names");
+    EXPECT_EQ(programEntry(*effect, 6), "7 Program 6");
 }
 
 TEST_F(CommandsTest, LoadFactoryReplacesOnlyThePrograms)

@@ -13,7 +13,7 @@ protected:
         PresetsTest::SetUp();
         effect = makeEffect();
         loadBank(*effect, distinctImage());  // every parameter has a controller
-        editorOf(*effect).calls.clear();
+        takeEditorNews(*effect);
     }
     std::unique_ptr<EffectPlugin> effect;
 };
@@ -24,15 +24,15 @@ TEST_F(LearnTest, LearnArmsAndForgetClearsOneParameter)
     EXPECT_EQ(effect->pendingLearnTarget(), 3);
     effect->setParameter(kLearnIndex, 5.0f);  // replaces the earlier request
     EXPECT_EQ(effect->pendingLearnTarget(), 5);
-    EXPECT_EQ(editorOf(*effect).summary(), "setParameter x2") << "arming refreshes nothing";
+    EXPECT_EQ(takeEditorNews(*effect), "") << "arming refreshes nothing";
 
-    editorOf(*effect).calls.clear();
+    takeEditorNews(*effect);
     effect->setParameter(kLearnIndex, 1003.0f);
     EXPECT_EQ(effect->bankImage().parameters[kMix].midiCc, 0);
     EXPECT_EQ(effect->bankImage().parameters[kRandom].midiCc, 22);
     EXPECT_EQ(effect->bankImage().parameters[kTimbre].midiCc, 24);
     EXPECT_EQ(effect->pendingLearnTarget(), 5);
-    EXPECT_EQ(editorOf(*effect).summary(), "refreshLearnViews, setParameter");
+    EXPECT_EQ(takeEditorNews(*effect), "learn views");
     EXPECT_TRUE(fakeSystem().messages.empty());
     EXPECT_TRUE(fakeSystem().settings.empty());
 }
@@ -41,7 +41,7 @@ TEST_F(LearnTest, ValuesNamingNoParameterTouchNothing)
 {
     effect->setParameter(kLearnIndex, 2.0f);
     const BankImage before = effect->bankImage();
-    editorOf(*effect).calls.clear();
+    takeEditorNews(*effect);
     constexpr float kInf = std::numeric_limits<float>::infinity();
     for (float value : {std::numeric_limits<float>::quiet_NaN(), kInf, -kInf, -1.0f, 12.0f, 999.0f, 1012.0f, 1e30f,
                         -1e30f, 2147483648.0f, -2147483904.0f}) {
@@ -49,7 +49,7 @@ TEST_F(LearnTest, ValuesNamingNoParameterTouchNothing)
         EXPECT_EQ(firstDifference(effect->bankImage(), before), -1) << value;
         EXPECT_EQ(effect->pendingLearnTarget(), 2) << value;
     }
-    EXPECT_EQ(editorOf(*effect).summary(), "setParameter x11");
+    EXPECT_EQ(takeEditorNews(*effect), "");
 }
 
 class RegistrySettingsTest : public PresetsTest {};

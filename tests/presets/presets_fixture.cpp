@@ -68,18 +68,14 @@ void PresetsTest::SetUp()
 {
     fakeSystem().reset();
     fakeSystem().resources[{"Bank", 174}] = testFactoryBank();
-    setEditorFactory(&RecordingEditor::create);
 }
 
 void PresetsTest::TearDown()
 {
-    setEditorFactory(nullptr);
     fakeSystem().reset();
 }
 
 std::unique_ptr<EffectPlugin> PresetsTest::makeEffect() { return std::make_unique<EffectPlugin>(nullptr); }
-
-RecordingEditor& PresetsTest::editorOf(EffectPlugin& effect) { return RecordingEditor::of(effect); }
 
 void PresetsTest::loadBank(EffectPlugin& effect, BankImage image)
 {

@@ -1,5 +1,5 @@
-// Shared pieces of the preset tests: an editor that records what the effect
-// tells it, a fresh fake machine with a recognisable factory bank, and images
+// Shared pieces of the preset tests: what the effect tells its editor, a
+// fresh fake machine with a recognisable factory bank, and images
 // that differ from the built one in every record.
 #pragma once
 
@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "platform/system/fake/fake_system.h"
-#include "plugin/editor_link.h"
+#include "editor_news.h"
 #include "plugin/effect_plugin.h"
-#include "recording_editor.h"
 
 
 // The factory bank the fake module carries in these tests: programs named
@@ -41,7 +40,6 @@ protected:
     void TearDown() override;
 
     static std::unique_ptr<EffectPlugin> makeEffect();
-    static RecordingEditor& editorOf(EffectPlugin& effect);
     static void loadBank(EffectPlugin& effect, BankImage image);  // as a host's bank chunk
     static void answer(std::initializer_list<MessageAnswer> answers);
 

@@ -8,8 +8,11 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "editor/effect_editor.h"
+#include "platform/system/fake/fake_system.h"
 #include "plugin/effect_plugin.h"
 #include "tests/realtime/audio_thread_probe.h"
 #include "tests/realtime/effect_rig.h"
@@ -154,8 +157,8 @@ const AudioPathCase kCases[] = {
          constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();
          const float values[] = {0.0f, 0.25f, 1.0f, 1.5f, -0.2f, kNotANumber, kInfinity, -kInfinity, 0.5f};
          // Every parameter, the unused 12 and every control index a host
-         // records from the editor, except the command menu's: its commands
-         // ask questions and write files, wherever they are called from.
+         // records from the editor, except the command menu's, which has a
+         // case of its own.
          const VstInt32 indices[] = {
              0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, kAutoGlideIndex, kAboutIndex, kPresetsIndex, kVolumeMenuIndex};
          AEffect* effect = run.rig.effect;
@@ -170,6 +173,22 @@ const AudioPathCase kCases[] = {
      [](Session& run) {
          for (VstInt32 i = 0; i < kNumParameters; ++i) EXPECT_EQ(run.value(i), 0.5f) << i;
          EXPECT_EQ(run.rig.plugin().autoGlideValue(), 0.5f);
+     }},
+
+    {"MenuCommandsReplayedOnTheAudioThreadWaitForTheEditor", [](Session&) {},
+     [](Session& run) {
+         // The command menu's automation replayed where the audio runs: its
+         // questions are left for the editor's next idle.
+         AEffect* effect = run.rig.effect;
+         run.blocks(nullptr, 1);
+         for (float command : {1.0f, 2.0f, 3.0f, 0.0f, 4.0f}) effect->setParameter(effect, kCommandIndex, command);
+         run.blocks(nullptr, 1);
+     },
+     [](Session& run) {
+         EXPECT_TRUE(fakeSystem().messages.empty()) << "no question was asked";
+         EditorInbox& inbox = run.rig.plugin().effectEditor()->inbox();
+         EXPECT_EQ(inbox.takeCommand(), std::optional<float>(4.0f)) << "the last one waits";
+         EXPECT_EQ(inbox.takeNews(kAboutRequested), std::uint32_t(kAboutRequested));
      }},
 
     {"SampleRateChangesMetAtBlockStart", [](Session&) {},

@@ -9,40 +9,22 @@
 #include <stdexcept>
 
 #include "platform/system/fake/fake_system.h"
-#include "platform/vst2/aeff_editor.h"
 #include "plugin/create_effect.h"
-#include "plugin/editor_link.h"
 #include "plugin/effect_plugin.h"
 
 namespace {
 
-class SilentEditor final : public AEffEditor, public EditorLink {
-public:
-    explicit SilentEditor(EffectPlugin& effect) : AEffEditor(&effect) {}
-
-    void setParameter(VstInt32, float) override {}
-    void showCurrentProgram() override {}
-    void setProgramEntry(VstInt32, const char*) override {}
-    void refreshLearnViews() override {}
-    void postUpdate() override {}
-    bool onWheel(float) override { return false; }
-};
-
-EditorLink* makeSilentEditor(EffectPlugin& effect) { return new SilentEditor(effect); }
-
-AEffect* createWithSilentEditor(audioMasterCallback host)
+AEffect* createOnFreshSystem(audioMasterCallback host)
 {
     fakeSystem().reset();
-    setEditorFactory(makeSilentEditor);
     AEffect* effect = createEffectInstance(host);
-    setEditorFactory(nullptr);
     if (!effect) throw std::runtime_error("the effect was not created");
     return effect;
 }
 
 }  // namespace
 
-EffectRig::EffectRig() : effect(createWithSilentEditor(hostCallback)) { effect->user = this; }
+EffectRig::EffectRig() : effect(createOnFreshSystem(hostCallback)) { effect->user = this; }
 
 EffectRig::~EffectRig() { dispatch(effClose); }
 

@@ -1,8 +1,7 @@
 // One effect as a host holds it: created through the entry point's path with
 // a host callback of ours, driven through its AEffect record and dispatcher
 // only, and closed by the close opcode. It starts on a fresh fake system (no
-// bank file, no stored settings) with a silent editor, which does what an
-// editor with a closed window does when the effect calls it: nothing.
+// bank file, no stored settings) with its editor's window closed.
 #pragma once
 
 #include <atomic>

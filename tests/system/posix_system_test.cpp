@@ -2,6 +2,9 @@
 // where the settings live, and what stands in for message boxes.
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +32,7 @@ TEST(PosixSystem, ResourcesAreTheEmbeddedOnes)
     EXPECT_TRUE(system.moduleResource("Bank", 1).empty());
 }
 
-TEST(PosixSystem, MessagesGoToStandardErrorAndQuestionsAnswerNo)
+TEST(PosixSystem, WithoutADialogMessagesGoToStandardErrorAndQuestionsAnswerNo)
 {
     PosixSystem system("");
     ::testing::internal::CaptureStderr();
@@ -40,6 +43,46 @@ TEST(PosixSystem, MessagesGoToStandardErrorAndQuestionsAnswerNo)
               "Error! Can't load bank, wrong file size!\n"
               "Warning! Forget Learned MidiCC? (answered No)\n"
               "Ok! two lines\n");
+}
+
+TEST(PosixSystem, MessagesGoToTheDialogWhileItOpensAndNotWhenSwitchedOff)
+{
+    struct Case {
+        const char* noDialogs;  // the switch's value, null: not set
+        std::optional<MessageAnswer> dialogAnswer;
+        MessageAnswer expected;
+        bool dialogAsked;
+        const char* standardError;
+    };
+    const Case cases[] = {
+        {nullptr, MessageAnswer::yes, MessageAnswer::yes, true, ""},
+        {"", MessageAnswer::yes, MessageAnswer::yes, true, ""},
+        {nullptr, std::nullopt, MessageAnswer::no, true, "Warning! Forget Learned MidiCC? (answered No)\n"},
+        {"1", MessageAnswer::yes, MessageAnswer::no, false, "Warning! Forget Learned MidiCC? (answered No)\n"},
+    };
+    const char* previous = std::getenv(kNoDialogsVariable);
+    const std::string saved = previous ? previous : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.noDialogs ? c.noDialogs : "unset");
+        if (c.noDialogs)
+            ::setenv(kNoDialogsVariable, c.noDialogs, 1);
+        else
+            ::unsetenv(kNoDialogsVariable);
+        std::vector<std::string> asked;
+        PosixSystem system("", [&](const std::string& text, const std::string& caption, MessageButtons buttons) {
+            asked.push_back(caption + '|' + text + (buttons == MessageButtons::yesNo ? "|yesNo" : "|ok"));
+            return c.dialogAnswer;
+        });
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(system.showMessage("Forget Learned MidiCC?", "Warning!", MessageButtons::yesNo), c.expected);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.standardError);
+        EXPECT_EQ(asked, c.dialogAsked ? std::vector<std::string> {"Warning!|Forget Learned MidiCC?|yesNo"}
+                                       : std::vector<std::string> {});
+    }
+    if (previous)
+        ::setenv(kNoDialogsVariable, saved.c_str(), 1);
+    else
+        ::unsetenv(kNoDialogsVariable);
 }
 
 #if defined(__x86_64__)

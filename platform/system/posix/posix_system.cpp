@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -42,7 +43,10 @@ const std::string kModuleFileAtLoad = absoluteModuleFile();
 
 }  // namespace
 
-PosixSystem::PosixSystem(std::string settingsFilePath) : settings(std::move(settingsFilePath)) {}
+PosixSystem::PosixSystem(std::string settingsFilePath, MessageDialog dialog)
+    : settings(std::move(settingsFilePath)), dialog(std::move(dialog))
+{
+}
 
 std::string PosixSystem::modulePath() { return kModuleFileAtLoad; }
 
@@ -63,6 +67,10 @@ bool PosixSystem::writeSettingsNumber(const std::string& keyPath, const std::str
 
 MessageAnswer PosixSystem::showMessage(const std::string& text, const std::string& caption, MessageButtons buttons)
 {
+    const char* noDialogs = std::getenv(kNoDialogsVariable);
+    if (dialog && !(noDialogs && *noDialogs)) {
+        if (const std::optional<MessageAnswer> answer = dialog(text, caption, buttons)) return *answer;
+    }
     std::string line = caption + ' ' + text;
     std::ranges::replace_if(line, [](char c) { return c == '\n' || c == '\r'; }, ' ');
     if (buttons == MessageButtons::yesNo) line += " (answered No)";

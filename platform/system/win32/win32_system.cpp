@@ -2,6 +2,8 @@
 #include <intrin.h>
 #include <windows.h>
 
+#include <cstring>
+
 #include "platform/system/module_handle.h"
 #include "platform/system/system_services.h"
 #include "platform/system/win32/file_access.h"
@@ -10,6 +12,10 @@
 namespace {
 
 constexpr DWORD kModulePathCapacity = 1024;
+
+// The resource compiler files BITMAP statements under the system's bitmap
+// type, not under a type of that name; other types are named ones.
+LPCSTR resourceType(const char* type) { return std::strcmp(type, "BITMAP") == 0 ? RT_BITMAP : type; }
 
 class Win32System final : public SystemServices {
 public:
@@ -30,7 +36,7 @@ public:
     {
         HMODULE module = static_cast<HMODULE>(moduleHandle());
         if (!module || !type) return {};
-        HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), type);
+        HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), resourceType(type));
         if (!found) return {};
         HGLOBAL loaded = LoadResource(module, found);
         const void* bytes = loaded ? LockResource(loaded) : nullptr;

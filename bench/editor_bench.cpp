@@ -1,0 +1,104 @@
+// What the editor's window costs, on the headless back-end (the drawing is
+// the same on every platform; only presenting differs): opening to the first
+// picture presented, a full redraw, an idle with nothing changed (which must
+// draw nothing), and whether 1000 open and close cycles leave memory behind.
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "editor/effect_editor.h"
+#include "platform/gui/frame.h"
+#include "platform/gui/headless/headless_backend.h"
+#include "plugin/effect_plugin.h"
+
+namespace {
+
+VstIntPtr VSTCALLBACK benchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+using Clock = std::chrono::steady_clock;
+
+template <typename Step>
+double medianMilliseconds(int runs, Step&& step)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        step();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+std::size_t heapInUse() { return mallinfo2().uordblks; }
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // --smoke: a few rounds of each, to show that the program runs.
+    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    const int runs = smoke ? 3 : 200;
+    const int cycles = smoke ? 20 : 1000;
+
+    EffectPlugin effect(benchHost);
+    EffectEditor& editor = *effect.effectEditor();
+    int window = 0;
+    HeadlessScreen& screen = headlessScreen();
+
+    // Open to the first picture: the window, its views, and the first idle
+    // that draws and presents the whole window.
+    const double open = medianMilliseconds(runs, [&] {
+        editor.open(&window);
+        editor.idle();
+        editor.close();
+    });
+    std::printf("open to first picture   %8.3f ms (at most 30)\n", open);
+
+    editor.open(&window);
+    editor.idle();
+    const double redraw = medianMilliseconds(runs, [&] {
+        editor.getFrame()->setDirty(true);
+        editor.idle();
+    });
+    std::printf("full redraw             %8.3f ms (at most 2)\n", redraw);
+
+    screen.forgetPresented();
+    const double quiet = medianMilliseconds(runs, [&] { editor.idle(); });
+    const bool drewNothing = screen.presented().empty();
+    std::printf("idle, nothing changed   %8.3f ms, %s\n", quiet, drewNothing ? "nothing presented" : "PRESENTED");
+
+    effect.setParameter(kMix, 0.0f);
+    effect.setParameter(kMix, 1.0f);
+    screen.forgetPresented();
+    const double oneSlider = medianMilliseconds(1, [&] { editor.idle(); });
+    std::printf("idle after one slider   %8.3f ms, %zu area(s) presented\n", oneSlider, screen.presented().size());
+    editor.close();
+
+    // Open and close cycles: the first ones fill the bitmap cache and the
+    // allocator's pools; the heap in use must not grow after that. (The
+    // headless screen's record of presented areas is emptied each time.)
+    const auto cycle = [&] {
+        editor.open(&window);
+        editor.idle();
+        editor.close();
+        screen.forgetPresented();
+    };
+    for (int i = 0; i < 10; ++i) cycle();
+    const std::size_t before = heapInUse();
+    for (int i = 0; i < cycles; ++i) cycle();
+    const std::size_t after = heapInUse();
+    const long growth = long(after) - long(before);
+    std::printf("%d open/close cycles    heap in use %zu -> %zu bytes (%+ld), windows left open %d\n", cycles,
+                before, after, growth, screen.openWindows());
+
+    const bool ok = drewNothing && growth <= 0 && screen.openWindows() == 0;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,33 @@
+// Where everything lies in the 675 x 399 window (left, top, right, bottom),
+// which skin bitmaps the editor uses, and the tags its controls send.
+#pragma once
+
+#include "platform/gui/geometry.h"
+
+inline constexpr int kBackgroundBitmap = 176;
+inline constexpr int kAboutBitmap = 178;
+inline constexpr int kHandleBitmap = 180;
+inline constexpr int kSwitchBitmap = 201;
+
+// The window's size when the background bitmap cannot tell it.
+inline constexpr int kWindowWidth = 675;
+inline constexpr int kWindowHeight = 399;
+
+inline constexpr CRect kMenuRect{11, 0, 40, 21};
+inline constexpr CRect kAboutRect{0, 0, 675, 363};
+inline constexpr CRect kVersionTextRect{54, 240, 200, 250};
+inline constexpr CColor kVersionTextColor{244, 243, 4};
+
+// Slider i of parameters 0-9 lies at kSliderLeft, kSliderTop + kSliderPitch * i.
+inline constexpr int kSliderCount = 10;
+inline constexpr int kSliderLeft = 61;
+inline constexpr int kSliderTop = 12;
+inline constexpr int kSliderPitch = 36;
+inline constexpr int kSliderWidth = 596;
+inline constexpr int kSliderHeight = 30;
+inline constexpr int kSliderMinPos = 61;  // the handle's left edge at value 0
+inline constexpr int kSliderMaxPos = 596;  // and at value 1
+
+inline constexpr CPoint kFixSwitch{10, 56};
+inline constexpr CPoint kGatingSwitch{36, 56};
+inline constexpr int kSwitchSize = 19;

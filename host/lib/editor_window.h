@@ -1,0 +1,54 @@
+// A module's editor in a top-level X window of the host's own: the window is
+// sized from effEditGetRect, handed to effEditOpen as the parent, and the
+// editor is idled and closed through the dispatcher. The plug-in makes its
+// own child window on its own connection; this one only carries the frame.
+// Every call comes from the one user-interface thread.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <string>
+
+#include "host/lib/plugin_instance.h"
+
+namespace vsthost {
+
+struct EditorSize {
+    int width = 0;
+    int height = 0;
+};
+
+class EditorWindow {
+public:
+    // Opens the display (DISPLAY), the window titled title and the editor in
+    // it; null with error set when the module has no editor, there is no
+    // display or the editor refuses to open.
+    static std::unique_ptr<EditorWindow> open(PluginInstance& instance, const std::string& title, std::string& error);
+    // Closes the editor (effEditClose), then the window.
+    ~EditorWindow();
+    EditorWindow(const EditorWindow&) = delete;
+    EditorWindow& operator=(const EditorWindow&) = delete;
+
+    Window window() const { return frameWindow; }
+    EditorSize size() const { return editorSize; }
+
+    // effEditIdle, then our own window's events.
+    void idle();
+    // The user asked the window manager to close the window.
+    bool closeRequested() const { return closing; }
+
+private:
+    EditorWindow(PluginInstance& instance, Display* display);
+    bool openEditor(const std::string& title, std::string& error);
+
+    PluginInstance& instance;
+    Display* display;
+    Window frameWindow = 0;
+    Atom deleteMessage = 0;
+    EditorSize editorSize;
+    bool editorOpen = false;
+    bool closing = false;
+};
+
+}  // namespace vsthost

@@ -1,0 +1,388 @@
+// Two threads share the work, as in a real host: the user-interface thread
+// idles the editor about 30 times a second and reports what the plug-in
+// tells the host, while the script thread moves the pointer and presses
+// buttons through the X server. Input must come from outside the
+// user-interface thread because the editor runs its own loops inside
+// effEditIdle while a control is dragged or a menu is open.
+#include "host/tool/edit_command.h"
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "host/lib/editor_window.h"
+#include "host/lib/png_file.h"
+#include "host/lib/screen_capture.h"
+#include "host/lib/synthetic_input.h"
+#include "host/tool/command_line.h"
+#include "host/tool/tool_errors.h"
+
+namespace vsthost::tool {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr milliseconds kIdlePeriod{33};
+// Pauses that let the plug-in see each part of a gesture as a user makes it.
+constexpr milliseconds kPointerRest{30};
+constexpr milliseconds kButtonHeld{60};
+constexpr int kDragSteps = 12;
+constexpr milliseconds kDragStepPause{25};
+// Toolkits read the buttons and modifiers held at the time they handle an
+// event, not at the time it happened; so a button or key stays down until
+// the editor has looked (see waitUntilSeen), however slowly it idles.
+constexpr milliseconds kSeenLook{5};
+constexpr milliseconds kLoopGrace{150};
+constexpr milliseconds kSeenLongest{1500};
+// A step is done when the picture holds still and the editor has idled
+// since (or sits in a loop of its own, a menu or a drag), or time runs out.
+constexpr milliseconds kSettleLook{40};
+constexpr milliseconds kSettleLoopGrace{400};
+constexpr milliseconds kSettleLongest{5000};
+// How long the end of the script waits for the editor to leave its loops.
+constexpr milliseconds kFinishWait{1500};
+constexpr int kEscapesAtEnd = 3;
+
+std::atomic<bool> interrupted{false};
+
+extern "C" void onInterrupt(int) { interrupted.store(true, std::memory_order_relaxed); }
+
+// What the user-interface thread and the script thread share.
+struct Session {
+    std::atomic<bool> scriptDone{false};
+    std::atomic<bool> idlingStopped{false};  // the window was closed, or the script is done
+    std::atomic<unsigned> idles{0};          // effEditIdle calls that returned
+    std::atomic<unsigned> idlesStarted{0};   // and that began
+    std::atomic<bool> inIdle{false};
+    std::mutex printing;
+    std::string failure;  // written by the script thread before scriptDone
+
+    // Any thread.
+    void print(const std::string& line)
+    {
+        std::lock_guard<std::mutex> lock(printing);
+        std::fputs(line.c_str(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+};
+
+std::string valueText(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
+    return text;
+}
+
+// User-interface thread: what the plug-in reported since the last look.
+void reportAutomation(PluginHost& host, Session& session)
+{
+    for (const HostCall& call : host.calls()) {
+        const std::string index = std::to_string(call.index);
+        if (call.opcode == audioMasterAutomate)
+            session.print("automate " + index + " " + valueText(call.opt));
+        else if (call.opcode == audioMasterBeginEdit)
+            session.print("begin-edit " + index);
+        else if (call.opcode == audioMasterEndEdit)
+            session.print("end-edit " + index);
+    }
+    host.clearCalls();
+}
+
+std::string describe(const EditStep& step)
+{
+    static const char* const buttons[] = {"", "left", "middle", "right"};
+    const auto point = [](int x, int y) { return std::to_string(x) + "," + std::to_string(y); };
+    std::string text;
+    switch (step.kind) {
+    case EditStep::Kind::click: text = "click " + point(step.x, step.y) + " " + buttons[step.button]; break;
+    case EditStep::Kind::drag: text = "drag " + point(step.x, step.y) + " to " + point(step.toX, step.toY); break;
+    case EditStep::Kind::wheel: text = "wheel " + point(step.x, step.y) + " " + std::to_string(step.wheelSteps); break;
+    case EditStep::Kind::key: text = "key " + step.text; break;
+    case EditStep::Kind::shot: text = "shot " + step.text; break;
+    }
+    if (step.modifiers & kShiftHeld) text += " shift";
+    if (step.modifiers & kControlHeld) text += " control";
+    return text;
+}
+
+class ScriptRunner {
+public:
+    ScriptRunner(Session& session, SyntheticInput& input, Window window, const EditOptions& options)
+        : session(session), input(input), window(window), options(options)
+    {
+    }
+
+    // The script thread's body.
+    void run()
+    {
+        try {
+            settle();
+            int number = 0;
+            for (const EditStep& step : options.steps) {
+                if (session.idlingStopped.load()) break;
+                ++number;
+                session.print("step " + std::to_string(number) + ": " + describe(step));
+                if (step.kind == EditStep::Kind::shot) {
+                    writeShot(step.text);
+                    continue;
+                }
+                perform(step);
+                settle();
+                if (!options.shotFolder.empty()) {
+                    char name[32];
+                    std::snprintf(name, sizeof name, "/step-%02d.png", number);
+                    writeShot(options.shotFolder + name);
+                }
+            }
+        } catch (const ToolError& error) {
+            session.failure = error.what();
+        }
+        finish();
+    }
+
+private:
+    void perform(const EditStep& step)
+    {
+        holdModifiers(step.modifiers, true);
+        switch (step.kind) {
+        case EditStep::Kind::click:
+            point(step.x, step.y);
+            input.button(step.button, true);
+            std::this_thread::sleep_for(kButtonHeld);
+            waitUntilSeen();
+            input.button(step.button, false);
+            break;
+        case EditStep::Kind::drag:
+            point(step.x, step.y);
+            input.button(1, true);
+            std::this_thread::sleep_for(kButtonHeld);
+            waitUntilSeen();
+            for (int i = 1; i <= kDragSteps; ++i) {
+                input.moveTo(window, step.x + (step.toX - step.x) * i / kDragSteps,
+                             step.y + (step.toY - step.y) * i / kDragSteps);
+                std::this_thread::sleep_for(kDragStepPause);
+            }
+            std::this_thread::sleep_for(kButtonHeld);
+            waitUntilSeen();
+            input.button(1, false);
+            break;
+        case EditStep::Kind::wheel: {
+            point(step.x, step.y);
+            // Buttons 4 and 5 are the wheel turned away from and towards the user.
+            const unsigned button = step.wheelSteps > 0 ? 4 : 5;
+            for (int i = 0; i < std::abs(step.wheelSteps); ++i) {
+                input.button(button, true);
+                input.button(button, false);
+                std::this_thread::sleep_for(kPointerRest);
+            }
+            break;
+        }
+        case EditStep::Kind::key: press(XStringToKeysym(step.text.c_str()), step.text); break;
+        case EditStep::Kind::shot: break;
+        }
+        if (step.modifiers) waitUntilSeen();
+        holdModifiers(step.modifiers, false);
+    }
+
+    // Until the editor has handled the input just made: two idles began
+    // since, or the one running has gone on for a while (the editor sits in
+    // a loop of its own, which reads the input as it comes), or time is up.
+    void waitUntilSeen()
+    {
+        const unsigned started = session.idlesStarted.load();
+        const Clock::time_point start = Clock::now();
+        for (;;) {
+            std::this_thread::sleep_for(kSeenLook);
+            const unsigned begun = session.idlesStarted.load() - started;
+            const auto waited = Clock::now() - start;
+            if (begun >= 2 || waited > kSeenLongest) return;
+            if (waited > kLoopGrace && (begun == 1 || session.inIdle.load())) return;
+        }
+    }
+
+    void point(int x, int y)
+    {
+        input.moveTo(window, x, y);
+        std::this_thread::sleep_for(kPointerRest);
+    }
+
+    void press(unsigned long keysym, const std::string& name)
+    {
+        if (!input.key(keysym, true)) throw ToolError("the display's keyboard has no key " + name);
+        std::this_thread::sleep_for(kPointerRest);
+        waitUntilSeen();
+        input.key(keysym, false);
+    }
+
+    void holdModifiers(unsigned modifiers, bool down)
+    {
+        if (modifiers & kShiftHeld) input.key(XK_Shift_L, down);
+        if (modifiers & kControlHeld) input.key(XK_Control_L, down);
+        if (modifiers) std::this_thread::sleep_for(kPointerRest);
+    }
+
+    void settle()
+    {
+        const unsigned idlesBefore = session.idles.load(std::memory_order_relaxed);
+        const Clock::time_point start = Clock::now();
+        RgbImage previous = capture();
+        for (;;) {
+            std::this_thread::sleep_for(kSettleLook);
+            RgbImage current = capture();
+            const auto waited = Clock::now() - start;
+            // Two idles: the one running when the step ended may have missed it.
+            const bool idled = session.idles.load(std::memory_order_relaxed) >= idlesBefore + 2;
+            const bool looping = waited > kSettleLoopGrace && session.inIdle.load();
+            if (current == previous && (idled || looping)) return;
+            if (waited > kSettleLongest) return;
+            previous = std::move(current);
+        }
+    }
+
+    RgbImage capture(EditorLayout* seen = nullptr)
+    {
+        const EditorLayout layout = editorLayout(input.display(), window);
+        RgbImage image;
+        std::string error;
+        if (!captureArea(input.display(), layout.picture, image, error)) throw ToolError(error);
+        if (seen) *seen = layout;
+        return image;
+    }
+
+    // Prints the picture's size and where its corner and each pop-up lie in
+    // editor window coordinates, so a script can find menu entries.
+    void writeShot(const std::string& path)
+    {
+        EditorLayout layout;
+        const RgbImage image = capture(&layout);
+        std::string error;
+        if (!writePng(path, image, error)) throw ToolError(error);
+        const auto geometry = [&layout](const ScreenArea& area) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%dx%d%+d%+d", area.width, area.height, area.x - layout.window.x,
+                          area.y - layout.window.y);
+            return std::string(text);
+        };
+        session.print("picture " + path + " " + geometry(layout.picture));
+        for (const ScreenArea& popup : layout.popups) session.print("popup " + geometry(popup));
+    }
+
+    // The user-interface thread leaves its loop after the idle that sees
+    // scriptDone; if the editor still sits in a menu or a drag of its own,
+    // Escape lets it out, as it would a user.
+    void finish()
+    {
+        session.scriptDone.store(true);
+        for (int escapes = 0;; ++escapes) {
+            const Clock::time_point start = Clock::now();
+            while (Clock::now() - start < kFinishWait) {
+                if (session.idlingStopped.load()) return;
+                std::this_thread::sleep_for(kSettleLook);
+            }
+            if (escapes == kEscapesAtEnd) break;
+            session.print("note: the editor is still busy at the end; pressing Escape");
+            input.key(XK_Escape, true);
+            input.key(XK_Escape, false);
+        }
+        // The user-interface thread cannot be stopped from here, nor the
+        // editor closed under it.
+        std::fflush(stdout);
+        std::fputs("vexmora-host: the editor does not return from effEditIdle\n", stderr);
+        std::_Exit(1);
+    }
+
+    Session& session;
+    SyntheticInput& input;
+    Window window;
+    const EditOptions& options;
+};
+
+void checkKeyNames(const EditOptions& options)
+{
+    for (const EditStep& step : options.steps)
+        if (step.kind == EditStep::Kind::key && XStringToKeysym(step.text.c_str()) == NoSymbol)
+            throw UsageError("unknown key \"" + step.text + "\" (X key names: Escape, Return, a, ...)");
+}
+
+}  // namespace
+
+int runEdit(const EditOptions& options)
+{
+    // Three connections share the process: ours for the window, the
+    // script's, and the plug-in's own, each used by one thread.
+    XInitThreads();
+    checkKeyNames(options);
+    if (!options.shotFolder.empty()) {
+        std::error_code failure;
+        std::filesystem::create_directories(options.shotFolder, failure);
+        if (failure) throw ToolError("cannot make the folder " + options.shotFolder + ": " + failure.message());
+    }
+
+    PluginHost host;
+    PluginInstance& instance = loadModule(host, options.module);
+    instance.open();
+    instance.setSampleRate(host.settings().sampleRate);
+    instance.setBlockSize(host.settings().blockSize);
+    instance.setMainsOn(true);
+    const std::string name = instance.effectName().text;
+
+    Session session;
+    std::string error;
+    std::unique_ptr<SyntheticInput> input;
+    if (!options.steps.empty()) {
+        input = SyntheticInput::open(error);
+        if (!input) throw ToolError(error);
+    }
+    host.clearCalls();
+    std::unique_ptr<EditorWindow> window = EditorWindow::open(instance, "vexmora-host: " + name, error);
+    if (!window) throw ToolError(error);
+    session.print("editor " + std::to_string(window->size().width) + "x" + std::to_string(window->size().height) +
+                  " \"" + name + "\"");
+    reportAutomation(host, session);
+
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    std::thread script;
+    if (input)
+        script = std::thread([&] { ScriptRunner(session, *input, window->window(), options).run(); });
+
+    Clock::time_point next = Clock::now();
+    while (!session.scriptDone.load() && !interrupted.load(std::memory_order_relaxed) && !window->closeRequested()) {
+        session.idlesStarted.fetch_add(1);
+        session.inIdle.store(true);
+        window->idle();
+        session.inIdle.store(false);
+        reportAutomation(host, session);
+        session.idles.fetch_add(1, std::memory_order_relaxed);
+        // After a long loop inside the editor, go on at the usual pace
+        // rather than catching up with a burst of idles.
+        next = std::max(next + kIdlePeriod, Clock::now());
+        std::this_thread::sleep_until(next);
+    }
+    session.idlingStopped.store(true);
+    if (script.joinable()) script.join();
+    window.reset();
+    reportAutomation(host, session);
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+
+    instance.setMainsOn(false);
+    host.unload(&instance);
+    if (!session.failure.empty()) throw ToolError(session.failure);
+    session.print("done");
+    return 0;
+}
+
+}  // namespace vsthost::tool

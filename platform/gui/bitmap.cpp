@@ -1,0 +1,51 @@
+#include "platform/gui/bitmap.h"
+
+#include <utility>
+
+#include "platform/gui/bmp_decoder.h"
+#include "platform/system/system_services.h"
+
+CBitmap::CBitmap(int id) : resourceId(id)
+{
+    if (auto decoded = decodeBmp(systemServices().moduleResource("BITMAP", id))) image = std::move(*decoded);
+}
+
+CBitmap::CBitmap(Framebuffer pixels) : image(std::move(pixels)) {}
+
+namespace {
+
+// Copies the picture pixels that land inside dest, the context's clip and
+// its buffer; with a key, pixels of that colour are left out.
+void blit(const Framebuffer& image, CDrawContext* context, const CRect& dest, CPoint offset, const std::uint32_t* key)
+{
+    if (!context) return;
+    const CPoint origin = context->origin();
+    Framebuffer& target = context->buffer();
+    // Everything in window coordinates first: the picture placed at dest.
+    const CRect picture = image.bounds().offset(dest.left - offset.x, dest.top - offset.y);
+    const CRect area = dest.intersection(context->getClipRect())
+                           .intersection(target.bounds().offset(origin.x, origin.y))
+                           .intersection(picture);
+    if (area.isEmpty()) return;
+    for (int y = area.top; y < area.bottom; ++y) {
+        const std::uint32_t* source = image.row(y - picture.top) + (area.left - picture.left);
+        std::uint32_t* line = target.row(y - origin.y) + (area.left - origin.x);
+        for (int x = 0; x < area.width(); ++x) {
+            if (key && source[x] == *key) continue;
+            line[x] = source[x];
+        }
+    }
+}
+
+}  // namespace
+
+void CBitmap::draw(CDrawContext* context, const CRect& dest, CPoint offset)
+{
+    blit(image, context, dest, offset, nullptr);
+}
+
+void CBitmap::drawTransparent(CDrawContext* context, const CRect& dest, CPoint offset)
+{
+    const std::uint32_t key = transparentColor.pixel();
+    blit(image, context, dest, offset, &key);
+}

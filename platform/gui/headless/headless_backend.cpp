@@ -1,0 +1,181 @@
+#include "platform/gui/headless/headless_backend.h"
+
+#include <algorithm>
+
+void HeadlessScreen::press(CPoint where, long buttons) { script.push_back({Step::Kind::press, {where, buttons}}); }
+void HeadlessScreen::move(CPoint where, long buttons) { script.push_back({Step::Kind::move, {where, buttons}}); }
+void HeadlessScreen::release(CPoint where, long modifiers)
+{
+    script.push_back({Step::Kind::move, {where, modifiers & ~kMouseButtons}});
+}
+
+void HeadlessScreen::click(CPoint where, long buttons)
+{
+    press(where, buttons);
+    release(where, buttons & ~kMouseButtons);
+}
+
+void HeadlessScreen::drag(CPoint from, CPoint to, long buttons)
+{
+    press(from, buttons);
+    move(to, buttons);
+    release(to, buttons & ~kMouseButtons);
+}
+
+void HeadlessScreen::wheel(CPoint where, float distance, long modifiers)
+{
+    script.push_back({Step::Kind::wheel, {where, modifiers & ~kMouseButtons}, distance});
+}
+
+void HeadlessScreen::key(int character) { script.push_back({Step::Kind::key, {}, 0.0f, character}); }
+
+void HeadlessScreen::setPointer(CPoint where, long buttons)
+{
+    current = {where, buttons};
+    reported = false;
+}
+
+void HeadlessScreen::reset() { *this = HeadlessScreen(); }
+
+PointerState HeadlessScreen::readPointer()
+{
+    if (!reported) {
+        reported = true;
+    } else if (!script.empty() && script.front().kind == Step::Kind::move) {
+        current = script.front().pointer;
+        script.pop_front();
+    } else {
+        current.buttons &= ~kMouseButtons;  // nothing more scripted: let go
+    }
+    return current;
+}
+
+void HeadlessScreen::pumpOneStep(BackendEvents& events)
+{
+    if (script.empty()) {
+        if (openPopups > 0) events.keyDown(kEscapeKey);
+        return;
+    }
+    const Step step = script.front();
+    switch (step.kind) {
+    case Step::Kind::move:
+        // Time passes for a state nobody read; then the next one comes.
+        if (!reported) {
+            reported = true;
+            return;
+        }
+        current = step.pointer;
+        reported = false;
+        script.pop_front();
+        return;
+    case Step::Kind::press:
+        if (current.buttons & kMouseButtons) {
+            current.buttons &= ~kMouseButtons;
+            reported = false;
+            return;
+        }
+        script.pop_front();
+        current = step.pointer;
+        reported = false;
+        events.mouseDown(step.pointer);
+        return;
+    case Step::Kind::wheel:
+        script.pop_front();
+        current = step.pointer;
+        reported = false;
+        events.wheel(step.pointer, step.distance);
+        return;
+    case Step::Kind::key:
+        script.pop_front();
+        events.keyDown(step.key);
+        return;
+    }
+}
+
+HeadlessScreen& headlessScreen()
+{
+    static HeadlessScreen screen;
+    return screen;
+}
+
+class HeadlessPopupWindow final : public PopupWindow {
+public:
+    explicit HeadlessPopupWindow(const CRect& area) : index(headlessScreen().popupRecords.size())
+    {
+        HeadlessScreen& screen = headlessScreen();
+        screen.popupRecords.push_back({area, Framebuffer(area.width(), area.height()), true});
+        ++screen.openPopups;
+    }
+    ~HeadlessPopupWindow() override
+    {
+        HeadlessScreen& screen = headlessScreen();
+        // A reset while the pop-up was open leaves nothing to close.
+        if (index < screen.popupRecords.size() && screen.popupRecords[index].open) {
+            screen.popupRecords[index].open = false;
+            --screen.openPopups;
+        }
+    }
+
+    void present(const Framebuffer& pixels, const CRect& dirty) override
+    {
+        HeadlessScreen& screen = headlessScreen();
+        if (index >= screen.popupRecords.size()) return;
+        Framebuffer& target = screen.popupRecords[index].pixels;
+        const CRect area = dirty.intersection(target.bounds()).intersection(pixels.bounds());
+        for (int y = area.top; y < area.bottom; ++y)
+            std::copy(pixels.row(y) + area.left, pixels.row(y) + area.right, target.row(y) + area.left);
+    }
+
+private:
+    std::size_t index;
+};
+
+class HeadlessBackend final : public WindowBackend {
+public:
+    ~HeadlessBackend() override { close(); }
+
+    bool open(void* parentWindow, int width, int height, const char*) override
+    {
+        HeadlessScreen& screen = headlessScreen();
+        if (screen.openFails || width <= 0 || height <= 0) return false;
+        screen.windowPixels = Framebuffer(width, height);
+        screen.parent = parentWindow;
+        ++screen.windows;
+        isOpen = true;
+        return true;
+    }
+
+    void close() override
+    {
+        if (!isOpen) return;
+        isOpen = false;
+        --headlessScreen().windows;
+    }
+
+    void present(const Framebuffer& pixels, const CRect& dirty) override
+    {
+        HeadlessScreen& screen = headlessScreen();
+        Framebuffer& target = screen.windowPixels;
+        const CRect area = dirty.intersection(target.bounds()).intersection(pixels.bounds());
+        if (area.isEmpty()) return;
+        for (int y = area.top; y < area.bottom; ++y)
+            std::copy(pixels.row(y) + area.left, pixels.row(y) + area.right, target.row(y) + area.left);
+        screen.presentedAreas.push_back(area);
+    }
+
+    void pumpEvents(BackendEvents& events) override { headlessScreen().pumpOneStep(events); }
+    PointerState pointer() override { return headlessScreen().readPointer(); }
+
+    std::unique_ptr<PopupWindow> openPopup(const CRect& area) override
+    {
+        if (headlessScreen().popupsFail || area.isEmpty()) return nullptr;
+        return std::make_unique<HeadlessPopupWindow>(area);
+    }
+
+    void wait(int) override {}
+
+private:
+    bool isOpen = false;
+};
+
+std::unique_ptr<WindowBackend> createWindowBackend() { return std::make_unique<HeadlessBackend>(); }

@@ -1,0 +1,108 @@
+#include "platform/gui/controls.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gui/bitmap.h"
+#include "platform/gui/frame.h"
+
+CHorizontalSlider::CHorizontalSlider(const CRect& rect, CControlListener* owner, long controlTag, int leftmost,
+                                     int rightmost, CBitmap* handleBitmap, CBitmap* backgroundBitmap,
+                                     CPoint backgroundOffset, long sliderStyle)
+    : CControl(rect, owner, controlTag, backgroundBitmap), minPos(leftmost), maxPos(rightmost),
+      handle(handleBitmap), offset(backgroundOffset), style(sliderStyle | kHorizontal)
+{
+    if (handle) handle->remember();
+}
+
+CHorizontalSlider::~CHorizontalSlider()
+{
+    if (handle) handle->forget();
+}
+
+int CHorizontalSlider::handleLeft() const
+{
+    const float span = vmax - vmin;
+    float share = span > 0.0f ? (value - vmin) / span : 0.0f;
+    if (!(share >= 0.0f)) share = 0.0f;  // also NaN
+    share = std::min(share, 1.0f);
+    const int travelled = int(std::lround(share * float(maxPos - minPos)));
+    return (style & kRight) ? maxPos - travelled : minPos + travelled;
+}
+
+void CHorizontalSlider::draw(CDrawContext* context)
+{
+    if (background) {
+        if (transparent)
+            background->drawTransparent(context, size, offset);
+        else
+            background->draw(context, size, offset);
+    }
+    if (handle) {
+        // The handle never spills out of the control, even at the far end.
+        const CRect clip = context->getClipRect();
+        context->setClipRect(clip.intersection(size));
+        const int left = handleLeft();
+        const int top = size.top + (size.height() - handle->getHeight()) / 2;
+        handle->drawTransparent(context, {left, top, left + handle->getWidth(), top + handle->getHeight()});
+        context->setClipRect(clip);
+    }
+    setDirty(false);
+}
+
+void CHorizontalSlider::mouse(CDrawContext* context, CPoint& where)
+{
+    if (!mouseEnabled || !context) return;
+    long buttons = context->getMouseButtons();
+    if (!(buttons & kLButton)) return;
+    if (buttons & kControl) {
+        value = defaultValue;
+        if (listener) listener->valueChanged(context, this);
+        return;
+    }
+    const int range = maxPos - minPos;
+    if (range <= 0) return;
+    const float direction = (style & kRight) ? -1.0f : 1.0f;
+    const float span = vmax - vmin;
+
+    // Pressed beside the handle, its centre jumps under the pointer; pressed
+    // on it, it keeps its place under the pointer. From then on the value
+    // follows the pointer's movement from an anchor, taken again whenever
+    // Shift changes so the switch between speeds does not jump.
+    const int handleWidth = handle ? handle->getWidth() : 0;
+    const int left = handleLeft();
+    if (where.x < left || where.x >= left + handleWidth) {
+        const int jumpedLeft = where.x - handleWidth / 2;
+        const float share = float(jumpedLeft - minPos) / float(range);
+        value = vmin + span * ((style & kRight) ? 1.0f - share : share);
+        bounceValue();
+    }
+    float reported = -1.0f;
+    if (where.x >= left && where.x < left + handleWidth) reported = value;
+
+    if (frame) frame->beginEdit(tag);
+    CPoint pointer = where;
+    bool anchorFine = (buttons & kShift) != 0;
+    float anchorValue = value;
+    int anchorX = pointer.x;
+    for (;;) {
+        const bool fine = (buttons & kShift) != 0;
+        if (fine != anchorFine) {
+            anchorFine = fine;
+            anchorValue = value;
+            anchorX = pointer.x;
+        }
+        const float speed = fine ? 0.1f : 1.0f;
+        value = anchorValue + direction * span * speed * float(pointer.x - anchorX) / float(range);
+        bounceValue();
+        if (value != reported) {
+            reported = value;
+            if (listener) listener->valueChanged(context, this);
+        }
+        doIdleStuff();
+        buttons = context->getMouseButtons();
+        if (!(buttons & kLButton)) break;
+        context->getMouseLocation(pointer);
+    }
+    if (frame) frame->endEdit(tag);
+}

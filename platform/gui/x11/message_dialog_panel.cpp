@@ -1,0 +1,204 @@
+#include "platform/gui/x11/message_dialog_panel.h"
+
+#include <algorithm>
+
+#include "platform/gui/text.h"
+
+namespace {
+
+constexpr int kMargin = 20;
+constexpr int kMaxLineWidth = 420;
+constexpr int kMinWidth = 240;
+constexpr int kBandHeight = 46;  // the button band at the bottom
+constexpr int kButtonWidth = 84;
+constexpr int kButtonHeight = 26;
+constexpr int kButtonGap = 10;
+constexpr int kWaitMilliseconds = 20;
+
+constexpr CColor kTextGround {255, 255, 255};
+constexpr CColor kBandGround {240, 240, 240};
+constexpr CColor kTextColor {0, 0, 0};
+constexpr CColor kButtonBorder {173, 173, 173};
+constexpr CColor kDefaultBorder {0, 120, 215};
+constexpr CColor kButtonFace {225, 225, 225};
+constexpr CColor kPressedFace {204, 228, 247};
+
+constexpr int kEnterKey = 13;
+constexpr int kLineFeedKey = 10;
+
+// Breaks text at its line ends, then between words where a line would grow
+// past kMaxLineWidth; a word wider than that stays whole on a line of its own.
+std::vector<std::string> wrap(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string paragraph = text.substr(start, end - start);
+        std::erase(paragraph, '\r');
+        std::string line;
+        std::size_t word = 0;
+        while (word < paragraph.size()) {
+            std::size_t wordEnd = paragraph.find(' ', word);
+            if (wordEnd == std::string::npos) wordEnd = paragraph.size();
+            const std::string piece = paragraph.substr(word, wordEnd - word);
+            const std::string longer = line.empty() ? piece : line + ' ' + piece;
+            if (!line.empty() && textWidth(longer) > kMaxLineWidth) {
+                lines.push_back(line);
+                line = piece;
+            } else {
+                line = longer;
+            }
+            word = wordEnd + 1;
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+void drawButton(Framebuffer& target, const MessageDialogButton& button, bool isDefault, bool pressed)
+{
+    const CRect all = target.bounds();
+    target.fill(button.area, isDefault ? kDefaultBorder : kButtonBorder, all);
+    const int border = isDefault ? 2 : 1;
+    const CRect face {button.area.left + border, button.area.top + border, button.area.right - border,
+                      button.area.bottom - border};
+    target.fill(face, pressed ? kPressedFace : kButtonFace, all);
+    drawTextInBox(target, all, button.area, button.label, kTextColor);
+}
+
+// Records the first left press on a button, the first key, and whether
+// anything needs presenting again.
+class DialogInput final : public BackendEvents {
+public:
+    explicit DialogInput(const MessageDialogPanel& panel) : panel(panel) {}
+
+    void mouseDown(const PointerState& press) override
+    {
+        if (pressed < 0 && (press.buttons & kLButton)) pressed = panel.buttonAt(press.where);
+    }
+    void wheel(const PointerState&, float) override {}
+    void keyDown(int key) override
+    {
+        if (!answer) answer = panel.answerForKey(key);
+    }
+    void exposed(const CRect&) override { exposedAny = true; }
+
+    const MessageDialogPanel& panel;
+    int pressed = -1;
+    std::optional<MessageAnswer> answer;
+    bool exposedAny = false;
+};
+
+// Holds the button down while the pointer stays on it; releasing on it answers.
+std::optional<MessageAnswer> trackPress(WindowBackend& window, const MessageDialogPanel& panel,
+                                        Framebuffer& pixels, int index)
+{
+    const MessageDialogButton& button = panel.buttons()[std::size_t(index)];
+    bool shownPressed = false;
+    for (bool first = true;; first = false) {
+        const PointerState now = window.pointer();
+        const bool inside = button.area.contains(now.where);
+        if (!(now.buttons & kLButton)) return inside ? std::optional(button.answer) : std::nullopt;
+        DialogInput ignored(panel);
+        window.pumpEvents(ignored);
+        if (first || inside != shownPressed || ignored.exposedAny) {
+            shownPressed = inside;
+            panel.draw(pixels, inside ? index : -1);
+            window.present(pixels, pixels.bounds());
+        }
+        window.wait(kWaitMilliseconds);
+    }
+}
+
+}  // namespace
+
+MessageDialogPanel::MessageDialogPanel(const std::string& text, MessageButtons buttons) : textLines(wrap(text))
+{
+    const GlyphFace& face = normalFont();
+    int widest = 0;
+    for (const std::string& line : textLines) widest = std::max(widest, textWidth(line));
+    const int buttonCount = buttons == MessageButtons::ok ? 1 : 2;
+    const int buttonsWidth = buttonCount * kButtonWidth + (buttonCount - 1) * kButtonGap;
+    panelWidth = std::max({kMinWidth, widest + 2 * kMargin, buttonsWidth + 2 * kMargin});
+    textBottom = kMargin + int(textLines.size()) * face.lineHeight + kMargin;
+    panelHeight = textBottom + kBandHeight;
+
+    const int top = textBottom + (kBandHeight - kButtonHeight) / 2;
+    int left = (panelWidth - buttonsWidth) / 2;
+    auto add = [&](const char* label, MessageAnswer answer) {
+        buttonList.push_back({{left, top, left + kButtonWidth, top + kButtonHeight}, label, answer});
+        left += kButtonWidth + kButtonGap;
+    };
+    if (buttons == MessageButtons::ok) {
+        add("OK", MessageAnswer::ok);
+    } else {
+        add("Yes", MessageAnswer::yes);
+        add("No", MessageAnswer::no);
+    }
+}
+
+void MessageDialogPanel::draw(Framebuffer& target, int pressed) const
+{
+    const CRect all = target.bounds();
+    target.fill({0, 0, panelWidth, textBottom}, kTextGround, all);
+    target.fill({0, textBottom, panelWidth, panelHeight}, kBandGround, all);
+    const GlyphFace& face = normalFont();
+    int baseline = kMargin + face.ascent;
+    for (const std::string& line : textLines) {
+        drawTextAt(target, all, kMargin, baseline, line, kTextColor);
+        baseline += face.lineHeight;
+    }
+    for (std::size_t i = 0; i < buttonList.size(); ++i) drawButton(target, buttonList[i], i == 0, int(i) == pressed);
+}
+
+int MessageDialogPanel::buttonAt(CPoint where) const
+{
+    for (std::size_t i = 0; i < buttonList.size(); ++i)
+        if (buttonList[i].area.contains(where)) return int(i);
+    return -1;
+}
+
+std::optional<MessageAnswer> MessageDialogPanel::answerForKey(int key) const
+{
+    const bool question = buttonList.size() == 2;
+    switch (key) {
+    case kEnterKey:
+    case kLineFeedKey:
+    case ' ': return buttonList.front().answer;
+    case kEscapeKey: return buttonList.back().answer;
+    case 'y':
+    case 'Y': return question ? std::optional(MessageAnswer::yes) : std::nullopt;
+    case 'n':
+    case 'N': return question ? std::optional(MessageAnswer::no) : std::nullopt;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<MessageAnswer> runMessageDialog(WindowBackend& window, const MessageDialogPanel& panel,
+                                              const std::string& caption)
+{
+    if (!window.open(nullptr, panel.width(), panel.height(), caption.c_str())) return std::nullopt;
+    Framebuffer pixels(panel.width(), panel.height());
+    panel.draw(pixels);
+    window.present(pixels, pixels.bounds());
+    std::optional<MessageAnswer> answer;
+    while (!answer) {
+        DialogInput input(panel);
+        window.pumpEvents(input);
+        if (input.answer) {
+            answer = input.answer;
+        } else if (input.pressed >= 0) {
+            answer = trackPress(window, panel, pixels, input.pressed);
+            panel.draw(pixels);
+            window.present(pixels, pixels.bounds());
+        } else {
+            if (input.exposedAny) window.present(pixels, pixels.bounds());
+            window.wait(kWaitMilliseconds);
+        }
+    }
+    window.close();
+    return answer;
+}

@@ -1,0 +1,91 @@
+// The back-end on X11: a child window of the host's window (or a top-level
+// window for our dialogs) on a connection of its own, so nothing we do can
+// disturb the host's connection and no Xlib locking is needed: every call
+// comes from the user-interface thread. Pop-ups are override-redirect windows
+// that grab the pointer and the keyboard while they are open.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/gui/window_backend.h"
+#include "platform/gui/x11/x_surface.h"
+#include "platform/gui/x11/xlib_functions.h"
+
+class X11Popup;
+
+class X11WindowBackend final : public WindowBackend {
+public:
+    struct Options {
+        bool allowSharedMemory = true;  // MIT-SHM when the server can use it
+    };
+
+    X11WindowBackend() : X11WindowBackend(Options {}) {}
+    explicit X11WindowBackend(Options options) : options(options) {}
+    ~X11WindowBackend() override { close(); }
+
+    // User-interface thread, like every member.
+    bool open(void* parent, int width, int height, const char* title) override;
+    void close() override;
+    void present(const Framebuffer& pixels, const CRect& dirty) override;
+    void pumpEvents(BackendEvents& events) override;
+    PointerState pointer() override;
+    std::unique_ptr<PopupWindow> openPopup(const CRect& area) override;
+    void wait(int milliseconds) override;
+
+    // Any thread, after a modal dialog of ours was answered: presses and keys
+    // that reached the other windows while it was open are dropped at their
+    // next pump instead of acting late.
+    static void modalDialogEnded();
+
+    // What the window is made of, for tests and diagnostics.
+    Window windowId() const { return window; }
+    bool usesSharedMemory() const { return surface && surface->usesSharedMemory(); }
+
+private:
+    friend class X11Popup;
+
+    Window createWindow(Window parent, const CRect& area, bool overrideRedirect, long eventMask);
+    void describeTopLevel(const char* title, int width, int height);
+    void grabInput(Window target);
+    void forgetPopup(X11Popup* popup);
+    void dispatch(const XEvent& event, BackendEvents& events, bool takeInput);
+    void release();
+
+    Options options;
+    const XlibFunctions* x = nullptr;
+    Display* display = nullptr;
+    int screen = 0;
+    Visual* visual = nullptr;
+    Colormap colormap = 0;
+    bool ownColormap = false;
+    Window window = 0;
+    GC gc = nullptr;
+    Atom deleteWindowAtom = 0;
+    std::unique_ptr<XSurface> surface;
+    std::vector<X11Popup*> popups;  // open order; the last one holds the grabs
+    PointerState lastPointer;
+    unsigned modalDialogsSeen = 0;
+};
+
+class X11Popup final : public PopupWindow {
+public:
+    X11Popup(X11WindowBackend& owner, Window window, const CRect& area, std::unique_ptr<XSurface> surface)
+        : owner(&owner), window(window), area(area), surface(std::move(surface))
+    {
+    }
+    ~X11Popup() override;  // closes the window and hands the grabs back
+
+    // User-interface thread.
+    void present(const Framebuffer& pixels, const CRect& dirty) override;
+
+    Window windowId() const { return window; }
+
+private:
+    friend class X11WindowBackend;
+
+    X11WindowBackend* owner;  // null once the owner has closed
+    Window window;
+    CRect area;  // main-window coordinates
+    std::unique_ptr<XSurface> surface;
+};

@@ -1,0 +1,39 @@
+// The Xlib functions the X11 back-end calls, found in libX11 (and MIT-SHM's
+// in libXext) when first needed. The module is not linked against either
+// library, so it loads and scans where there is no X at all; the editor then
+// simply fails to open. The headers only supply the types.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+#define VEXMORA_XLIB_FUNCTIONS(F)                                                                         \
+    F(XOpenDisplay) F(XCloseDisplay) F(XSetErrorHandler) F(XSync) F(XFlush) F(XPending) F(XNextEvent)   \
+    F(XFree) F(XInternAtom) F(XMatchVisualInfo) F(XCreateColormap) F(XFreeColormap) F(XCreateWindow)     \
+    F(XDestroyWindow) F(XMapRaised) F(XGetWindowAttributes) F(XTranslateCoordinates) F(XQueryPointer)    \
+    F(XStoreName) F(XChangeProperty) F(XSetWMProtocols) F(XAllocSizeHints) F(XSetWMNormalHints)          \
+    F(XCreateGC) F(XFreeGC) F(XCreateImage) F(XPutImage) F(XGrabPointer) F(XUngrabPointer)               \
+    F(XGrabKeyboard) F(XUngrabKeyboard) F(XLookupString)
+
+#define VEXMORA_XSHM_FUNCTIONS(F) F(XShmQueryExtension) F(XShmCreateImage) F(XShmAttach) F(XShmDetach) F(XShmPutImage)
+
+// Each member carries the name of the library function it points to.
+struct XlibFunctions {
+#define VEXMORA_XLIB_MEMBER(name) decltype(&::name) name = nullptr;
+    VEXMORA_XLIB_FUNCTIONS(VEXMORA_XLIB_MEMBER)
+    // Null, all of them, when libXext or its MIT-SHM part is missing.
+    VEXMORA_XSHM_FUNCTIONS(VEXMORA_XLIB_MEMBER)
+#undef VEXMORA_XLIB_MEMBER
+
+    bool hasSharedMemory() const { return XShmPutImage != nullptr; }
+};
+
+// Loads the functions from the libraries of these names (xextName may be
+// null); false, with nothing kept loaded, when any Xlib function is missing.
+bool loadXlibFunctions(XlibFunctions& functions, const char* x11Name, const char* xextName);
+
+// The process's one table, loaded on first use and kept for the process's
+// life (unloading libX11 under a host that may use it too is never safe);
+// null when libX11 cannot be loaded. User-interface thread.
+const XlibFunctions* xlib();

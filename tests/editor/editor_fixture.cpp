@@ -1,0 +1,82 @@
+#include "editor_fixture.h"
+
+#include "editor/midi_learn_view.h"
+
+CPoint centreOf(const CRect& rect) { return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
+
+void clickAndHold(CPoint where, long buttons)
+{
+    headlessScreen().press(where, buttons);
+    headlessScreen().move(where, buttons);
+    headlessScreen().release(where, buttons);
+}
+
+void playMidi(EffectPlugin& effect, int controller, int value)
+{
+    VstMidiEvent message{};
+    message.type = kVstMidiType;
+    message.byteSize = sizeof message;
+    message.midiData[0] = char(controller < 0 ? 0xC0 : 0xB0);
+    message.midiData[1] = char(controller < 0 ? value : controller);
+    message.midiData[2] = char(value);
+    VstEvents events{1, 0, {reinterpret_cast<VstEvent*>(&message), nullptr}};
+    effect.processEvents(&events);
+    float left[16] = {}, right[16] = {}, outLeft[16] = {}, outRight[16] = {};
+    float* inputs[2] = {left, right};
+    float* outputs[2] = {outLeft, outRight};
+    effect.processReplacing(inputs, outputs, 16);
+}
+
+void EditorTest::SetUp()
+{
+    fakeSystem().reset();
+    headlessScreen().reset();
+    RecordingHost::reset();
+    effect = (new EffectPlugin(RecordingHost::callback))->getAeffect();
+}
+
+void EditorTest::TearDown()
+{
+    dispatch(effClose);
+    headlessScreen().reset();
+    fakeSystem().reset();
+}
+
+VstIntPtr EditorTest::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
+{
+    return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+}
+
+EffectPlugin& EditorTest::plugin() const
+{
+    return *static_cast<EffectPlugin*>(static_cast<AudioEffect*>(effect->object));
+}
+
+EffectEditor& EditorTest::editor() const { return *plugin().effectEditor(); }
+
+CFrame& EditorTest::frame() const { return *editor().getFrame(); }
+
+bool EditorTest::openEditor()
+{
+    const bool opened = dispatch(effEditOpen, 0, 0, &hostWindow) == 1;
+    idle();
+    return opened;
+}
+
+void EditorTest::play()
+{
+    playScript([this] { idle(); });
+    idle();  // news that the last step left is applied and drawn
+}
+
+Automation EditorTest::takeAutomation()
+{
+    Automation found;
+    const std::vector<HostCall>& calls = RecordingHost::calls();
+    for (; automationSeen < calls.size(); ++automationSeen)
+        if (calls[automationSeen].opcode == audioMasterAutomate)
+            found.emplace_back(calls[automationSeen].index, calls[automationSeen].opt);
+    return found;
+}
+
+CControl& EditorTest::control(int index) const { return *editor().controlRecord(index).control; }

@@ -1,0 +1,59 @@
+// One effect as a host holds it, with its editor opened on the headless
+// back-end: the host's calls go through the record and the dispatcher, the
+// user's presses and wheel steps through the headless screen's script.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "editor/effect_editor.h"
+#include "platform/gui/frame.h"
+#include "platform/gui/headless/headless_backend.h"
+#include "platform/system/fake/fake_system.h"
+#include "plugin/effect_plugin.h"
+#include "recording_host.h"
+
+using Automation = std::vector<std::pair<VstInt32, float>>;
+
+CPoint centreOf(const CRect& rect);
+
+// A press that is still held when read a second time: the headless screen
+// moves on with every reading, and an overlay reads the buttons before the
+// control it covers reads them again, as a user's press lasts across both.
+void clickAndHold(CPoint where, long buttons = kLButton);
+
+// One block of audio as the host's audio thread runs it, with a control
+// change (controller 0-127, value) or a program change (controller -1) at
+// its start.
+void playMidi(EffectPlugin& effect, int controller, int value);
+
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                       float opt = 0.0f);
+    EffectPlugin& plugin() const;
+    EffectEditor& editor() const;
+    CFrame& frame() const;
+
+    bool openEditor();  // through the dispatcher, then one idle
+    void idle() { dispatch(effEditIdle); }
+    // Plays the headless script through the host's idle calls.
+    void play();
+    // The automation the host received since the last call, in order.
+    Automation takeAutomation();
+    // The control of parameter i and its overlay.
+    CControl& control(int index) const;
+
+    std::uint32_t shown(int x, int y) const { return headlessScreen().window().pixel(x, y); }
+
+    AEffect* effect = nullptr;
+    int hostWindow = 0;
+
+private:
+    std::size_t automationSeen = 0;
+};

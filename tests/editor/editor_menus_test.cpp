@@ -1,0 +1,207 @@
+// The menu button's menus: their entries, marks and columns, the values
+// their choices send, and the about view they show.
+#include <string>
+
+#include "editor/about_view.h"
+#include "editor_fixture.h"
+#include "platform/gui/bitmap.h"
+#include "platform/gui/menu_popup.h"
+#include "platform/gui/option_menu.h"
+
+namespace {
+
+constexpr CRect kMenuButton{11, 0, 40, 21};
+constexpr CPoint kMenuCorner{11, 21};  // the command menu's pop-up opens below the button
+
+enum CommandEntry { kAboutEntry = 0, kVolumeEntry = 5, kAutoGlideEntry = 6, kSeparatorEntry = 7, kPresetsEntry = 8 };
+
+class EditorMenusTest : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        ASSERT_TRUE(openEditor());
+        takeAutomation();
+    }
+
+    CRect commandCell(int entry) const { return layoutMenu(*editor().getCommandMenu(), kMenuCorner).cells[entry]; }
+
+    // Opens the command menu and hovers entry, so that its submenu opens;
+    // answers where the submenu's pop-up lies.
+    CRect submenuArea(int entry)
+    {
+        headlessScreen().click(centreOf(kMenuButton));
+        headlessScreen().move(centreOf(commandCell(entry)), 0);
+        play();  // the script runs out with the pop-ups open: Escape closes them
+        const auto& popups = headlessScreen().popups();
+        return popups.size() >= 2 ? popups.back().area : CRect{};
+    }
+
+    void chooseFromSubmenu(int entry, COptionMenu& submenu, int choice)
+    {
+        const CRect area = submenuArea(entry);
+        headlessScreen().click(centreOf(kMenuButton));
+        headlessScreen().move(centreOf(commandCell(entry)), 0);
+        headlessScreen().click(centreOf(layoutMenu(submenu, {area.left, area.top}).cells[choice]));
+        play();
+    }
+
+    void chooseCommand(int entry)
+    {
+        headlessScreen().click(centreOf(kMenuButton));
+        headlessScreen().click(centreOf(commandCell(entry)));
+        play();
+    }
+};
+
+TEST_F(EditorMenusTest, MenusHoldTheirEntriesStylesAndMarks)
+{
+    COptionMenu& command = *editor().getCommandMenu();
+    const char* const expected[] = {"About",  "Default",   "MidiForget", "LoadFactory", "SavePresets",
+                                    "Volume", "AutoGlide", "-",          "Presets"};
+    ASSERT_EQ(command.getNbEntries(), 9);
+    for (int i = 0; i < 9; ++i) EXPECT_STREQ(command.getEntry(i), expected[i]) << i;
+    EXPECT_TRUE(command.isSeparator(kSeparatorEntry));
+    EXPECT_EQ(command.getSubMenu(kVolumeEntry), editor().getVolumeMenu());
+    EXPECT_EQ(command.getSubMenu(kAutoGlideEntry), editor().getAutoGlideMenu());
+    EXPECT_EQ(command.getSubMenu(kPresetsEntry), editor().getPresetsMenu());
+    EXPECT_EQ(command.getStyle(), 0x1A00);
+    EXPECT_FALSE(command.isCheckEntry(0));
+
+    const struct {
+        COptionMenu* menu;
+        long tag;
+        std::vector<std::string> entries;
+    } submenus[] = {{editor().getVolumeMenu(), kVolumeMenuIndex, {"High", "Normal", "Soft"}},
+                    {editor().getAutoGlideMenu(), kAutoGlideIndex, {"Off", "On"}}};
+    for (const auto& s : submenus) {
+        SCOPED_TRACE(s.tag);
+        EXPECT_EQ(s.menu->getTag(), s.tag);
+        EXPECT_EQ(s.menu->getStyle(), 0x1E00);
+        EXPECT_EQ(s.menu->getViewSize(), kMenuButton);
+        ASSERT_EQ(s.menu->getNbEntries(), long(s.entries.size()));
+        for (std::size_t i = 0; i < s.entries.size(); ++i) EXPECT_EQ(s.menu->getEntry(long(i)), s.entries[i]);
+        EXPECT_TRUE(s.menu->isCheckEntry(0)) << "the effect answers 0 for both indices";
+        EXPECT_EQ(s.menu->getSubMenu(0), nullptr);
+        EXPECT_EQ(s.menu->getFrame(), nullptr) << "submenus are never placed in the frame";
+    }
+
+    COptionMenu& presets = *editor().getPresetsMenu();
+    EXPECT_EQ(presets.getTag(), kPresetsIndex);
+    EXPECT_EQ(presets.getStyle(), 0x1E00);
+    ASSERT_EQ(presets.getNbEntries(), 128);
+    EXPECT_EQ(presets.getNbItemsPerColumn(), 32);
+    for (int i : {0, 31, 32, 127}) {
+        char name[kNameTextSize];
+        plugin().programNameAt(i, name);
+        EXPECT_EQ(presets.getEntry(i), std::to_string(i + 1) + " " + name);
+    }
+    EXPECT_TRUE(presets.isCheckEntry(0));
+    dispatch(effSetProgram, 0, 41);
+    idle();
+    EXPECT_TRUE(presets.isCheckEntry(41));
+    EXPECT_FALSE(presets.isCheckEntry(0));
+}
+
+TEST_F(EditorMenusTest, TheProgramsMenuOpensInFourColumnsAndSelectsTheChosenProgram)
+{
+    COptionMenu& presets = *editor().getPresetsMenu();
+    const CRect area = submenuArea(kPresetsEntry);
+    const MenuLayout layout = layoutMenu(presets, {area.left, area.top});
+    EXPECT_EQ(layout.area, area);
+    EXPECT_EQ(layout.cells[0].left, layout.cells[31].left);
+    EXPECT_LT(layout.cells[31].left, layout.cells[32].left);
+    EXPECT_LT(layout.cells[64].left, layout.cells[96].left);
+    EXPECT_EQ(layout.cells[96].left, layout.cells[127].left);
+    EXPECT_GT(area.bottom, 399) << "the pop-up reaches past the editor";
+    takeAutomation();
+
+    chooseFromSubmenu(kPresetsEntry, presets, 70);
+    EXPECT_EQ(takeAutomation(), (Automation{{kPresetsIndex, 70.0f}}));
+    EXPECT_EQ(plugin().getProgram(), 70);
+    EXPECT_TRUE(presets.isCheckEntry(70));
+}
+
+TEST_F(EditorMenusTest, VolumeAndAutoGlideChoicesTravelAsTheirEntryIndex)
+{
+    chooseFromSubmenu(kVolumeEntry, *editor().getVolumeMenu(), 2);
+    chooseFromSubmenu(kAutoGlideEntry, *editor().getAutoGlideMenu(), 1);
+    EXPECT_EQ(takeAutomation(), (Automation{{kVolumeMenuIndex, 2.0f}, {kAutoGlideIndex, 1.0f}}));
+    EXPECT_EQ(plugin().autoGlideValue(), 1.0f);
+    EXPECT_TRUE(editor().getVolumeMenu()->isCheckEntry(2));
+}
+
+TEST_F(EditorMenusTest, CommandsTravelAsTheirEntryIndexAndAskTheirQuestion)
+{
+    const char* const questions[] = {"Save Actual Values as Defaults?", "Forget Learned MidiCC?",
+                                     "Reload Factory Presets?", "Save Current Presets as Factory?"};
+    for (int entry = 1; entry <= 4; ++entry) {
+        SCOPED_TRACE(entry);
+        fakeSystem().messages.clear();
+        chooseCommand(entry);  // answered No: nothing more happens
+        EXPECT_EQ(takeAutomation(), (Automation{{kCommandIndex, float(entry)}}));
+        ASSERT_EQ(fakeSystem().messages.size(), 1u);
+        EXPECT_EQ(fakeSystem().messages[0].text, questions[entry - 1]);
+        EXPECT_EQ(fakeSystem().messages[0].caption, "Warning!");
+        EXPECT_FALSE(frame().isChild(editor().getAboutView()));
+    }
+}
+
+TEST_F(EditorMenusTest, AboutIsModalUntilAClickOnItHidesIt)
+{
+    const Framebuffer before = headlessScreen().window();
+    const float mix = control(kMix).getValue();
+    chooseCommand(kAboutEntry);
+    EXPECT_EQ(takeAutomation(), (Automation{{kCommandIndex, 0.0f}}));
+    AboutView* about = editor().getAboutView();
+    ASSERT_TRUE(frame().isChild(about));
+    EXPECT_EQ(frame().getModalView(), about);
+    // The picture covers the upper 363 rows; below them the skin stays.
+    const CBitmap picture(178);
+    for (int y : {0, 120, 362})
+        for (int x : {0, 337, 674}) EXPECT_EQ(shown(x, y), picture.pixels().pixel(x, y)) << x << "," << y;
+    for (int x : {0, 337, 674}) EXPECT_EQ(shown(x, 380), before.pixel(x, 380));
+    // The version line in yellow.
+    int yellow = 0;
+    for (int y = 238; y < 252; ++y)
+        for (int x = 54; x < 200; ++x) yellow += shown(x, y) == CColor{244, 243, 4}.pixel();
+    EXPECT_GT(yellow, 20);
+
+    // Slider 9's visible part below the view takes no click.
+    const float dry = control(kDry).getValue();
+    clickAndHold({400, 364});
+    play();
+    EXPECT_EQ(control(kDry).getValue(), dry);
+    EXPECT_TRUE(takeAutomation().empty());
+    EXPECT_EQ(frame().getModalView(), about);
+
+    // Automation meanwhile moves a slider; it shows once the view is gone. A
+    // click on the switch under the view is the view's, not the switch's.
+    effect->setParameter(effect, kMix, 1.0f);
+    const float fix = control(kFix).getValue();
+    clickAndHold(centreOf(control(kFix).getViewSize()));
+    play();
+    EXPECT_EQ(control(kFix).getValue(), fix);
+    EXPECT_EQ(takeAutomation(), (Automation{{kAboutIndex, 1.0f}}));
+    EXPECT_FALSE(frame().isChild(about));
+    EXPECT_EQ(frame().getModalView(), nullptr);
+    EXPECT_NE(shown(600, 135), before.pixel(600, 135)) << "slider 3's handle moved to the right end";
+    effect->setParameter(effect, kMix, mix);
+    idle();
+    EXPECT_TRUE(headlessScreen().window().data() == before.data()) << "everything the view covered is drawn again";
+
+    // Shown again, and hidden by a press that is dragged off it before release.
+    chooseCommand(kAboutEntry);
+    ASSERT_EQ(frame().getModalView(), about);
+    headlessScreen().press({300, 200});
+    headlessScreen().move({300, 200});
+    headlessScreen().move({300, 390});
+    headlessScreen().release({300, 390});
+    play();
+    EXPECT_EQ(frame().getModalView(), nullptr);
+    EXPECT_EQ(takeAutomation(), (Automation{{kCommandIndex, 0.0f}, {kAboutIndex, 1.0f}, {kAboutIndex, 0.0f}}));
+    EXPECT_EQ(RecordingHost::count(audioMasterBeginEdit), RecordingHost::count(audioMasterEndEdit))
+        << "every gesture begun on the view is ended, though the view left the frame";
+}
+
+}  // namespace

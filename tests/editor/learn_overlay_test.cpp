@@ -1,0 +1,174 @@
+// The learn overlays: presses that pass through to the controls, the learn
+// menu of a right press, wheel steps, and the keyboard that moves nothing.
+#include <initializer_list>
+
+#include "editor/midi_learn_view.h"
+#include "editor_fixture.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/menu_popup.h"
+#include "platform/gui/option_menu.h"
+
+namespace {
+
+constexpr VstInt32 kWheelSelector = 0x73744341;  // "stCA"
+constexpr VstInt32 kWheelCode = 0x57686565;      // "Whee"
+constexpr CPoint kOnMix{200, 135};
+constexpr CPoint kOnFix{19, 65};
+
+class LearnOverlayTest : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        ASSERT_TRUE(openEditor());
+        takeAutomation();
+    }
+
+    // Where the learn menu of a right press at where lies with these entries.
+    static MenuLayout learnMenuLayout(CPoint where, std::initializer_list<const char*> entries)
+    {
+        COptionMenu menu({where.x, where.y, where.x + 1, where.y + 1}, nullptr, 0, nullptr, nullptr, 0x1601);
+        for (const char* entry : entries) menu.addEntry(entry);
+        return layoutMenu(menu, {where.x, where.y + 1});
+    }
+
+    VstIntPtr wheel(CPoint where, float distance, long modifiers = 0)
+    {
+        headlessScreen().setPointer(where, modifiers);
+        return dispatch(effVendorSpecific, kWheelSelector, kWheelCode, nullptr, distance);
+    }
+};
+
+TEST_F(LearnOverlayTest, TheLearnMenuArmsAParameterWhoseNextControllerIsLearned)
+{
+    const float mix = control(kMix).getValue();
+    const MenuLayout menu = learnMenuLayout(kOnMix, {"MidiLearn"});
+    headlessScreen().click(kOnMix, kRButton);
+    headlessScreen().click(centreOf(menu.cells[0]));
+    play();
+    ASSERT_EQ(headlessScreen().popups().size(), 1u);
+    EXPECT_EQ(headlessScreen().popups()[0].area, menu.area) << "one entry, \"MidiLearn\"";
+    EXPECT_EQ(takeAutomation(), (Automation{{kLearnIndex, 3.0f}}));
+    EXPECT_EQ(plugin().pendingLearnTarget(), kMix);
+    EXPECT_EQ(control(kMix).getValue(), mix) << "a right press never moves the control";
+    EXPECT_EQ(frame().getNbViews(), 2 * kNumParameters + 1) << "the menu is gone from the frame";
+
+    playMidi(plugin(), 21, 127);
+    EXPECT_EQ(plugin().bankImage().parameters[kMix].midiCc, 21);
+    idle();
+    EXPECT_EQ(editor().controlRecord(kMix).learnView->getController(), 21);
+    EXPECT_EQ(control(kMix).getValue(), 1.0f) << "the learning message moves it at once";
+}
+
+TEST_F(LearnOverlayTest, WithAControllerTheMenuOffersANewLearnOrForgettingIt)
+{
+    playMidi(plugin(), 0, 0);  // no learn pending: nothing
+    plugin().setParameter(kLearnIndex, float(kMix));
+    playMidi(plugin(), 21, 64);
+    idle();
+    takeAutomation();
+    const MenuLayout menu = learnMenuLayout(kOnMix, {"MidiLearn New", "Forget CC 21"});
+
+    // Closed without a choice: nothing is sent.
+    headlessScreen().click(kOnMix, kRButton);
+    headlessScreen().click({5, 390});
+    play();
+    ASSERT_EQ(headlessScreen().popups().size(), 1u);
+    EXPECT_EQ(headlessScreen().popups()[0].area, menu.area) << "\"MidiLearn New\" and \"Forget CC 21\"";
+    EXPECT_TRUE(takeAutomation().empty());
+    EXPECT_EQ(plugin().bankImage().parameters[kMix].midiCc, 21);
+
+    const struct {
+        int entry;
+        float sent;
+    } cases[] = {{0, 3.0f}, {1, 1003.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        headlessScreen().click(kOnMix, kRButton);
+        headlessScreen().click(centreOf(menu.cells[std::size_t(c.entry)]));
+        play();
+        EXPECT_EQ(takeAutomation(), (Automation{{kLearnIndex, c.sent}}));
+    }
+    EXPECT_EQ(plugin().bankImage().parameters[kMix].midiCc, 0);
+    EXPECT_EQ(editor().controlRecord(kMix).learnView->getController(), 0);
+    EXPECT_EQ(plugin().pendingLearnTarget(), kMix) << "the new learn stays pending";
+}
+
+TEST_F(LearnOverlayTest, LeftPressesPassThroughMiddleOnesDoNothingRightOnesOpenTheMenu)
+{
+    const float mix = control(kMix).getValue();
+    clickAndHold(kOnMix, kMButton);
+    clickAndHold(kOnFix, kMButton);
+    play();
+    EXPECT_TRUE(takeAutomation().empty());
+    EXPECT_TRUE(headlessScreen().popups().empty());
+    EXPECT_EQ(control(kMix).getValue(), mix);
+
+    clickAndHold(kOnFix);
+    headlessScreen().click(kOnFix, kRButton);  // the learn menu, closed by the script's end
+    play();
+    EXPECT_EQ(takeAutomation(), (Automation{{kFix, 1.0f}}));
+    EXPECT_EQ(headlessScreen().popups().size(), 1u);
+    EXPECT_EQ(control(kFix).getValue(), 1.0f);
+
+    // A drag on the slider reports while it moves, under the slider's tag;
+    // Control with the press sets the default, 0.5.
+    headlessScreen().press({100, 135});
+    headlessScreen().move({100, 135});
+    headlessScreen().move({400, 135});
+    headlessScreen().release({400, 135});
+    play();
+    const Automation dragged = takeAutomation();
+    ASSERT_FALSE(dragged.empty());
+    for (const auto& [tag, value] : dragged) EXPECT_EQ(tag, kMix);
+    EXPECT_EQ(dragged.back().second, control(kMix).getValue());
+    EXPECT_EQ(plugin().getParameter(kMix), control(kMix).getValue());
+
+    clickAndHold({500, 135}, kLButton | kControl);
+    play();
+    EXPECT_EQ(takeAutomation(), (Automation{{kMix, 0.5f}}));
+}
+
+TEST_F(LearnOverlayTest, WheelStepsMoveTheControlAndAreReportedEvenAtTheEnds)
+{
+    const struct {
+        int parameter;
+        CPoint where;
+        float start, distance;
+        long modifiers;
+        float expected;
+    } cases[] = {
+        {kMix, kOnMix, 0.95f, 1.0f, 0, 1.0f},       {kMix, kOnMix, 1.0f, 1.0f, 0, 1.0f},
+        {kMix, kOnMix, 0.5f, 1.0f, kShift, 0.51f},  {kMix, kOnMix, 0.05f, -1.0f, 0, 0.0f},
+        {kMix, kOnMix, 0.5f, -2.0f, 0, 0.3f},       {kFix, kOnFix, 0.0f, 1.0f, 0, 1.0f},
+        {kFix, kOnFix, 1.0f, 1.0f, 0, 1.0f},        {kFix, kOnFix, 1.0f, -1.0f, 0, 0.0f},
+        {kFix, kOnFix, 0.0f, 1.0f, kShift, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.parameter << " from " << c.start << " by " << c.distance);
+        effect->setParameter(effect, c.parameter, c.start);
+        idle();
+        EXPECT_EQ(wheel(c.where, c.distance, c.modifiers), 1);
+        const Automation reported = takeAutomation();
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_EQ(reported[0].first, c.parameter);
+        EXPECT_NEAR(reported[0].second, c.expected, 1e-6f);
+        EXPECT_NEAR(control(c.parameter).getValue(), c.expected, 1e-6f);
+        EXPECT_NEAR(plugin().getParameter(c.parameter), c.expected, 1e-6f);
+    }
+    EXPECT_EQ(wheel({5, 390}, 1.0f), 0) << "no control under the pointer";
+    EXPECT_TRUE(takeAutomation().empty());
+}
+
+TEST_F(LearnOverlayTest, TheKeyboardMovesNothing)
+{
+    const float mix = control(kMix).getValue();
+    EXPECT_EQ(dispatch(effEditKeyDown, '+', 0, nullptr, 0.0f), 0);
+    for (int key : {int('+'), int('-'), int(' '), kEscapeKey}) headlessScreen().key(key);
+    headlessScreen().setPointer(kOnMix);
+    play();
+    EXPECT_TRUE(takeAutomation().empty());
+    EXPECT_EQ(control(kMix).getValue(), mix);
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#include "tests/gui_x11/virtual_display.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kStartMilliseconds = 15000;
+
+// Registered once for every test program that links this file.
+[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new VirtualDisplay);
+
+}  // namespace
+
+void VirtualDisplay::SetUp()
+{
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    server = ::fork();
+    ASSERT_GE(server, 0);
+    if (server == 0) {
+        // A test program that dies (an X error ends it, for one) takes its server along.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        ::close(pipeEnds[0]);
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, STDOUT_FILENO);
+        ::dup2(quiet, STDERR_FILENO);
+        const std::string fd = std::to_string(pipeEnds[1]);
+        // -displayfd: the server picks a free display and writes its number once it accepts clients.
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                 "-noreset", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    std::string number;
+    pollfd readable {pipeEnds[0], POLLIN, 0};
+    while (::poll(&readable, 1, kStartMilliseconds) > 0) {
+        char c = 0;
+        if (::read(pipeEnds[0], &c, 1) != 1 || c == '\n') break;
+        number += c;
+    }
+    ::close(pipeEnds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+}
+
+void VirtualDisplay::TearDown()
+{
+    if (server <= 0) return;
+    ::kill(server, SIGTERM);
+    ::waitpid(server, nullptr, 0);
+}

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The Windows module's editor under Wine, driven by the Windows host tool,
+# against the Linux module's editor driven by the Linux one: the same script
+# gives the same automation and the same pixels, each window compared on its
+# own (the editor's and every open pop-up's).
+# Usage: windows_editor_test.sh CASE LINUX_TOOL LINUX_MODULE WINDOWS_BUILD_DIR PICTURE_REGIONS PICTURE_FOLDER
+#   CASE: sequence (the scripted session), question (a Yes/No question from the
+#   command menu) or several (editors side by side in one process)
+set -euo pipefail
+case_name=$1 linux_tool=$2 linux_module=$3 windows_build=$4 picture_regions=$5 pictures=$6
+windows_tool=$windows_build/host/vexmora-host.exe
+windows_module=$windows_build/plugin/Vexmora.dll
+pair_test=$windows_build/host/vexmora_editor_pair_test.exe
+: "${WINEPREFIX:?the Wine prefix fixture sets WINEPREFIX}"
+export WINEDEBUG=-all
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+    # Wine's processes hold the display: they go first (the tests of this
+    # prefix run one at a time).
+    wineserver -k 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAILED: $*"; exit 1; }
+
+# A display of our own: the scripts move the pointer, which must not meet
+# another test's pointer on a shared display. Wide enough for three editors
+# side by side.
+Xvfb -displayfd 3 -screen 0 2560x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+on_windows() { wine "$@" | tr -d '\r'; }
+windows_path() { winepath -w "$1"; }
+
+case $case_name in
+sequence)
+    mkdir -p "$pictures/linux" "$pictures/windows"
+    # A wheel step before any click, slider 0 dragged, Fix switched on, a slider wheeled
+    # with and without Shift, a Control-click, the learn menu, the command menu with its programs submenu,
+    # the about view shown and hidden again.
+    script=(--wheel 300,99,1 --drag 120,27,400,27 --click 19,65 --wheel 300,135,2 --shift --wheel 300,171,-3
+            --control --click 300,207
+            --click 300,63,3 --shot learn-menu.png --key Escape
+            --click 25,10 --shot command-menu.png
+            --click 60,165 --shot programs-menu.png --key Escape
+            --click 25,10 --click 60,33 --shot about.png --click 300,200 --shot editor.png)
+    with_folder() {  # the script with the pictures written into folder $1 (as the tool names it)
+        for word in "${script[@]}"; do
+            case $word in *.png) echo "$1/$word" ;; *) echo "$word" ;; esac
+        done
+    }
+    mapfile -t linux_script < <(with_folder "$pictures/linux")
+    mapfile -t windows_script < <(with_folder "$(windows_path "$pictures/windows")")
+    linux_script+=(--shots "$pictures/linux")
+    windows_script+=(--shots "$(windows_path "$pictures/windows")")
+    "$linux_tool" edit "$linux_module" "${linux_script[@]}" >"$work/linux.txt" || fail "the Linux editor session failed"
+    on_windows "$windows_tool" edit "$(windows_path "$windows_module")" "${windows_script[@]}" >"$work/windows.txt" ||
+        { cat "$work/windows.txt"; fail "the Windows editor session failed"; }
+
+    # Within a gesture (begin-edit to end-edit) only its first and last
+    # values count: how many lie between depends on how often each tool's
+    # pointer moves were seen, which is a matter of timing, not of the editor.
+    automation() {
+        grep -E '^(automate|begin-edit|end-edit) ' "$1" | awk '
+            $1 == "begin-edit" { gesture = $2; seen = 0; last = ""; print; next }
+            $1 == "end-edit" { if (last != "") print last; gesture = ""; last = ""; print; next }
+            $1 == "automate" && gesture != "" && $2 == gesture { if (seen++ == 0) print; else last = $0; next }
+            { print }' || true
+    }
+    automation "$work/linux.txt" >"$work/linux-automation.txt"
+    automation "$work/windows.txt" >"$work/windows-automation.txt"
+    [ -s "$work/linux-automation.txt" ] || fail "the Linux editor sent no automation"
+    diff -u "$work/linux-automation.txt" "$work/windows-automation.txt" ||
+        fail "the two editors sent different automation"
+    echo "both editors sent the same $(wc -l <"$work/linux-automation.txt") automation calls"
+    ! grep -q '^painting stalled' "$work/windows.txt" || fail "the Windows editor stopped painting during a step"
+
+    # Picture lines: "picture PATH WxH+X+Y", X,Y its corner in editor
+    # coordinates; the Windows tool lists the windows it shows before each
+    # picture. Every step has a picture (--shots), the named ones too.
+    corner() { sed -E 's/.*[0-9]+x[0-9]+([+-][0-9]+)([+-][0-9]+)$/\1,\2/; s/\+//g'; }
+    awk '
+        /^step / { n = 0 }
+        /^window / { region[n++] = $3 }
+        /^picture / { name = $2; sub(/.*[\/\\]/, "", name); printf "%s %s", name, $3
+                      for (i = 0; i < n; i++) printf " %s", region[i]; printf "\n" }' "$work/windows.txt" \
+        >"$work/windows-pictures.txt"
+    compared=0
+    pictured=0
+    while read -r name geometry regions; do
+        [ -n "$regions" ] || fail "the Windows tool listed no windows for $name"
+        read -r -a region_list <<<"$regions"
+        linux_line=$(grep -E "^picture .*/$name " "$work/linux.txt") || fail "no Linux picture $name"
+        "$picture_regions" "$pictures/linux/$name" "$(corner <<<"$linux_line")" "${region_list[@]}" \
+            >"$work/$name-linux.txt"
+        "$picture_regions" "$pictures/windows/$name" "$(corner <<<"$geometry")" "${region_list[@]}" \
+            >"$work/$name-windows.txt"
+        diff -u "$work/$name-linux.txt" "$work/$name-windows.txt" || fail "the pictures $name differ"
+        ! grep -q outside "$work/$name-linux.txt" || fail "a window of $name lies outside the Linux picture"
+        compared=$((compared + ${#region_list[@]}))
+        pictured=$((pictured + 1))
+    done <"$work/windows-pictures.txt"
+    steps=$(grep -c '^step ' "$work/windows.txt")
+    [ "$pictured" -eq "$steps" ] || fail "$pictured pictures for $steps steps"
+    echo "the pictures of both editors are equal in all $compared windows of $pictured pictures; they lie in $pictures"
+    ;;
+question)
+    # "MidiForget" asks first; the question blocks the command, never the
+    # editor's painting, and only the answer lets the choice reach the host.
+    on_windows "$windows_tool" edit "$(windows_path "$windows_module")" --click 25,10 --click 60,69 \
+        --shot "$(windows_path "$work/question.png")" --key n --shot "$(windows_path "$work/answered.png")" \
+        >"$work/windows.txt" || { cat "$work/windows.txt"; fail "the Windows editor session failed"; }
+    ! grep -q '^painting stalled' "$work/windows.txt" || { cat "$work/windows.txt"; fail "painting stopped"; }
+    answered_at=$(grep -n '^automate 15 2$' "$work/windows.txt" | cut -d: -f1) || fail "the command never reached the host"
+    asked_at=$(grep -n '^step 3: ' "$work/windows.txt" | cut -d: -f1)
+    [ "$answered_at" -gt "$asked_at" ] || fail "the command went on before the question was answered"
+    echo "the editor painted while the question waited for its answer"
+    ;;
+several)
+    mkdir -p "$work/copy"
+    cp "$windows_module" "$work/copy/VexmoraCopy.dll"
+    on_windows "$pair_test" "$(windows_path "$windows_module")" "$(windows_path "$work/copy/VexmoraCopy.dll")" \
+        >"$work/pair.txt" || { cat "$work/pair.txt"; fail "editors side by side"; }
+    cat "$work/pair.txt"
+    ;;
+*) fail "unknown case $case_name" ;;
+esac

@@ -1,0 +1,42 @@
+#include "editor_news.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "editor/effect_editor.h"
+#include "plugin/effect_plugin.h"
+
+std::string takeEditorNews(const EffectPlugin& effect)
+{
+    EditorInbox& inbox = effect.effectEditor()->inbox();
+    std::string text;
+    const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
+
+    const std::uint32_t parameters = inbox.takeParameters();
+    if (parameters == (1u << kNumParameters) - 1) {
+        add("all parameters");
+    } else if (parameters != 0) {
+        std::string list = "parameters";
+        for (int i = 0; i < kNumParameters; ++i)
+            if (parameters & (1u << i)) list.append(" ").append(std::to_string(i));
+        add(list);
+    }
+    const std::uint32_t news = inbox.takeNews();
+    const struct {
+        EditorNews bit;
+        const char* name;
+    } kinds[] = {{kProgramShown, "program shown"},     {kNamesChanged, "names"},
+                 {kLearnViewsChanged, "learn views"},  {kAboutRequested, "about requested"},
+                 {kAboutDismissed, "about dismissed"}, {kProgramChosen, "program chosen"}};
+    for (const auto& kind : kinds)
+        if (news & kind.bit) add(kind.name);
+    if (const std::optional<float> command = inbox.takeCommand()) add("command " + std::to_string(int(*command)));
+    return text;
+}
+
+std::string programEntry(const EffectPlugin& effect, int index)
+{
+    char text[ProgramEntries::kTextSize];
+    effect.effectEditor()->programEntries().read(index, text);
+    return text;
+}

@@ -1,0 +1,408 @@
+// Draws the editor's four skin pictures and writes them as the 24-bit BMP
+// files the module carries. Run by hand when the artwork changes; its output
+// is kept in the source tree.
+//
+//   vexmora_make_skin <output folder>     (normally resources/skin)
+//
+// The geometry follows the editor's layout: ten slider rows at
+// 61, 12 + 36i - 657, 42 + 36i whose 62 x 30 handle travels with its left
+// edge from 61 to 596, switches at 10,56 and 36,56, the menu button at
+// 11,0 - 40,21, the about picture over the upper 363 rows with the version
+// line at 54,240 - 200,250.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "tools/skin_canvas.h"
+#include "tools/skin_faces.h"
+
+namespace {
+
+constexpr int kWidth = 675;
+constexpr int kHeight = 399;
+constexpr int kAboutHeight = 363;
+
+constexpr int kRowLeft = 61;
+constexpr int kRowRight = 657;
+constexpr int kRowTop = 12;
+constexpr int kRowPitch = 36;
+constexpr int kRowHeight = 30;
+constexpr int kHandleWidth = 62;
+constexpr int kHandleCentre = 31;  // the handle's left edge plus this marks the value
+constexpr int kTravelStart = 61 + kHandleCentre;
+constexpr int kTravelEnd = 596 + kHandleCentre;
+constexpr int kSwitchSize = 19;
+constexpr int kSwitchTop = 56;
+constexpr int kSwitchLefts[] = {10, 36};
+constexpr int kBandTop = 366;
+
+constexpr const char* kParameterNames[] = {"Tuning", "Rate",     "Random", "Mix",    "Timbre",
+                                           "Stereo", "Delay",    "Feedback", "Volume", "Dry"};
+
+// Palette: warm charcoal, one amber accent for what moves, light grey text.
+constexpr Rgb kGroundTop = rgb(0x2b2d31);
+constexpr Rgb kGroundBottom = rgb(0x202225);
+constexpr Rgb kLane = rgb(0x17181b);
+constexpr Rgb kLaneShadow = rgb(0x0e0f11);
+constexpr Rgb kLaneHighlight = rgb(0x3b3e43);
+constexpr Rgb kTick = rgb(0x6a6e75);
+constexpr Rgb kText = rgb(0xc8ccd0);
+constexpr Rgb kDimText = rgb(0x8e949b);
+constexpr Rgb kAccent = rgb(0xf2a33a);
+constexpr Rgb kAccentDeep = rgb(0xa85f12);
+constexpr Rgb kBand = rgb(0x18191c);
+constexpr Rgb kRim = rgb(0x0b0c0d);
+
+// Deterministic noise in -1..1, so every run writes the same pictures.
+float noise(std::uint32_t x, std::uint32_t y)
+{
+    std::uint32_t h = x * 0x9e3779b1u ^ (y + 0x7f4a7c15u) * 0x85ebca77u;
+    h ^= h >> 15;
+    h *= 0x2c1b3c6du;
+    h ^= h >> 12;
+    h *= 0x297a2d39u;
+    h ^= h >> 15;
+    return float(h & 0xffff) / 32767.5f - 1.0f;
+}
+
+float smoothstep(float edge0, float edge1, float x)
+{
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+// A quiet horizontal grain: streaks a few dozen pixels long, well under two
+// levels of contrast, so the ground does not look like flat plastic.
+float brushedGrain(int x, int y)
+{
+    constexpr int kStreak = 23;
+    const float along = float(x) / kStreak;
+    const int cell = int(std::floor(along));
+    const float t = smoothstep(0, 1, along - float(cell));
+    const float streak = noise(std::uint32_t(cell + y * 7), std::uint32_t(y)) * (1 - t) +
+                         noise(std::uint32_t(cell + 1 + y * 7), std::uint32_t(y)) * t;
+    return 0.9f * streak + 0.5f * noise(std::uint32_t(y), 91u);
+}
+
+void addGrain(Canvas& canvas, int top, int bottom, float strength)
+{
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < canvas.width(); ++x) {
+            const float g = brushedGrain(x, y) * strength;
+            const Rgb p = canvas.at(x, y);
+            canvas.set(x, y, {p.red + g, p.green + g, p.blue + g});
+        }
+}
+
+// Coverage of a rounded rectangle's corner pixel (centre sampling on a 4x4 grid).
+float roundedCoverage(int x, int y, int left, int top, int right, int bottom, float radius)
+{
+    int hits = 0;
+    for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) {
+            const float px = float(x) + (float(sx) + 0.5f) / 4;
+            const float py = float(y) + (float(sy) + 0.5f) / 4;
+            const float cx = std::clamp(px, float(left) + radius, float(right) - radius);
+            const float cy = std::clamp(py, float(top) + radius, float(bottom) - radius);
+            const float dx = px - cx;
+            const float dy = py - cy;
+            if (dx * dx + dy * dy <= radius * radius) ++hits;
+        }
+    return float(hits) / 16;
+}
+
+void blendRounded(Canvas& canvas, int left, int top, int right, int bottom, float radius, Rgb color, float alpha = 1)
+{
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            canvas.blend(x, y, color, alpha * roundedCoverage(x, y, left, top, right, bottom, radius));
+}
+
+std::string upper(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return text;
+}
+
+// ---- switch images (201), also drawn into the background in their off state ----
+
+void drawSwitch(Canvas& canvas, int left, int top, bool on)
+{
+    const int right = left + kSwitchSize;
+    const int bottom = top + kSwitchSize;
+    const Rgb under = canvas.at(left, top);
+    // Rim with softened corners, then the recessed well.
+    canvas.fill(left, top, right, bottom, kRim);
+    for (const auto& [x, y] : std::array<std::pair<int, int>, 4>{
+             {{left, top}, {right - 1, top}, {left, bottom - 1}, {right - 1, bottom - 1}}})
+        canvas.set(x, y, mix(kRim, under, 0.55f));
+    const int innerLeft = left + 1;
+    const int innerTop = top + 1;
+    const int innerRight = right - 1;
+    const int innerBottom = bottom - 1;
+    if (!on) {
+        canvas.verticalGradient(innerLeft, innerTop, innerRight, innerBottom, rgb(0x141517), rgb(0x1d1f22));
+        canvas.fill(innerLeft, innerTop, innerRight, innerTop + 1, rgb(0x0f1011));
+        canvas.fill(innerLeft, innerBottom - 1, innerRight, innerBottom, rgb(0x2c2f33));
+        // The unlit lamp, so the off state still reads as a switch.
+        blendRounded(canvas, left + 6, top + 6, right - 6, bottom - 6, 1.5f, rgb(0x3a3328));
+        return;
+    }
+    const float cx = float(left) + kSwitchSize / 2.0f;
+    const float cy = float(top) + kSwitchSize / 2.0f;
+    for (int y = innerTop; y < innerBottom; ++y)
+        for (int x = innerLeft; x < innerRight; ++x) {
+            const float dx = float(x) + 0.5f - cx;
+            const float dy = float(y) + 0.5f - cy;
+            const float d = std::sqrt(dx * dx + dy * dy) / 9.0f;
+            Rgb c = mix(rgb(0xffd68a), kAccent, smoothstep(0.0f, 0.45f, d));
+            c = mix(c, kAccentDeep, smoothstep(0.45f, 1.25f, d));
+            canvas.set(x, y, c);
+        }
+    canvas.blendRect(innerLeft, innerTop, innerRight, innerTop + 1, rgb(0xfff0d0), 0.45f);
+    canvas.blendRect(innerLeft, innerBottom - 1, innerRight, innerBottom, rgb(0x5a3000), 0.5f);
+}
+
+// ---- background (176) ----
+
+void drawGround(Canvas& canvas)
+{
+    canvas.verticalGradient(0, 0, kWidth, kBandTop, kGroundTop, kGroundBottom);
+    addGrain(canvas, 0, kBandTop, 1.1f);
+}
+
+void drawMenuTab(Canvas& canvas)
+{
+    // A tab hanging from the window's kTop edge over the menu button.
+    constexpr int kLeft = 11, kTop = -4, kRight = 40, kBottom = 21;
+    blendRounded(canvas, kLeft, kTop, kRight, kBottom, 4, kRim);
+    for (int y = 0; y < kBottom - 1; ++y)
+        for (int x = kLeft + 1; x < kRight - 1; ++x) {
+            const float cover = roundedCoverage(x, y, kLeft + 1, kTop, kRight - 1, kBottom - 1, 3);
+            canvas.blend(x, y, mix(rgb(0x3d4046), rgb(0x2f3236), float(y) / 20), cover);
+        }
+    canvas.blendRect(kLeft + 2, kBottom - 2, kRight - 2, kBottom - 1, rgb(0x1a1b1e), 0.6f);
+    // Three bars in the text colour and a down arrow in the accent colour.
+    for (int bar = 0; bar < 3; ++bar) canvas.fill(16, 5 + bar * 4, 27, 7 + bar * 4, kText);
+    for (int row = 0; row < 4; ++row) canvas.fill(29 + row, 9 + row, 36 - row, 10 + row, kAccent);
+}
+
+void drawSwitchPanel(Canvas& canvas)
+{
+    // The two words side by side would not fit in the 60 pixels left of the
+    // sliders, so "FIX" sits above the pair, flush with its left edge, and
+    // "GATE" below it, flush with its right edge.
+    canvas.text(labelFont(), kSwitchLefts[0], kSwitchTop - 5, "FIX", kText, 1);
+    const std::string gate = "GATE";
+    canvas.text(labelFont(), kSwitchLefts[1] + kSwitchSize - textWidth(labelFont(), gate, 1), kSwitchTop + kSwitchSize + 13,
+                gate, kText, 1);
+    for (const int left : kSwitchLefts) drawSwitch(canvas, left, kSwitchTop, false);
+}
+
+int tickX(int quarter) { return int(std::lround(kTravelStart + (kTravelEnd - kTravelStart) * quarter / 4.0)); }
+
+void drawSliderRow(Canvas& canvas, int row)
+{
+    const int top = kRowTop + kRowPitch * row;
+    const int laneTop = top + 3;
+    const int laneBottom = top + kRowHeight - 3;
+    // The recessed lane: highlight on its lower lip, shadow along its top.
+    blendRounded(canvas, kRowLeft, laneTop, kRowRight, laneBottom + 1, 3, kLaneHighlight, 0.9f);
+    blendRounded(canvas, kRowLeft, laneTop, kRowRight, laneBottom, 3, kLane);
+    for (int x = kRowLeft + 2; x < kRowRight - 2; ++x) {
+        canvas.blend(x, laneTop, kLaneShadow, 0.9f);
+        canvas.blend(x, laneTop + 1, kLaneShadow, 0.45f);
+    }
+    // Quarter marks just outside both lips, like a ruler's, clear of the
+    // label; the centre one a pixel longer.
+    for (int quarter = 0; quarter <= 4; ++quarter) {
+        const int x = tickX(quarter);
+        const int extra = quarter == 2 ? 1 : 0;
+        canvas.blendRect(x, top - extra, x + 1, laneTop - 1, kTick, 1);
+        canvas.blendRect(x, laneBottom + 2, x + 1, top + kRowHeight + extra, kTick, 1);
+    }
+    const int baseline = top + kRowHeight / 2 + 5;
+    const std::string label = upper(kParameterNames[row]);
+    canvas.text(labelFont(), kRowLeft + 10, baseline, label, kText, 1);
+    // A fine slot from the label to the end of the travel for the eye to follow.
+    const int slotY = top + kRowHeight / 2;
+    for (int x = kRowLeft + 10 + textWidth(labelFont(), label, 1) + 8; x <= kTravelEnd; ++x) {
+        canvas.blend(x, slotY - 1, kLaneShadow, 0.9f);
+        canvas.blend(x, slotY, rgb(0x2a2d31), 0.8f);
+    }
+}
+
+void drawProductBand(Canvas& canvas)
+{
+    canvas.verticalGradient(0, kBandTop, kWidth, kHeight, rgb(0x1b1c1f), rgb(0x141517));
+    addGrain(canvas, kBandTop + 1, kHeight, 0.6f);
+    // A thin accent rule that fades out towards both window edges.
+    for (int x = 0; x < kWidth; ++x) {
+        const float fromEdge = std::min(x, kWidth - 1 - x);
+        canvas.blend(x, kBandTop, kAccent, 0.85f * smoothstep(0, 160, fromEdge));
+    }
+    canvas.text(wordmarkFont(), kRowLeft, kHeight - 9, "VEXMORA", rgb(0xdfe2e6), 7);
+    const std::string maker = "Orbanel";
+    canvas.text(normalFont(), kRowRight - textWidth(normalFont(), maker), kHeight - 11, maker, kDimText);
+}
+
+Canvas background()
+{
+    Canvas canvas(kWidth, kHeight, kGroundTop);
+    drawGround(canvas);
+    drawMenuTab(canvas);
+    drawSwitchPanel(canvas);
+    for (int row = 0; row < 10; ++row) drawSliderRow(canvas, row);
+    drawProductBand(canvas);
+    return canvas;
+}
+
+// ---- handle (180) ----
+
+Canvas handle()
+{
+    Canvas canvas(kHandleWidth, kRowHeight, kKeyGreen);
+    // The cap spans columns 1..61, so column 31 (the value) is its exact centre.
+    constexpr int kLeft = 1, kRight = kHandleWidth, kBottom = kRowHeight;
+    constexpr int kCornerSteps[] = {2, 1};  // green pixels cut from the first two rows and columns
+    auto insideCap = [&](int x, int y) {
+        if (x < kLeft) return false;
+        const int fromTop = std::min(y, kBottom - 1 - y);
+        if (fromTop >= 2) return true;
+        const int fromSide = std::min(x - kLeft, kRight - 1 - x);
+        return fromSide >= kCornerSteps[fromTop];
+    };
+    for (int y = 0; y < kBottom; ++y)
+        for (int x = kLeft; x < kRight; ++x) {
+            if (!insideCap(x, y)) continue;
+            const bool edge = !insideCap(x - 1, y) || !insideCap(x + 1, y) || y == 0 || y == kBottom - 1 ||
+                              !insideCap(x, y - 1) || !insideCap(x, y + 1);
+            if (edge) {
+                canvas.set(x, y, kRim);
+                continue;
+            }
+            Rgb c = mix(rgb(0x70757d), rgb(0x3f4349), smoothstep(1, 28, float(y)));
+            if (y == 1) c = rgb(0xa3a9b1);
+            if (y == kBottom - 2) c = rgb(0x2a2c30);
+            if (x == kLeft + 1) c = mix(c, rgb(0xffffff), 0.12f);
+            if (x == kRight - 2) c = mix(c, rgb(0x000000), 0.25f);
+            canvas.set(x, y, c);
+        }
+    // Grip ridges either side of the centre, mirrored about it.
+    for (const int offset : {7, 10}) {
+        for (const int x : {kHandleCentre - offset, kHandleCentre + offset}) {
+            for (int y = 8; y < kBottom - 8; ++y) {
+                canvas.blend(x, y, rgb(0x1e2023), 0.7f);
+                canvas.blend(x + 1, y, rgb(0xc0c5cc), 0.25f);
+            }
+        }
+    }
+    // The value line.
+    for (int y = 3; y < kBottom - 3; ++y) {
+        canvas.set(kHandleCentre, y, kAccent);
+        canvas.blend(kHandleCentre - 1, y, kAccentDeep, 0.6f);
+        canvas.blend(kHandleCentre + 1, y, kAccentDeep, 0.6f);
+    }
+    return canvas;
+}
+
+// ---- switch images (201) ----
+
+Canvas switchImages(const Canvas& background)
+{
+    Canvas canvas(kSwitchSize, 2 * kSwitchSize, {});
+    // The rim's softened corners blend with the ground under the switches.
+    const Rgb under = background.at(kSwitchLefts[0] - 1, kSwitchTop);
+    canvas.fill(0, 0, kSwitchSize, 2 * kSwitchSize, under);
+    drawSwitch(canvas, 0, 0, false);
+    drawSwitch(canvas, 0, kSwitchSize, true);
+    return canvas;
+}
+
+// ---- about picture (178) ----
+
+void drawWaveform(Canvas& canvas)
+{
+    // A frequency-modulated wave whose index grows to the right, faded in
+    // from the text column and out before the right edge.
+    constexpr float kCentre = 172;
+    for (int layer = 0; layer < 3; ++layer) {
+        const float amplitude = 62.0f - float(layer) * 18;
+        const float alpha = 0.3f - float(layer) * 0.07f;
+        const float phase = float(layer) * 0.9f;
+        auto wave = [&](float x) {
+            const float u = (x - 250) / 425;
+            const float index = 0.6f + 3.2f * u;
+            return kCentre + amplitude * std::sin(x * 0.045f + phase + index * std::sin(x * 0.0225f + phase)) *
+                                (0.35f + 0.65f * u);
+        };
+        for (int x = 250; x < kWidth; ++x) {
+            const float fade = smoothstep(330, 440, float(x)) * (1 - 0.4f * smoothstep(560, 675, float(x)));
+            const float y0 = wave(float(x) + 0.5f);
+            const float slope = wave(float(x) + 1.0f) - wave(float(x));
+            const float scale = 1 / std::sqrt(1 + slope * slope);
+            for (int y = int(y0) - 12; y <= int(y0) + 12; ++y) {
+                const float distance = std::abs(float(y) + 0.5f - y0) * scale;
+                const float core = std::clamp(1.2f - distance, 0.0f, 1.0f);
+                const float glow = std::exp(-distance * distance / 18) * 0.35f;
+                canvas.blend(x, y, kAccent, alpha * fade * std::max(core, glow));
+            }
+        }
+    }
+}
+
+Canvas aboutPicture()
+{
+    Canvas canvas(kWidth, kAboutHeight, {});
+    for (int y = 0; y < kAboutHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const float dx = (float(x) - 480) / 420;
+            const float dy = (float(y) - 170) / 300;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            canvas.set(x, y, mix(rgb(0x262a30), rgb(0x0e0f11), smoothstep(0, 1.15f, d)));
+        }
+    addGrain(canvas, 0, kAboutHeight, 0.7f);
+    drawWaveform(canvas);
+
+    constexpr int kColumn = 54;
+    canvas.text(titleFont(), kColumn - 3, 140, "VEXMORA", rgb(0xe9ebee), 7);
+    canvas.blendRect(kColumn, 156, kColumn + 40, 158, kAccent, 1);
+    canvas.text(captionFont(), kColumn, 184, "input-driven FM and cross-fed delays", rgb(0xb4b9bf));
+    canvas.text(labelFont(), kColumn, 208, "ORBANEL", kAccent, 2);
+    canvas.text(normalFont(), kWidth - 20 - textWidth(normalFont(), "click to close"), kAboutHeight - 14,
+                "click to close", kDimText);
+    // A dark lower edge, so the picture ends cleanly above the product band.
+    canvas.blendRect(0, kAboutHeight - 1, kWidth, kAboutHeight, rgb(0x050506), 0.8f);
+    return canvas;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    const Canvas back = background();
+    const struct {
+        const char* file;
+        std::vector<std::uint8_t> bytes;
+    } pictures[] = {
+        {"bg_176.bmp", back.bmpFile(true)},
+        {"about_178.bmp", aboutPicture().bmpFile(true)},
+        {"handle_180.bmp", handle().bmpFile(false)},
+        {"switch_201.bmp", switchImages(back).bmpFile(true)},
+    };
+    for (const auto& picture : pictures)
+        if (!writeFile(folder + "/" + picture.file, picture.bytes)) {
+            std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), picture.file);
+            return 1;
+        }
+    return 0;
+}
