@@ -4,12 +4,10 @@
 // draw nothing), and whether 1000 open and close cycles leave memory behind.
 #include <malloc.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
+#include "bench/median_time.h"
 #include "editor/effect_editor.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/headless/headless_backend.h"
@@ -20,21 +18,6 @@ namespace {
 VstIntPtr VSTCALLBACK benchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
 {
     return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-using Clock = std::chrono::steady_clock;
-
-template <typename Step>
-double medianMilliseconds(int runs, Step&& step)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        step();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 std::size_t heapInUse() { return mallinfo2().uordblks; }
@@ -55,7 +38,7 @@ int main(int argc, char** argv)
 
     // Open to the first picture: the window, its views, and the first idle
     // that draws and presents the whole window.
-    const double open = medianMilliseconds(runs, [&] {
+    const double open = medianMilliseconds(runs, [&](int) {
         editor.open(&window);
         editor.idle();
         editor.close();
@@ -64,21 +47,21 @@ int main(int argc, char** argv)
 
     editor.open(&window);
     editor.idle();
-    const double redraw = medianMilliseconds(runs, [&] {
+    const double redraw = medianMilliseconds(runs, [&](int) {
         editor.getFrame()->setDirty(true);
         editor.idle();
     });
     std::printf("full redraw             %8.3f ms (at most 2)\n", redraw);
 
     screen.forgetPresented();
-    const double quiet = medianMilliseconds(runs, [&] { editor.idle(); });
+    const double quiet = medianMilliseconds(runs, [&](int) { editor.idle(); });
     const bool drewNothing = screen.presented().empty();
     std::printf("idle, nothing changed   %8.3f ms, %s\n", quiet, drewNothing ? "nothing presented" : "PRESENTED");
 
     effect.setParameter(kMix, 0.0f);
     effect.setParameter(kMix, 1.0f);
     screen.forgetPresented();
-    const double oneSlider = medianMilliseconds(1, [&] { editor.idle(); });
+    const double oneSlider = medianMilliseconds(1, [&](int) { editor.idle(); });
     std::printf("idle after one slider   %8.3f ms, %zu area(s) presented\n", oneSlider, screen.presented().size());
     editor.close();
 

@@ -6,13 +6,11 @@
 // Usage: editor_bench_win32.exe MODULE [--smoke]
 #include <windows.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
+#include "bench/median_time.h"
 #include "host/lib/editor_window_win32.h"
 #include "host/lib/plugin_host.h"
 #include "host/lib/plugin_instance.h"
@@ -21,20 +19,14 @@ using namespace vsthost;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
+// GDI batches drawing calls: the time counts them only once they are flushed.
 template <typename Step>
-double medianMilliseconds(int runs, Step&& step)
+double medianFlushedMilliseconds(int runs, Step&& step)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
+    return medianMilliseconds(runs, [&step](int i) {
         step(i);
         GdiFlush();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    });
 }
 
 }  // namespace
@@ -65,21 +57,21 @@ int main(int argc, char** argv)
         return 1;
     }
     instance->dispatch(effEditIdle);
-    const double open = medianMilliseconds(runs, [&](int) {
+    const double open = medianFlushedMilliseconds(runs, [&](int) {
         instance->dispatch(effEditClose);
         instance->dispatch(effEditOpen, 0, 0, window->window());
         instance->dispatch(effEditIdle);
     });
     std::printf("open to first picture       %8.3f ms\n", open);
 
-    const double programChange = medianMilliseconds(runs, [&](int i) {
+    const double programChange = medianFlushedMilliseconds(runs, [&](int i) {
         instance->setProgram(i % 2);
         instance->dispatch(effEditIdle);
     });
     std::printf("redraw after program change %8.3f ms\n", programChange);
 
     const HWND editor = window->editorWindow();
-    const double repaint = medianMilliseconds(runs, [&](int) {
+    const double repaint = medianFlushedMilliseconds(runs, [&](int) {
         InvalidateRect(editor, nullptr, FALSE);
         UpdateWindow(editor);
     });

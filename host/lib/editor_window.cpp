@@ -8,20 +8,6 @@ namespace vsthost {
 
 namespace {
 
-constexpr int kLargestSide = 8192;
-
-// The editor's size as effEditGetRect reports it now, if it reports a usable one.
-std::optional<EditorSize> reportedSize(PluginInstance& instance)
-{
-    ERect* rect = nullptr;
-    instance.dispatch(effEditGetRect, 0, 0, &rect);
-    if (!rect) return std::nullopt;
-    const int width = rect->right - rect->left;
-    const int height = rect->bottom - rect->top;
-    if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return std::nullopt;
-    return EditorSize{width, height};
-}
-
 // The window manager keeps the window at the editor's size.
 void fixSize(Display* display, Window window, EditorSize size)
 {
@@ -60,7 +46,7 @@ bool EditorWindow::openEditor(const std::string& title, std::string& error)
 {
     // Some plug-ins know their size only once open: then the window starts
     // small and follows the size reported after effEditOpen.
-    const std::optional<EditorSize> before = reportedSize(instance);
+    const std::optional<EditorSize> before = reportedEditorSize(instance);
     editorSize = before.value_or(EditorSize{1, 1});
 
     const int screen = DefaultScreen(display);
@@ -88,7 +74,7 @@ bool EditorWindow::openEditor(const std::string& title, std::string& error)
     }
     editorOpen = true;
 
-    const std::optional<EditorSize> after = reportedSize(instance);
+    const std::optional<EditorSize> after = reportedEditorSize(instance);
     if (!after && !before) {
         error = "the editor reports no usable size";
         return false;

@@ -10,14 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "host/lib/editor_size.h"
 #include "host/lib/plugin_instance.h"
 
 namespace vsthost {
-
-struct EditorSize {
-    int width = 0;
-    int height = 0;
-};
 
 class EditorWindow {
 public:

@@ -1,6 +1,9 @@
 #include "host/lib/editor_window_win32.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "host/lib/editor_size.h"
 
 namespace vsthost {
 
@@ -9,7 +12,6 @@ namespace {
 constexpr char kClassName[] = "VexmoraHostEditorFrame";
 constexpr UINT_PTR kIdleTimer = 1;
 constexpr UINT kIdleMilliseconds = 33;
-constexpr int kLargestSide = 8192;
 constexpr VstInt32 kWheelIndex = 0x73744341;  // "stCA"
 constexpr VstIntPtr kWheelValue = 0x57686565;  // "Whee"
 
@@ -96,16 +98,13 @@ std::unique_ptr<Win32EditorWindow> Win32EditorWindow::open(PluginInstance& insta
 
 bool Win32EditorWindow::openEditor(const std::string& title, std::string& error)
 {
-    ERect* rect = nullptr;
-    instance.dispatch(effEditGetRect, 0, 0, &rect);
-    if (rect) {
-        editorWidth = rect->right - rect->left;
-        editorHeight = rect->bottom - rect->top;
-    }
-    if (editorWidth <= 0 || editorHeight <= 0 || editorWidth > kLargestSide || editorHeight > kLargestSide) {
+    const std::optional<EditorSize> size = reportedEditorSize(instance);
+    if (!size) {
         error = "the editor reports no usable size";
         return false;
     }
+    editorWidth = size->width;
+    editorHeight = size->height;
     HINSTANCE program = GetModuleHandleA(nullptr);
     if (!registerFrameClass(program, procedure)) {
         error = "cannot register the window class";

@@ -23,7 +23,7 @@
 #include "host/lib/png_file.h"
 #include "host/lib/screen_capture.h"
 #include "host/lib/synthetic_input.h"
-#include "host/tool/command_line.h"
+#include "host/tool/edit_report.h"
 #include "host/tool/tool_errors.h"
 
 namespace vsthost::tool {
@@ -37,7 +37,6 @@ constexpr milliseconds kIdlePeriod{33};
 // Pauses that let the plug-in see each part of a gesture as a user makes it.
 constexpr milliseconds kPointerRest{30};
 constexpr milliseconds kButtonHeld{60};
-constexpr int kDragSteps = 12;
 constexpr milliseconds kDragStepPause{25};
 // Toolkits read the buttons and modifiers held at the time they handle an
 // event, not at the time it happened; so a button or key stays down until
@@ -50,9 +49,6 @@ constexpr milliseconds kSeenLongest{1500};
 constexpr milliseconds kSettleLook{40};
 constexpr milliseconds kSettleLoopGrace{400};
 constexpr milliseconds kSettleLongest{5000};
-// How long the end of the script waits for the editor to leave its loops.
-constexpr milliseconds kFinishWait{1500};
-constexpr int kEscapesAtEnd = 3;
 
 std::atomic<bool> interrupted{false};
 
@@ -78,26 +74,10 @@ struct Session {
     }
 };
 
-std::string valueText(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
-    return text;
-}
-
 // User-interface thread: what the plug-in reported since the last look.
 void reportAutomation(PluginHost& host, Session& session)
 {
-    for (const HostCall& call : host.calls()) {
-        const std::string index = std::to_string(call.index);
-        if (call.opcode == audioMasterAutomate)
-            session.print("automate " + index + " " + valueText(call.opt));
-        else if (call.opcode == audioMasterBeginEdit)
-            session.print("begin-edit " + index);
-        else if (call.opcode == audioMasterEndEdit)
-            session.print("end-edit " + index);
-    }
-    host.clearCalls();
+    for (const std::string& line : takeAutomationLines(host)) session.print(line);
 }
 
 std::string describe(const EditStep& step)
@@ -140,11 +120,7 @@ public:
                 }
                 perform(step);
                 settle();
-                if (!options.shotFolder.empty()) {
-                    char name[32];
-                    std::snprintf(name, sizeof name, "/step-%02d.png", number);
-                    writeShot(options.shotFolder + name);
-                }
+                if (!options.shotFolder.empty()) writeShot(stepPicturePath(options.shotFolder, number));
             }
         } catch (const ToolError& error) {
             session.failure = error.what();
@@ -170,8 +146,7 @@ private:
             std::this_thread::sleep_for(kButtonHeld);
             waitUntilSeen();
             for (int i = 1; i <= kDragSteps; ++i) {
-                input.moveTo(window, step.x + (step.toX - step.x) * i / kDragSteps,
-                             step.y + (step.toY - step.y) * i / kDragSteps);
+                input.moveTo(window, dragStop(step.x, step.toX, i), dragStop(step.y, step.toY, i));
                 std::this_thread::sleep_for(kDragStepPause);
             }
             std::this_thread::sleep_for(kButtonHeld);
@@ -285,22 +260,12 @@ private:
     void finish()
     {
         session.scriptDone.store(true);
-        for (int escapes = 0;; ++escapes) {
-            const Clock::time_point start = Clock::now();
-            while (Clock::now() - start < kFinishWait) {
-                if (session.idlingStopped.load()) return;
-                std::this_thread::sleep_for(kSettleLook);
-            }
-            if (escapes == kEscapesAtEnd) break;
-            session.print("note: the editor is still busy at the end; pressing Escape");
-            input.key(XK_Escape, true);
-            input.key(XK_Escape, false);
-        }
-        // The user-interface thread cannot be stopped from here, nor the
-        // editor closed under it.
-        std::fflush(stdout);
-        std::fputs("vexmora-host: the editor does not return from effEditIdle\n", stderr);
-        std::_Exit(1);
+        awaitEditorLoopEnd([this] { return session.idlingStopped.load(); },
+                           [this] {
+                               input.key(XK_Escape, true);
+                               input.key(XK_Escape, false);
+                           },
+                           [this](const std::string& line) { session.print(line); });
     }
 
     Session& session;
@@ -331,11 +296,7 @@ int runEdit(const EditOptions& options)
     }
 
     PluginHost host;
-    PluginInstance& instance = loadModule(host, options.module);
-    instance.open();
-    instance.setSampleRate(host.settings().sampleRate);
-    instance.setBlockSize(host.settings().blockSize);
-    instance.setMainsOn(true);
+    PluginInstance& instance = openForEditing(host, options.module);
     const std::string name = instance.effectName().text;
 
     Session session;
@@ -348,8 +309,7 @@ int runEdit(const EditOptions& options)
     host.clearCalls();
     std::unique_ptr<EditorWindow> window = EditorWindow::open(instance, "vexmora-host: " + name, error);
     if (!window) throw ToolError(error);
-    session.print("editor " + std::to_string(window->size().width) + "x" + std::to_string(window->size().height) +
-                  " \"" + name + "\"");
+    session.print(editorLine(window->size().width, window->size().height, name));
     reportAutomation(host, session);
 
     std::signal(SIGINT, onInterrupt);
@@ -378,8 +338,7 @@ int runEdit(const EditOptions& options)
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
 
-    instance.setMainsOn(false);
-    host.unload(&instance);
+    closeAfterEditing(host, instance);
     if (!session.failure.empty()) throw ToolError(session.failure);
     session.print("done");
     return 0;

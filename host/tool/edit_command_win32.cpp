@@ -16,9 +16,9 @@
 
 #include "host/lib/editor_window_win32.h"
 #include "host/lib/png_file.h"
-#include "host/tool/command_line.h"
-#include "host/tool/tool_errors.h"
 #include "host/tool/edit_command.h"
+#include "host/tool/edit_report.h"
+#include "host/tool/tool_errors.h"
 
 namespace vsthost::tool {
 
@@ -31,9 +31,6 @@ constexpr DWORD kSettleLook = 60;
 constexpr DWORD kSettleLongest = 3000;
 constexpr DWORD kReportTimeout = 20000;
 constexpr DWORD kRepaintLongest = 5000;
-constexpr int kDragSteps = 12;
-constexpr DWORD kFinishWaitMilliseconds = 1500;
-constexpr int kEscapesAtEnd = 3;
 
 struct EditSession {
     const EditOptions& options;
@@ -129,7 +126,7 @@ void perform(HWND editor, const EditStep& step)
         sendMouse(MOUSEEVENTF_LEFTDOWN);
         Sleep(100);
         for (int i = 1; i <= kDragSteps; ++i) {
-            moveTo(editor, step.x + (step.toX - step.x) * i / kDragSteps, step.y + (step.toY - step.y) * i / kDragSteps);
+            moveTo(editor, dragStop(step.x, step.toX, i), dragStop(step.y, step.toY, i));
             Sleep(30);
         }
         Sleep(50);
@@ -229,31 +226,13 @@ std::string shotPath(const EditOptions& options, const EditStep& step, std::size
 {
     if (step.kind == EditStep::Kind::shot) return step.text;
     if (options.shotFolder.empty()) return {};
-    char name[32];
-    std::snprintf(name, sizeof name, "/step-%02u.png", unsigned(position + 1));
-    return options.shotFolder + name;
+    return stepPicturePath(options.shotFolder, int(position + 1));
 }
 
-std::string valueText(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
-    return text;
-}
-
-// Main thread: what the plug-in reported since the last look, in the form
-// the Linux tool prints it, so that the two can be compared line by line.
+// Main thread: what the plug-in reported since the last look.
 void reportAutomation(PluginHost& host)
 {
-    for (const HostCall& call : host.calls()) {
-        if (call.opcode == audioMasterAutomate)
-            std::printf("automate %d %s\n", int(call.index), valueText(call.opt).c_str());
-        else if (call.opcode == audioMasterBeginEdit)
-            std::printf("begin-edit %d\n", int(call.index));
-        else if (call.opcode == audioMasterEndEdit)
-            std::printf("end-edit %d\n", int(call.index));
-    }
-    host.clearCalls();
+    for (const std::string& line : takeAutomationLines(host)) std::puts(line.c_str());
     std::fflush(stdout);
 }
 
@@ -327,18 +306,14 @@ int runEdit(const EditOptions& options)
         if (step.kind == EditStep::Kind::key && virtualKey(step.text) == 0)
             throw UsageError("unknown key \"" + step.text + "\" (Escape, Return, Tab, space or one character)");
     PluginHost host;
-    PluginInstance& instance = loadModule(host, options.module);
-    instance.open();
-    instance.setSampleRate(host.settings().sampleRate);
-    instance.setBlockSize(host.settings().blockSize);
-    instance.setMainsOn(true);
+    PluginInstance& instance = openForEditing(host, options.module);
     const std::string name = instance.effectName().text;
     EditSession session{options, instance, nullptr, 0, false, 0};
     std::string error;
     host.clearCalls();
     session.window = Win32EditorWindow::open(instance, "vexmora-host: " + name, error);
     if (!session.window) throw ToolError(error);
-    std::printf("editor %dx%d \"%s\"\n", session.window->width(), session.window->height(), name.c_str());
+    std::puts(editorLine(session.window->width(), session.window->height(), name).c_str());
     reportAutomation(host);
     HWND relay = makeRelay(session);
     if (!relay) throw ToolError("cannot create the relay window");
@@ -368,17 +343,12 @@ int runEdit(const EditOptions& options)
             SendMessageTimeoutA(relay, kFinishMessage, 0, 0, SMTO_NORMAL, kReportTimeout, &ignored);
             // The loop ends once the editor leaves a menu or a drag of its
             // own; Escape lets it out, as it would a user.
-            for (int escapes = 0; escapes <= kEscapesAtEnd; ++escapes) {
-                for (DWORD waited = 0; waited < kFinishWaitMilliseconds && !loopLeft.load(); waited += 50) Sleep(50);
-                if (loopLeft.load()) return;
-                if (escapes == kEscapesAtEnd) break;
-                std::puts("note: the editor is still busy at the end; pressing Escape");
-                sendKey(VK_ESCAPE, true);
-                sendKey(VK_ESCAPE, false);
-            }
-            std::fflush(stdout);
-            std::fputs("vexmora-host: the editor does not return from effEditIdle\n", stderr);
-            std::_Exit(1);
+            awaitEditorLoopEnd([&loopLeft] { return loopLeft.load(); },
+                               [] {
+                                   sendKey(VK_ESCAPE, true);
+                                   sendKey(VK_ESCAPE, false);
+                               },
+                               [](const std::string& line) { std::puts(line.c_str()); });
         });
 
     MSG message;
@@ -391,8 +361,7 @@ int runEdit(const EditOptions& options)
     session.window.reset();
     reportAutomation(host);
     DestroyWindow(relay);
-    instance.setMainsOn(false);
-    host.unload(&instance);
+    closeAfterEditing(host, instance);
     if (session.failures != 0) return 1;
     std::puts("done");
     return 0;

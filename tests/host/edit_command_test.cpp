@@ -15,14 +15,11 @@
 #include <vector>
 
 #include "edit_output.h"
-#include "private_display.h"
 #include "window_close.h"
 #include "tests/support/temp_folder.h"
 #include "tool_run.h"
 
 namespace {
-
-const testing::Environment* const display = testing::AddGlobalTestEnvironment(new PrivateDisplay);
 
 const std::vector<int> kBlack{0, 0, 0};
 const std::vector<int> kWhite{255, 255, 255};

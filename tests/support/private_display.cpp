@@ -1,4 +1,4 @@
-#include "tests/gui_x11/virtual_display.h"
+#include "tests/support/private_display.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -14,12 +14,13 @@ namespace {
 
 constexpr int kStartMilliseconds = 15000;
 
-// Registered once for every test program that links this file.
-[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new VirtualDisplay);
+// Registered once for every test program that links this file (an object
+// library, so the linker keeps it although nothing refers to it).
+[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new PrivateDisplay);
 
 }  // namespace
 
-void VirtualDisplay::SetUp()
+void PrivateDisplay::SetUp()
 {
     int pipeEnds[2];
     ASSERT_EQ(::pipe(pipeEnds), 0);
@@ -51,7 +52,7 @@ void VirtualDisplay::SetUp()
     ::setenv("DISPLAY", (":" + number).c_str(), 1);
 }
 
-void VirtualDisplay::TearDown()
+void PrivateDisplay::TearDown()
 {
     if (server <= 0) return;
     ::kill(server, SIGTERM);

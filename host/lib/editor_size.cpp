@@ -1,0 +1,22 @@
+#include "host/lib/editor_size.h"
+
+namespace vsthost {
+
+namespace {
+
+constexpr int kLargestSide = 8192;
+
+}  // namespace
+
+std::optional<EditorSize> reportedEditorSize(PluginInstance& instance)
+{
+    ERect* rect = nullptr;
+    instance.dispatch(effEditGetRect, 0, 0, &rect);
+    if (!rect) return std::nullopt;
+    const int width = rect->right - rect->left;
+    const int height = rect->bottom - rect->top;
+    if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return std::nullopt;
+    return EditorSize{width, height};
+}
+
+}  // namespace vsthost

@@ -1,0 +1,20 @@
+// The size a module's editor reports through effEditGetRect, which the host's
+// window follows on every platform.
+#pragma once
+
+#include <optional>
+
+#include "host/lib/plugin_instance.h"
+
+namespace vsthost {
+
+struct EditorSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The size as the editor reports it now, if it reports a usable one: none
+// for a null rectangle, an empty one or one larger than any screen.
+std::optional<EditorSize> reportedEditorSize(PluginInstance& instance);
+
+}  // namespace vsthost

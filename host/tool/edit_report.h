@@ -1,0 +1,40 @@
+// What the edit command does alike on every platform: the module opened for
+// its editor and closed again, the lines printed, the drag's path and the
+// wait for the editor at the end of a script. The output reads the same on
+// Linux and Windows so that the two can be compared line by line.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/lib/plugin_host.h"
+#include "host/lib/plugin_instance.h"
+
+namespace vsthost::tool {
+
+inline constexpr int kDragSteps = 12;
+
+// Loaded, opened at the host's rate and block size, and switched on; throws
+// a ToolError when the module cannot be loaded.
+PluginInstance& openForEditing(PluginHost& host, const std::string& modulePath);
+void closeAfterEditing(PluginHost& host, PluginInstance& instance);
+
+// The automation, begin-edit and end-edit calls the plug-in made since the
+// last look, one line each; the host's record is emptied.
+std::vector<std::string> takeAutomationLines(PluginHost& host);
+std::string editorLine(int width, int height, const std::string& name);
+// The picture taken after input step `number` (from 1) when a folder is given.
+std::string stepPicturePath(const std::string& folder, int number);
+// Where the pointer is after `move` of the kDragSteps moves from `from` to `to`.
+int dragStop(int from, int to, int move);
+
+// Script thread, once the user-interface thread has been asked to leave its
+// loop: waits until `loopLeft`, pressing Escape (`pressEscape`, with a note
+// through `print`) a few times if the editor still sits in a menu or a drag
+// of its own. If it never returns the process ends with status 1: the
+// user-interface thread cannot be stopped, nor the editor closed under it.
+void awaitEditorLoopEnd(const std::function<bool()>& loopLeft, const std::function<void()>& pressEscape,
+                        const std::function<void(const std::string&)>& print);
+
+}  // namespace vsthost::tool
