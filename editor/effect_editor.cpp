@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "editor/about_view.h"
 #include "editor/editor_layout.h"
@@ -118,6 +119,13 @@ VstInt32 EffectEditor::onKeyDown(VstInt32, VstInt32, VstInt32) { return 0; }
 void EffectEditor::valueChanged(CDrawContext* context, CControl* control)
 {
     if (closed) return;
+    if (control->getTag() == kCommandIndex && control->getValue() != 0.0f) {
+        // A command asks first, and its message box may let the host close
+        // the window under the menu that chose it: the next idle hands it to
+        // the effect, outside every view.
+        chosenCommand = control->getValue();
+        return;
+    }
     plugin.setParameterAutomated(VstInt32(control->getTag()), control->getValue());
     control->update(context);
     // What the control asked for through the effect (the about view shown or
@@ -158,6 +166,10 @@ void EffectEditor::deferCommand(float value) { news.deferCommand(value); }
 
 void EffectEditor::applyNews()
 {
+    if (const std::optional<float> command = std::exchange(chosenCommand, std::nullopt)) {
+        plugin.setParameterAutomated(kCommandIndex, *command);
+        if (closed || !frame) return;
+    }
     if (const std::optional<float> command = news.takeCommand()) {
         plugin.runMenuCommand(*command);
         // Its message box may have let the host close the window meanwhile.

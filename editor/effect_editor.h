@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "editor/bitmap_cache.h"
 #include "editor/editor_inbox.h"
@@ -96,6 +97,7 @@ private:
     CBitmap* aboutBitmap;
     bool closed = true;
     bool idling = false;  // a message box of a command run by idle may let the host idle us again
+    std::optional<float> chosenCommand;  // a command chosen in the menu, carried out by the next idle
     AboutView* aboutView = nullptr;
     COptionMenu* commandMenu = nullptr;
     COptionMenu* presetsMenu = nullptr;

@@ -51,7 +51,13 @@ EffectPlugin::EffectPlugin(audioMasterCallback audioMaster) : AudioEffectX(audio
         setUniqueID(kUniqueId);
     }
     // The editor registers itself as the base's editor, which announces has-editor.
-    editor = new (std::nothrow) EffectEditor(*this);
+    try {
+        editor = new (std::nothrow) EffectEditor(*this);
+    } catch (const std::bad_alloc&) {
+        // Out of memory inside its constructor (its skin): the editor had
+        // registered itself and is gone again, so it must not be deleted twice.
+        setEditor(nullptr);
+    }
     if (!editor) editorCreationFailed = true;
     storeRelaxed(curProgram, 0);
     applyProgramValues();

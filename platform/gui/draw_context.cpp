@@ -24,9 +24,21 @@ void CDrawContext::drawString(std::string_view text, const CRect& box, CColor co
                   box.offset(-bufferOrigin.x, -bufferOrigin.y), text, color, align);
 }
 
+void CDrawContext::answerEvent(const PointerState& pointer)
+{
+    event = pointer;
+    answersEvent = frame != nullptr;
+    eventIdleTurn = frame ? frame->idleTurns() : 0;
+}
+
 long CDrawContext::getMouseButtons()
 {
     if (!frame || !frame->isOpen()) return 0;
+    if (answersEvent && frame->idleTurns() == eventIdleTurn) {
+        lastLocation = event.where;
+        return event.buttons;
+    }
+    answersEvent = false;
     const PointerState state = frame->pointer();
     lastLocation = state.where;
     return state.buttons;

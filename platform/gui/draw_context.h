@@ -8,6 +8,7 @@
 #include "platform/gui/framebuffer.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/text.h"
+#include "platform/gui/window_backend.h"
 
 class CFrame;
 
@@ -34,10 +35,20 @@ public:
     long getMouseButtons();
     void getMouseLocation(CPoint& where);
 
+    // The press or wheel step this context handles. Events are handled at the
+    // editor's idle, when a quick click may already be released: until the
+    // frame next does its idle work (a tracking loop's first turn), readings
+    // answer the event's own buttons, modifiers and position, so the click
+    // still counts; later readings are live.
+    void answerEvent(const PointerState& event);
+
 private:
     CFrame* frame;
     Framebuffer& target;
     CPoint bufferOrigin;
     CRect clipRect;  // window coordinates
     CPoint lastLocation;
+    PointerState event;
+    bool answersEvent = false;
+    unsigned long eventIdleTurn = 0;
 };

@@ -149,6 +149,7 @@ void CFrame::idle()
 void CFrame::doIdleStuff()
 {
     if (!windowOpen) return;
+    ++idleTurn;
     pumpEvents(false);
     drawDirty();
     presentPending();
@@ -163,6 +164,7 @@ void CFrame::pumpEvents(bool takePresses)
         case CollectedEvents::Event::Kind::press:
             if (takePresses) {
                 CDrawContext context(this, pixels);
+                context.answerEvent(event.pointer);
                 CPoint where = event.pointer.where;
                 handlingEvent = true;
                 mouse(&context, where);
@@ -172,6 +174,7 @@ void CFrame::pumpEvents(bool takePresses)
         case CollectedEvents::Event::Kind::wheel:
             if (takePresses) {
                 CDrawContext context(this, pixels);
+                context.answerEvent(event.pointer);
                 handlingEvent = true;
                 onWheel(&context, event.pointer.where, event.distance);
                 handlingEvent = false;

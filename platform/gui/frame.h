@@ -50,6 +50,9 @@ public:
     void idle();
     // The same inside a tracking loop: draws and presents, takes no new press.
     void doIdleStuff();
+    // How many times doIdleStuff has run: a draw context answers the event it
+    // handles until the next turn.
+    unsigned long idleTurns() const { return idleTurn; }
     // Draws area at once: the background and every view in it (under a
     // modal view only that view); presented with the next idle step.
     void redrawArea(const CRect& area);
@@ -79,6 +82,7 @@ private:
     std::vector<CView*> views;
     CView* modalView = nullptr;
     bool handlingEvent = false;  // a press or wheel step is being handled
+    unsigned long idleTurn = 0;  // counts doIdleStuff calls
     bool fullRedraw = true;
     CRect invalidArea;                // uncovered by a removed view
     std::vector<CRect> presentAreas;  // drawn or exposed, not yet presented

@@ -205,3 +205,49 @@ TEST_F(EditorMenusTest, AboutIsModalUntilAClickOnItHidesIt)
 }
 
 }  // namespace
+
+// The editor handles a press at its next idle, when a quick click may
+// already be released: the click still toggles, opens and hides.
+TEST_F(EditorMenusTest, QuickClicksReleasedBeforeTheEditorLooksStillCount)
+{
+    takeAutomation();
+    headlessScreen().tap(centreOf(control(kFix).getViewSize()));
+    play();
+    EXPECT_EQ(takeAutomation(), (Automation{{kFix, 1.0f}}));
+
+    headlessScreen().tap(centreOf(control(kMix).getViewSize()), kRButton);
+    play();
+    EXPECT_EQ(headlessScreen().popups().size(), 1u) << "the learn menu opened";
+
+    chooseCommand(kAboutEntry);
+    ASSERT_NE(frame().getModalView(), nullptr);
+    takeAutomation();
+    headlessScreen().tap({300, 200});
+    play();
+    EXPECT_EQ(frame().getModalView(), nullptr);
+    EXPECT_EQ(takeAutomation(), (Automation{{kAboutIndex, 1.0f}}));
+}
+
+// A host may close the window while a command's question waits (a desktop
+// delivers its window messages meanwhile): nothing touches the views that
+// went with it, the answer still counts, and the window opens again.
+TEST_F(EditorMenusTest, TheWindowClosedWhileAQuestionWaitsTakesNothingWithIt)
+{
+    for (int entry = 1; entry <= 4; ++entry) {
+        SCOPED_TRACE(entry);
+        fakeSystem().messages.clear();
+        fakeSystem().whileShowing = [this] {
+            if (!editor().isClosed()) dispatch(effEditClose);
+        };
+        fakeSystem().answers = {MessageAnswer::yes};
+        chooseCommand(entry);
+        fakeSystem().whileShowing = nullptr;
+        EXPECT_TRUE(editor().isClosed());
+        EXPECT_EQ(takeAutomation(), (Automation{{kCommandIndex, float(entry)}}));
+        ASSERT_FALSE(fakeSystem().messages.empty());
+        EXPECT_EQ(fakeSystem().messages[0].caption, "Warning!");
+        ASSERT_TRUE(openEditor());
+        headlessScreen().reset();
+        idle();
+    }
+}

@@ -59,4 +59,17 @@ TEST(EntryPoint, FailedEditorRefusesEveryLaterInstance)
     EXPECT_TRUE(editorCreationFailedFlag());
 }
 
+// The editor loads its skin in its constructor; running out of memory there
+// is a failed editor like a failed allocation of the editor itself, not an
+// exception out of the entry point or an editor deleted twice.
+TEST(EntryPoint, AnEditorThatRunsOutOfMemoryWhileBuiltIsAFailedEditor)
+{
+    RecordingHost::reset();
+    fakeSystem().bitmapsRunOutOfMemory = true;
+    EXPECT_EQ(createEffectInstance(RecordingHost::callback), nullptr);
+    fakeSystem().bitmapsRunOutOfMemory = false;
+    EXPECT_TRUE(editorCreationFailedFlag());
+    EXPECT_EQ(createEffectInstance(RecordingHost::callback), nullptr) << "never cleared";
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 void HeadlessScreen::press(CPoint where, long buttons) { script.push_back({Step::Kind::press, {where, buttons}}); }
+void HeadlessScreen::tap(CPoint where, long buttons) { script.push_back({Step::Kind::tap, {where, buttons}}); }
 void HeadlessScreen::move(CPoint where, long buttons) { script.push_back({Step::Kind::move, {where, buttons}}); }
 void HeadlessScreen::release(CPoint where, long modifiers)
 {
@@ -69,6 +70,7 @@ void HeadlessScreen::pumpOneStep(BackendEvents& events)
         script.pop_front();
         return;
     case Step::Kind::press:
+    case Step::Kind::tap:
         if (current.buttons & kMouseButtons) {
             current.buttons &= ~kMouseButtons;
             reported = false;
@@ -78,6 +80,11 @@ void HeadlessScreen::pumpOneStep(BackendEvents& events)
         current = step.pointer;
         reported = false;
         events.mouseDown(step.pointer);
+        if (step.kind == Step::Kind::tap) {
+            // Released before anyone looked.
+            current.buttons &= ~kMouseButtons;
+            reported = true;
+        }
         return;
     case Step::Kind::wheel:
         script.pop_front();

@@ -32,6 +32,8 @@ public:
     void move(CPoint where, long buttons = kLButton);  // held while there
     void release(CPoint where, long modifiers = 0);
     void click(CPoint where, long buttons = kLButton);  // press and release
+    // A click so quick that its buttons are already up when the press is handled.
+    void tap(CPoint where, long buttons = kLButton);
     void drag(CPoint from, CPoint to, long buttons = kLButton);  // press, move, release
     void wheel(CPoint where, float distance, long modifiers = 0);
     void key(int character);
@@ -62,7 +64,7 @@ private:
     friend class HeadlessPopupWindow;
 
     struct Step {
-        enum class Kind { press, move, wheel, key } kind;
+        enum class Kind { press, tap, move, wheel, key } kind;
         PointerState pointer;
         float distance = 0.0f;
         int key = 0;

@@ -249,10 +249,19 @@ LRESULT Win32Backend::handleInput(HWND target, UINT message, WPARAM wParam, LPAR
         return 0;
     }
     case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE) queue.push_back({QueuedEvent::Kind::key, {}, 0.0f, kEscapeKey});
-        return 0;
+    case WM_KEYUP:
     case WM_CHAR:
-        if (wParam != VK_ESCAPE) queue.push_back({QueuedEvent::Kind::key, {}, 0.0f, int(wParam)});
+        // The editor moves nothing by key: without an open pop-up the keys
+        // are the host's (its shortcuts must keep working after a click in
+        // the editor took the focus for the wheel).
+        if (popups.empty() && target == window) {
+            if (HWND parent = GetParent(window)) return SendMessageA(parent, message, wParam, lParam);
+            return DefWindowProcA(target, message, wParam, lParam);
+        }
+        if (message == WM_KEYDOWN && wParam == VK_ESCAPE)
+            queue.push_back({QueuedEvent::Kind::key, {}, 0.0f, kEscapeKey});
+        else if (message == WM_CHAR && wParam != VK_ESCAPE)
+            queue.push_back({QueuedEvent::Kind::key, {}, 0.0f, int(wParam)});
         return 0;
     default: return DefWindowProcA(target, message, wParam, lParam);
     }

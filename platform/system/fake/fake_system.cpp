@@ -1,6 +1,8 @@
 #include "platform/system/fake/fake_system.h"
 
 #include <algorithm>
+#include <new>
+#include <string_view>
 
 #include "resources/embedded_resources.h"
 
@@ -11,6 +13,7 @@ std::string settingsKey(const std::string& keyPath, const std::string& valueName
 std::span<const std::uint8_t> FakeSystem::moduleResource(const char* type, int id)
 {
     if (!type) return {};
+    if (bitmapsRunOutOfMemory && std::string_view(type) == "BITMAP") throw std::bad_alloc();
     auto found = resources.find({type, id});
     return found == resources.end() ? embeddedResource(type, id) : std::span<const std::uint8_t>(found->second);
 }
@@ -32,6 +35,7 @@ bool FakeSystem::writeSettingsNumber(const std::string& keyPath, const std::stri
 MessageAnswer FakeSystem::showMessage(const std::string& text, const std::string& caption, MessageButtons buttons)
 {
     messages.push_back({text, caption, buttons});
+    if (whileShowing) whileShowing();
     if (buttons == MessageButtons::ok) return MessageAnswer::ok;
     if (answers.empty()) return MessageAnswer::no;
     MessageAnswer answer = answers.front();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -42,9 +43,13 @@ public:
     std::map<std::pair<std::string, int>, std::vector<std::uint8_t>> resources;
     std::vector<ShownMessage> messages;
     std::deque<MessageAnswer> answers;  // answers to questions, in order; No when exhausted
+    // Runs inside every message box, as the host's window messages may on a
+    // real desktop (a host closing the editor while a question waits).
+    std::function<void()> whileShowing;
     bool settingsFail = false;
     bool filesFail = false;
     bool hasSse = true;
+    bool bitmapsRunOutOfMemory = false;  // reading a "BITMAP" resource throws std::bad_alloc
 };
 
 // The instance systemServices() answers in test binaries.
