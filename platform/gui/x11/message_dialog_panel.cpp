@@ -140,6 +140,7 @@ void MessageDialogPanel::draw(Framebuffer& target, int pressed) const
     const CRect all = target.bounds();
     target.fill({0, 0, panelWidth, textBottom}, kGround, all);
     target.fill({0, textBottom, panelWidth, panelHeight}, kBand, all);
+    target.fill({0, textBottom, panelWidth, textBottom + 1}, kSeparator, all);  // a hairline over the band
     const GlyphFace& face = normalFont();
     int baseline = kMargin + face.ascent;
     for (const std::string& line : textLines) {
