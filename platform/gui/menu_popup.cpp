@@ -6,6 +6,7 @@
 #include "platform/gui/draw_context.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/option_menu.h"
+#include "platform/gui/popup_palette.h"
 #include "platform/gui/text.h"
 #include "platform/gui/window_backend.h"
 
@@ -22,13 +23,7 @@ constexpr int kWaitMilliseconds = 10;
 // need one does not open.
 constexpr int kMaxPopupSide = 8192;
 
-constexpr CColor kMenuBack{246, 246, 246};
-constexpr CColor kMenuBorder{96, 96, 96};
-constexpr CColor kColumnRule{214, 214, 214};
-constexpr CColor kSeparatorLine{186, 186, 186};
-constexpr CColor kText{20, 20, 20};
-constexpr CColor kHighlight{46, 98, 176};
-constexpr CColor kHighlightText{255, 255, 255};
+using namespace popup_palette;
 
 int entryHeight(const COptionMenu& menu, long index)
 {
@@ -52,12 +47,13 @@ void drawEntry(CDrawContext& context, const COptionMenu& menu, long index, const
 {
     if (menu.isSeparator(index)) {
         const int y = cell.top + cell.height() / 2;
-        context.fillRect({cell.left + 4, y, cell.right - 4, y + 1}, kSeparatorLine);
+        context.fillRect({cell.left + 4, y, cell.right - 4, y + 1}, kSeparator);
         return;
     }
-    const CColor ink = highlighted ? kHighlightText : kText;
-    if (highlighted) context.fillRect(cell, kHighlight);
-    if (menu.isCheckEntry(index)) drawCheckMark(context, cell.left + 6, cell.top + (cell.height() - 7) / 2, ink);
+    const CColor ink = highlighted ? kOnAccent : kText;
+    if (highlighted) context.fillRect(cell, kAccent);
+    if (menu.isCheckEntry(index))
+        drawCheckMark(context, cell.left + 6, cell.top + (cell.height() - 7) / 2, highlighted ? kOnAccent : kAccent);
     if (menu.getSubMenu(index)) drawSubmenuArrow(context, cell.right - 11, cell.top + cell.height() / 2, ink);
     context.drawString(menu.getEntry(index), {cell.left + kTextIndent, cell.top, cell.right, cell.bottom}, ink,
                        TextAlign::left);
@@ -114,16 +110,19 @@ public:
             if (!level.needsDrawing) {
                 for (long entry : level.changedEntries) {
                     const CRect& cell = level.layout.cells[std::size_t(entry)];
-                    context.fillRect(cell, kMenuBack);
+                    context.fillRect(cell, kGround);
                     drawEntry(context, *level.menu, entry, cell, entry == level.highlighted);
                     level.window->present(level.pixels, cell.offset(-area.left, -area.top));
                 }
                 level.changedEntries.clear();
                 continue;
             }
-            context.fillRect(area, kMenuBorder);
+            context.fillRect(area, kRim);
             context.fillRect({area.left + kBorder, area.top + kBorder, area.right - kBorder, area.bottom - kBorder},
-                             kMenuBack);
+                             kGround);
+            context.fillRect({area.left + kBorder, area.bottom - kBorder - 1, area.right - kBorder,
+                              area.bottom - kBorder},
+                             kShadowEdge);
             const std::vector<CRect>& cells = level.layout.cells;
             for (std::size_t i = 0; i < cells.size(); ++i) {
                 // A thin rule between columns.

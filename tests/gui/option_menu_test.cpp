@@ -2,6 +2,7 @@
 
 #include "platform/gui/menu_popup.h"
 #include "platform/gui/option_menu.h"
+#include "platform/gui/popup_palette.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -241,14 +242,16 @@ TEST_F(OptionMenuTest, PopupShowsMarksArrowsAndTheHighlight)
     const std::uint32_t back = at(root, outer.cells[1].left + 2, outer.cells[1].top + 1);
     const auto markBox = [](const CRect& cell) { return CRect{cell.left, cell.top, cell.left + 18, cell.bottom}; };
     const auto arrowBox = [](const CRect& cell) { return CRect{cell.right - 14, cell.top, cell.right, cell.bottom}; };
-    // The hovered submenu entry is lit; its arrow is drawn in the light text colour.
+    // The hovered submenu entry is lit in the accent; its arrow is drawn in the dark ink on it.
     const std::uint32_t lit = at(root, outer.cells[3].left + 2, outer.cells[3].top + 1);
-    EXPECT_NE(lit, back);
+    EXPECT_EQ(back, popup_palette::kGround.pixel());
+    EXPECT_EQ(lit, popup_palette::kAccent.pixel());
     EXPECT_EQ(at(root, outer.cells[0].left + 2, outer.cells[0].top + 1), back);
-    EXPECT_GT(inkIn(root, arrowBox(outer.cells[3]), CColor{255, 255, 255}.pixel()), 5);
+    EXPECT_GT(inkIn(root, arrowBox(outer.cells[3]), popup_palette::kOnAccent.pixel()), 5);
     EXPECT_EQ(inkIn(root, arrowBox(outer.cells[0]), lit), 0);
-    // A mark on the current entry of the checked submenu only.
-    const std::uint32_t ink = CColor{20, 20, 20}.pixel();
+    EXPECT_GT(inkIn(root, outer.cells[0], popup_palette::kText.pixel()), 5);  // unlit text: light grey
+    // A mark, in the accent, on the current entry of the checked submenu only.
+    const std::uint32_t ink = popup_palette::kAccent.pixel();
     EXPECT_GT(inkIn(inner, markBox(innerLayout.cells[1]), ink), 5);
     EXPECT_EQ(inkIn(inner, markBox(innerLayout.cells[0]), ink), 0);
     EXPECT_EQ(inkIn(root, markBox(outer.cells[0]), ink), 0);

@@ -14,6 +14,7 @@
 #include <X11/keysym.h>
 
 #include "platform/gui/message_dialog.h"
+#include "platform/gui/popup_palette.h"
 #include "platform/gui/text.h"
 #include "platform/gui/x11/message_dialog_panel.h"
 #include "tests/gui_x11/x_test_client.h"
@@ -153,14 +154,15 @@ TEST(MessageDialogPanel, DrawsTheTextAndMarksAPressedButton)
     panel.draw(pressed, 1);
     const CRect no = panel.buttons()[1].area;
     const CRect yes = panel.buttons()[0].area;
-    int dark = 0, changedInNo = 0, changedElsewhere = 0;
+    int inked = 0, changedInNo = 0, changedElsewhere = 0;
     for (int y = 0; y < panel.height(); ++y) {
         for (int x = 0; x < panel.width(); ++x) {
-            if (plain.pixel(x, y) == 0 && !yes.contains({x, y}) && !no.contains({x, y})) ++dark;
+            if (plain.pixel(x, y) == popup_palette::kText.pixel() && !yes.contains({x, y}) && !no.contains({x, y}))
+                ++inked;
             if (plain.pixel(x, y) != pressed.pixel(x, y)) (no.contains({x, y}) ? changedInNo : changedElsewhere)++;
         }
     }
-    EXPECT_GT(dark, 50);  // the text is there
+    EXPECT_GT(inked, 50);  // the text is there
     EXPECT_GT(changedInNo, no.width() * no.height() / 2);
     EXPECT_EQ(changedElsewhere, 0);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gui/popup_palette.h"
 #include "platform/gui/text.h"
 
 namespace {
@@ -15,13 +16,7 @@ constexpr int kButtonHeight = 26;
 constexpr int kButtonGap = 10;
 constexpr int kWaitMilliseconds = 20;
 
-constexpr CColor kTextGround {255, 255, 255};
-constexpr CColor kBandGround {240, 240, 240};
-constexpr CColor kTextColor {0, 0, 0};
-constexpr CColor kButtonBorder {173, 173, 173};
-constexpr CColor kDefaultBorder {0, 120, 215};
-constexpr CColor kButtonFace {225, 225, 225};
-constexpr CColor kPressedFace {204, 228, 247};
+using namespace popup_palette;
 
 constexpr int kEnterKey = 13;
 constexpr int kLineFeedKey = 10;
@@ -61,12 +56,12 @@ std::vector<std::string> wrap(const std::string& text)
 void drawButton(Framebuffer& target, const MessageDialogButton& button, bool isDefault, bool pressed)
 {
     const CRect all = target.bounds();
-    target.fill(button.area, isDefault ? kDefaultBorder : kButtonBorder, all);
+    target.fill(button.area, isDefault ? kAccent : kButtonBorder, all);
     const int border = isDefault ? 2 : 1;
     const CRect face {button.area.left + border, button.area.top + border, button.area.right - border,
                       button.area.bottom - border};
     target.fill(face, pressed ? kPressedFace : kButtonFace, all);
-    drawTextInBox(target, all, button.area, button.label, kTextColor);
+    drawTextInBox(target, all, button.area, button.label, kText);
 }
 
 // Records the first left press on a button, the first key, and whether
@@ -143,12 +138,13 @@ MessageDialogPanel::MessageDialogPanel(const std::string& text, MessageButtons b
 void MessageDialogPanel::draw(Framebuffer& target, int pressed) const
 {
     const CRect all = target.bounds();
-    target.fill({0, 0, panelWidth, textBottom}, kTextGround, all);
-    target.fill({0, textBottom, panelWidth, panelHeight}, kBandGround, all);
+    target.fill({0, 0, panelWidth, textBottom}, kGround, all);
+    target.fill({0, textBottom, panelWidth, panelHeight}, kBand, all);
+    target.fill({0, textBottom, panelWidth, textBottom + 1}, kSeparator, all);  // a hairline over the band
     const GlyphFace& face = normalFont();
     int baseline = kMargin + face.ascent;
     for (const std::string& line : textLines) {
-        drawTextAt(target, all, kMargin, baseline, line, kTextColor);
+        drawTextAt(target, all, kMargin, baseline, line, kText);
         baseline += face.lineHeight;
     }
     for (std::size_t i = 0; i < buttonList.size(); ++i) drawButton(target, buttonList[i], i == 0, int(i) == pressed);
