@@ -16,19 +16,7 @@
 #include <cstdint>
 #include <thread>
 
-// The image's fields as the writers of a change store them and a copy reads
-// them; on x86 both cost nothing over relaxed access.
-template <typename T>
-inline T loadAcquired(const T& field)
-{
-    return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_acquire);
-}
-
-template <typename T>
-inline void storeReleased(T& field, T value)
-{
-    std::atomic_ref<T>(field).store(value, std::memory_order_release);
-}
+#include "platform/relaxed.h"
 
 class ImageChanges {
 public:
