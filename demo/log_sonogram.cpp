@@ -1,4 +1,4 @@
-#include "demo/log_spectrogram.h"
+#include "demo/log_sonogram.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "demo/log_spectrogram.h"
+#include "demo/log_sonogram.h"
 
 int main(int argc, char** argv)
 {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "demo/log_spectrogram.h"
+#include "demo/log_sonogram.h"
 
 namespace {
 
