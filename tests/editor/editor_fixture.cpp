@@ -1,6 +1,7 @@
 #include "editor_fixture.h"
 
 #include "editor/midi_learn_view.h"
+#include "tests/support/event_list.h"
 
 CPoint centreOf(const CRect& rect) { return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
 
@@ -13,14 +14,12 @@ void clickAndHold(CPoint where, long buttons)
 
 void playMidi(EffectPlugin& effect, int controller, int value)
 {
-    VstMidiEvent message{};
-    message.type = kVstMidiType;
-    message.byteSize = sizeof message;
-    message.midiData[0] = char(controller < 0 ? 0xC0 : 0xB0);
-    message.midiData[1] = char(controller < 0 ? value : controller);
-    message.midiData[2] = char(value);
-    VstEvents events{1, 0, {reinterpret_cast<VstEvent*>(&message), nullptr}};
-    effect.processEvents(&events);
+    EventList events;
+    if (controller < 0)
+        events.programChange(0, 1, value);
+    else
+        events.controlChange(0, 1, controller, value);
+    effect.processEvents(events.events());
     float left[16] = {}, right[16] = {}, outLeft[16] = {}, outRight[16] = {};
     float* inputs[2] = {left, right};
     float* outputs[2] = {outLeft, outRight};

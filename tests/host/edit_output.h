@@ -2,8 +2,6 @@
 // automation in it, the pop-ups it saw, and its PNG pictures.
 #pragma once
 
-#include <png.h>
-
 #include <cstddef>
 #include <cstdio>
 #include <initializer_list>
@@ -12,33 +10,7 @@
 #include <utility>
 #include <vector>
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-
-    std::vector<int> at(int x, int y) const
-    {
-        const auto row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        const unsigned char* pixel = &rgb[(row + static_cast<std::size_t>(x)) * 3];
-        return {pixel[0], pixel[1], pixel[2]};
-    }
-};
-
-// An empty picture when the file is missing or no PNG.
-inline Picture readPng(const std::string& path)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Picture picture;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-    image.format = PNG_FORMAT_RGB;
-    picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return {};
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    return picture;
-}
+#include "tests/support/png_picture.h"
 
 // The output's lines under each "step N: ..." heading, by N (0: before the first step).
 inline std::map<int, std::vector<std::string>> linesByStep(const std::string& output)

@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,9 +18,6 @@ class ToolTest : public testing::Test {
 protected:
     ToolRun runCommand(const std::vector<std::string>& words) { return runCommandLine(folder, words); }
     ToolRun run(const std::vector<std::string>& arguments) { return runTool(folder, arguments); }
-    std::string errors() { return fileText(folder.file("stderr.txt")); }
-
-    void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
     // Stereo input: 0.5 on the left, silence on the right.
     void writeInput(const std::string& path, std::int64_t frames)
@@ -146,7 +142,7 @@ TEST_F(ToolTest, CommandLineTable)
         for (const auto& word : row.words) line += word + " ";
         const bool whole = !row.words.empty() && row.words[0] == "!";
         const ToolRun result = whole ? runCommand({row.words.begin() + 1, row.words.end()}) : run(row.words);
-        const std::string said = result.output + errors();
+        const std::string said = result.output + result.errors;
         EXPECT_EQ(result.exitCode, row.exitCode) << line << "\n" << said;
         EXPECT_NE(said.find(row.fragment), std::string::npos) << line << "\nwanted: " << row.fragment << "\n" << said;
         EXPECT_EQ(said.find("\r["), std::string::npos) << line << ": a progress bar, though not on a terminal";
@@ -162,9 +158,10 @@ TEST_F(ToolTest, ModulesThatDoNotLoadExitOneWithTheReason)
     };
     for (const auto& [module, reason] : cases) {
         for (const char* command : {"info", "bench"}) {
-            EXPECT_EQ(run({command, module}).exitCode, 1) << command << " " << module;
-            EXPECT_NE(errors().find("cannot load the module: "), std::string::npos);
-            EXPECT_NE(errors().find(reason), std::string::npos) << errors();
+            const ToolRun failed = run({command, module});
+            EXPECT_EQ(failed.exitCode, 1) << command << " " << module;
+            EXPECT_NE(failed.errors.find("cannot load the module: "), std::string::npos);
+            EXPECT_NE(failed.errors.find(reason), std::string::npos) << failed.errors;
         }
     }
 }
@@ -172,7 +169,7 @@ TEST_F(ToolTest, ModulesThatDoNotLoadExitOneWithTheReason)
 TEST_F(ToolTest, InfoPrintsOneFactALine)
 {
     const ToolRun info = run({"info", TEST_PLUGIN});
-    ASSERT_EQ(info.exitCode, 0) << errors();
+    ASSERT_EQ(info.exitCode, 0) << info.errors;
     for (const char* expected :
          {"effect_name: \"Test Effect\"\n", "vendor_string: \"Vexmora Tests\"\n", "vendor_version: 42\n",
           "unique_id: 1950905204\n", "unique_id_chars: \"tHst\"\n", "flags: 0x00000010 CanReplacing\n",
@@ -189,7 +186,7 @@ TEST_F(ToolTest, ChunkSavesAndLoadsTheBankAndProgramChunks)
 {
     const std::string saved = folder.file("bank.bin");
     const ToolRun save = run({"chunk", TEST_PLUGIN, "--bank", "--save", saved});
-    ASSERT_EQ(save.exitCode, 0) << errors();
+    ASSERT_EQ(save.exitCode, 0) << save.errors;
     EXPECT_EQ(save.output, "chunk_size: 8\n");
     EXPECT_EQ(fileText(saved), std::string("\x00\x00\x00\x3f\x00\x00\x00\x00", 8));  // 0.5f, 0.0f
 
@@ -197,7 +194,7 @@ TEST_F(ToolTest, ChunkSavesAndLoadsTheBankAndProgramChunks)
     const std::string resaved = folder.file("resaved.bin");
     writeText(loaded, std::string("\x00\x00\x80\x3e\x00\x00\x80\x3f", 8));  // 0.25f, 1.0f
     const ToolRun round = run({"chunk", TEST_PLUGIN, "--program", "2", "--load", loaded, "--save", resaved});
-    ASSERT_EQ(round.exitCode, 0) << errors();
+    ASSERT_EQ(round.exitCode, 0) << round.errors;
     EXPECT_EQ(round.output, "set_chunk_result: 1\nchunk_load: partly taken\nchunk_size: 4\n");
     EXPECT_EQ(fileText(resaved), std::string("\x00\x00\x80\x3e", 4));
 
@@ -242,7 +239,7 @@ TEST_F(RenderTest, EveryBufferModeDeliversInputAndEventsAtTheirFrames)
                                               "--param", "0=0.5",     "--midi", events, "--block", "64"};
         if (std::strcmp(mode, "--block") != 0) arguments.push_back(mode);
         const ToolRun render = run(arguments);
-        ASSERT_EQ(render.exitCode, 0) << mode << ": " << errors();
+        ASSERT_EQ(render.exitCode, 0) << mode << ": " << render.errors;
         EXPECT_NE(render.output.find("frames: 2000\n"), std::string::npos);
         EXPECT_NE(render.output.find("midi_events_delivered: 3\n"), std::string::npos);
         EXPECT_NE(render.output.find("peak: 0.75\n"), std::string::npos);
@@ -255,7 +252,7 @@ TEST_F(RenderTest, TailsRingOutAfterTheInputAndStandardOutputGetsTheSameFile)
 {
     const std::string fixed = folder.file("fixed.wav");
     const ToolRun tail = run({"render", TEST_PLUGIN, "-o", fixed, "-i", input, "--tail", "0.5"});
-    ASSERT_EQ(tail.exitCode, 0) << errors();
+    ASSERT_EQ(tail.exitCode, 0) << tail.errors;
     EXPECT_NE(tail.output.find("frames: 24050\ntail_frames: 22050\n"), std::string::npos) << tail.output;
     AudioData audio;
     std::string error;
@@ -267,7 +264,7 @@ TEST_F(RenderTest, TailsRingOutAfterTheInputAndStandardOutputGetsTheSameFile)
     // The test effect falls silent at once, so auto stops after a quiet second.
     const ToolRun automatic =
         run({"render", TEST_PLUGIN, "-o", folder.file("auto.wav"), "-i", input, "--tail", "auto"});
-    ASSERT_EQ(automatic.exitCode, 0) << errors();
+    ASSERT_EQ(automatic.exitCode, 0) << automatic.errors;
     const auto at = automatic.output.find("tail_frames: ");
     ASSERT_NE(at, std::string::npos);
     const long long tailFrames = std::stoll(automatic.output.substr(at + 13));
@@ -275,9 +272,9 @@ TEST_F(RenderTest, TailsRingOutAfterTheInputAndStandardOutputGetsTheSameFile)
     EXPECT_LT(tailFrames, 44100 + 512);
 
     const ToolRun piped = run({"render", TEST_PLUGIN, "-o", "-", "-i", input, "--tail", "0.5"});
-    ASSERT_EQ(piped.exitCode, 0) << errors();
+    ASSERT_EQ(piped.exitCode, 0) << piped.errors;
     EXPECT_EQ(piped.output, fileText(fixed));
-    EXPECT_NE(errors().find("frames: 24050\n"), std::string::npos) << errors();
+    EXPECT_NE(piped.errors.find("frames: 24050\n"), std::string::npos) << piped.errors;
 }
 
 TEST_F(RenderTest, ReadsStandardMidiFilesAtTheRenderRate)
@@ -289,7 +286,7 @@ TEST_F(RenderTest, ReadsStandardMidiFilesAtTheRenderRate)
                                34));
     const std::string out = folder.file("smf.wav");
     const ToolRun render = run({"render", TEST_PLUGIN, "-o", out, "--silence", "1.5", "--rate", "8000", "--smf", smf});
-    ASSERT_EQ(render.exitCode, 0) << errors();
+    ASSERT_EQ(render.exitCode, 0) << render.errors;
     EXPECT_NE(render.output.find("frames: 12000\n"), std::string::npos);
     AudioData audio;
     std::string error;
@@ -302,15 +299,16 @@ TEST_F(RenderTest, ReadsStandardMidiFilesAtTheRenderRate)
 TEST_F(RenderTest, RefusesBadEventListsAndInputsAtAnotherRate)
 {
     writeText(events, "0 cc 1 7 64\n1 wobble\n");
-    EXPECT_EQ(run({"render", TEST_PLUGIN, "-o", folder.file("o.wav"), "-i", input, "--midi", events}).exitCode, 1);
-    EXPECT_NE(errors().find("line 2: unknown event kind \"wobble\""), std::string::npos) << errors();
+    const ToolRun refused = run({"render", TEST_PLUGIN, "-o", folder.file("o.wav"), "-i", input, "--midi", events});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.errors.find("line 2: unknown event kind \"wobble\""), std::string::npos) << refused.errors;
     EXPECT_EQ(run({"render", TEST_PLUGIN, "-o", folder.file("o.wav"), "-i", input, "--rate", "48000"}).exitCode, 1);
 }
 
 TEST_F(ToolTest, BenchReportsCostAndRealTimeFactor)
 {
     const ToolRun bench = run({"bench", TEST_PLUGIN, "--instances", "3", "--seconds", "0.1", "--input", "noise"});
-    ASSERT_EQ(bench.exitCode, 0) << errors();
+    ASSERT_EQ(bench.exitCode, 0) << bench.errors;
     EXPECT_NE(bench.output.find("instances: 3\n"), std::string::npos);
     EXPECT_NE(bench.output.find("ns_per_frame: "), std::string::npos);
     EXPECT_NE(bench.output.find("realtime_factor: "), std::string::npos);

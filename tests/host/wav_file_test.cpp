@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,12 +15,6 @@
 using namespace vsthost;
 
 namespace {
-
-std::vector<char> fileBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 struct Case {
     const char* name;
@@ -123,14 +115,13 @@ TEST(WavFile, TheSameSamplesMakeTheSameBytesThatSoxReadsWithoutAWord)
         // Within full scale, or sox would warn of its own clipping.
         ASSERT_TRUE(writeFile(first, c, 2, &clipped, error, 0.4f) && writeFile(second, c, 2, &clipped, error, 0.4f))
             << error;
-        EXPECT_EQ(fileBytes(first), fileBytes(second)) << c.name;
+        EXPECT_EQ(fileText(first), fileText(second)) << c.name;
         if (c.type == FileType::rf64) continue;  // sox does not read RF64
         const std::string said = folder.file("sox.txt");
         const std::string command = "sox -V2 '" + first + "' -n 2>'" + said + "'";
         const int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
-        EXPECT_TRUE(fileBytes(said).empty())
-            << c.name << ": " << std::string(fileBytes(said).data(), fileBytes(said).size());
+        EXPECT_TRUE(fileText(said).empty()) << c.name << ": " << fileText(said);
     }
 }
 

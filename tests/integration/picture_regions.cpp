@@ -3,11 +3,11 @@
 // different extents) can be compared window by window.
 // Usage: picture_regions FILE X,Y REGION...   X,Y: the picture's corner in
 // editor window coordinates; REGION: WxH+X+Y in the same coordinates.
-#include <png.h>
-
-#include <cstdint>
+#include <cstddef>
 #include <cstdio>
-#include <vector>
+#include <string>
+
+#include "tests/support/png_picture.h"
 
 namespace {
 
@@ -28,20 +28,14 @@ int main(int argc, char** argv)
         std::fputs("usage: picture_regions FILE X,Y WxH+X+Y...\n", stderr);
         return 2;
     }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, argv[1])) {
-        std::fprintf(stderr, "picture_regions: cannot read %s: %s\n", argv[1], image.message);
+    std::string error;
+    const Picture picture = readPng(argv[1], &error);
+    if (picture.rgb.empty()) {
+        std::fprintf(stderr, "picture_regions: cannot read %s: %s\n", argv[1], error.c_str());
         return 1;
     }
-    image.format = PNG_FORMAT_RGB;
-    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-        std::fprintf(stderr, "picture_regions: cannot read %s: %s\n", argv[1], image.message);
-        return 1;
-    }
-    const int pictureWidth = int(image.width);
-    const int pictureHeight = int(image.height);
+    const int pictureWidth = picture.width;
+    const int pictureHeight = picture.height;
     for (int i = 3; i < argc; ++i) {
         int width = 0, height = 0, x = 0, y = 0;
         if (!parseRegion(argv[i], width, height, x, y)) {
@@ -60,7 +54,7 @@ int main(int argc, char** argv)
             for (std::size_t at = (std::size_t(row) * pictureWidth + left) * 3,
                              stop = at + std::size_t(width) * 3;
                  at < stop; ++at)
-                hash = (hash ^ pixels[at]) * 1099511628211ull;
+                hash = (hash ^ picture.rgb[at]) * 1099511628211ull;
         std::printf("%s %016llx\n", argv[i], hash);
     }
     return 0;
