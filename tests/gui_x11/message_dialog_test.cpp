@@ -18,6 +18,7 @@
 #include "platform/gui/text.h"
 #include "platform/gui/x11/message_dialog_panel.h"
 #include "tests/gui_x11/x_test_client.h"
+#include "tests/support/x_windows.h"
 
 namespace {
 
@@ -263,7 +264,7 @@ TEST_F(MessageDialogOnScreen, ShowsThePanelInATitledWindowAndAnswersAClickOrAKey
         SCOPED_TRACE(c.text);
         const pid_t child = showInChild(c.text, c.caption, c.buttons);
         ASSERT_GT(child, 0);
-        const Window dialog = client.findNamedWindow(c.caption, 5000);
+        const Window dialog = findWindowTitled(client.display(), c.caption, 5000);
         if (!dialog) {
             waitFor(child);
             FAIL() << "no dialog window appeared";

@@ -13,6 +13,7 @@
 #include "platform/gui/x11/x11_window_backend.h"
 #include "platform/gui/x11/xlib_functions.h"
 #include "tests/gui_x11/x_test_client.h"
+#include "tests/support/x_windows.h"
 
 namespace {
 
@@ -434,13 +435,7 @@ TEST_F(X11Backend, TopLevelWindowCarriesTheTitleAndAnswersCloseLikeEscape)
     EXPECT_EQ(hints.max_height, 120);
 
     // What a window manager sends when the user closes the window.
-    XEvent message {};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = backend.windowId();
-    message.xclient.message_type = XInternAtom(client.display(), "WM_PROTOCOLS", False);
-    message.xclient.format = 32;
-    message.xclient.data.l[0] = long(XInternAtom(client.display(), "WM_DELETE_WINDOW", False));
-    XSendEvent(client.display(), backend.windowId(), False, NoEventMask, &message);
+    requestClose(client.display(), backend.windowId());
     client.sync();
     RecordedEvents events;
     ASSERT_TRUE(pumpUntil(backend, events, [&] { return !events.keys.empty(); }));

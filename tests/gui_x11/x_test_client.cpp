@@ -83,33 +83,6 @@ Window XTestClient::parentOf(Window window)
     return parent;
 }
 
-Window XTestClient::findNamedWindow(const std::string& name, int timeoutMilliseconds)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
-    do {
-        Window rootWindow = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        Window found = 0;
-        if (XQueryTree(connection, root(), &rootWindow, &parent, &children, &count)) {
-            for (unsigned i = 0; i < count && !found; ++i) {
-                char* title = nullptr;
-                XWindowAttributes attributes {};
-                if (XFetchName(connection, children[i], &title) && title) {
-                    if (name == title && XGetWindowAttributes(connection, children[i], &attributes) &&
-                        attributes.map_state == IsViewable)
-                        found = children[i];
-                    XFree(title);
-                }
-            }
-            if (children) XFree(children);
-        }
-        if (found) return found;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return 0;
-}
-
 void XTestClient::moveTo(CPoint rootPoint)
 {
     XTestFakeMotionEvent(connection, DefaultScreen(connection), rootPoint.x, rootPoint.y, CurrentTime);

@@ -31,8 +31,6 @@ public:
     std::vector<std::uint32_t> pixels(Window window, const CRect& area);
     CPoint rootPosition(Window window);
     Window parentOf(Window window);
-    // The mapped top-level window named name, waiting up to timeoutMilliseconds; 0 when none.
-    Window findNamedWindow(const std::string& name, int timeoutMilliseconds);
 
     void moveTo(CPoint rootPoint);
     void button(unsigned button, bool down);

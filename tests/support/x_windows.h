@@ -1,0 +1,18 @@
+// Top-level windows as a user or a window manager sees them: found by
+// their titles, and asked to close as a window manager asks.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+
+// The mapped top-level windows of display titled title, at this moment.
+std::vector<Window> windowsTitled(Display* display, const std::string& title);
+
+// The first mapped top-level window titled title, waiting up to
+// timeoutMilliseconds for one to appear; 0 when none did.
+Window findWindowTitled(Display* display, const std::string& title, int timeoutMilliseconds);
+
+// Sends window the WM_DELETE_WINDOW message its close button would.
+void requestClose(Display* display, Window window);
