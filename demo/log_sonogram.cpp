@@ -56,12 +56,12 @@ double rowFrequency(double row, int height)
 
 }  // namespace
 
-SpectrogramImage logSpectrogram(const vsthost::AudioData& audio, int width, int height)
+vsthost::RgbImage logSpectrogram(const vsthost::AudioData& audio, int width, int height)
 {
-    SpectrogramImage image;
+    vsthost::RgbImage image;
     image.width = width;
     image.height = height;
-    image.rgb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 0);
+    image.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 0);
     const std::int64_t frames = audio.frames();
     if (frames == 0 || audio.channels.empty() || width <= 0 || height <= 1) return image;
 
@@ -111,7 +111,7 @@ SpectrogramImage logSpectrogram(const vsthost::AudioData& audio, int width, int 
     }
     const double loudest = *std::max_element(levels.begin(), levels.end());
     for (std::size_t i = 0; i < levels.size(); ++i)
-        colour((levels[i] - (loudest - kShownRangeDb)) / kShownRangeDb, &image.rgb[i * 3]);
+        colour((levels[i] - (loudest - kShownRangeDb)) / kShownRangeDb, &image.pixels[i * 3]);
     for (double frequency : {100.0, 1000.0, 10000.0}) {
         const double fromBottom =
             std::log(frequency / kLowestFrequency) / std::log(kHighestFrequency / kLowestFrequency);
@@ -119,7 +119,7 @@ SpectrogramImage logSpectrogram(const vsthost::AudioData& audio, int width, int 
         for (std::size_t x = 0; x < static_cast<std::size_t>(width); x += 2)
             for (int c = 0; c < 3; ++c) {
                 std::uint8_t& value =
-                    image.rgb[(row * static_cast<std::size_t>(width) + x) * 3 + static_cast<std::size_t>(c)];
+                    image.pixels[(row * static_cast<std::size_t>(width) + x) * 3 + static_cast<std::size_t>(c)];
                 value = static_cast<std::uint8_t>(std::max<int>(value, 110));
             }
     }

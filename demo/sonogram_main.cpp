@@ -1,11 +1,10 @@
 // vexmora-demo-spectrogram IN OUT.png: a spectrogram of a sound file on a
 // logarithmic frequency axis from 20 Hz to 20 kHz, as a PNG image.
-#include <png.h>
-
 #include <cstdio>
 #include <string>
 
 #include "demo/log_sonogram.h"
+#include "host/lib/png_file.h"
 
 int main(int argc, char** argv)
 {
@@ -21,14 +20,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vexmora-demo-spectrogram: %s\n", error.c_str());
         return 1;
     }
-    const SpectrogramImage image = logSpectrogram(audio, kWidth, kHeight);
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(image.height);
-    png.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&png, argv[2], 0, image.rgb.data(), 0, nullptr)) {
-        std::fprintf(stderr, "vexmora-demo-spectrogram: cannot write %s: %s\n", argv[2], png.message);
+    if (!vsthost::writePng(argv[2], logSpectrogram(audio, kWidth, kHeight), error)) {
+        std::fprintf(stderr, "vexmora-demo-spectrogram: %s\n", error.c_str());
         return 1;
     }
     return 0;

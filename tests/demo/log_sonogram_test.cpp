@@ -21,17 +21,17 @@ vsthost::AudioData tone(double frequency)
     return audio;
 }
 
-int brightness(const SpectrogramImage& image, int column, int row)
+int brightness(const vsthost::RgbImage& image, int column, int row)
 {
     const std::size_t at = (static_cast<std::size_t>(row) * kWidth + static_cast<std::size_t>(column)) * 3;
-    return image.rgb[at] + image.rgb[at + 1] + image.rgb[at + 2];
+    return image.pixels[at] + image.pixels[at + 1] + image.pixels[at + 2];
 }
 
 TEST(LogSpectrogram, TonesSitAtTheirHeightOnALogarithmicAxis)
 {
     for (const double frequency : {55.0, 440.0, 3520.0, 15000.0}) {
-        const SpectrogramImage image = logSpectrogram(tone(frequency), kWidth, kHeight);
-        ASSERT_EQ(image.rgb.size(), static_cast<std::size_t>(kWidth * kHeight * 3));
+        const vsthost::RgbImage image = logSpectrogram(tone(frequency), kWidth, kHeight);
+        ASSERT_EQ(image.pixels.size(), static_cast<std::size_t>(kWidth * kHeight * 3));
         int brightestRow = 0;
         for (int row = 0; row < kHeight; ++row)
             if (brightness(image, kWidth / 2, row) > brightness(image, kWidth / 2, brightestRow)) brightestRow = row;
