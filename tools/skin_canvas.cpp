@@ -6,13 +6,6 @@
 
 namespace {
 
-const GlyphMetrics& glyphFor(const GlyphFace& face, unsigned char character)
-{
-    int glyph = int(character) - face.firstCodePoint;
-    if (glyph < 0 || glyph >= face.glyphCount) glyph = '?' - face.firstCodePoint;
-    return face.glyphs[glyph];
-}
-
 std::uint8_t channel(float value) { return std::uint8_t(std::lround(std::clamp(value, 0.0f, 255.0f))); }
 
 void putLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
@@ -66,7 +59,7 @@ void Canvas::verticalGradient(int left, int top, int right, int bottom, Rgb from
 void Canvas::text(const GlyphFace& face, int x, int baseline, std::string_view line, Rgb color, int tracking)
 {
     for (const char character : line) {
-        const GlyphMetrics& glyph = glyphFor(face, static_cast<unsigned char>(character));
+        const GlyphMetrics& glyph = glyphOf(face, static_cast<unsigned char>(character));
         const std::uint8_t* coverage = face.coverage + glyph.offset;
         for (int row = 0; row < glyph.height; ++row)
             for (int column = 0; column < glyph.width; ++column)
@@ -79,7 +72,7 @@ void Canvas::text(const GlyphFace& face, int x, int baseline, std::string_view l
 int textWidth(const GlyphFace& face, std::string_view line, int tracking)
 {
     int width = 0;
-    for (const char character : line) width += glyphFor(face, static_cast<unsigned char>(character)).advance + tracking;
+    for (const char character : line) width += glyphOf(face, static_cast<unsigned char>(character)).advance + tracking;
     return line.empty() ? 0 : width - tracking;
 }
 

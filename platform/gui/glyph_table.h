@@ -26,6 +26,14 @@ struct GlyphFace {
     const std::uint8_t* coverage;
 };
 
+// The glyph of character in face; characters the face lacks show as '?'.
+inline const GlyphMetrics& glyphOf(const GlyphFace& face, unsigned char character)
+{
+    int index = int(character) - face.firstCodePoint;
+    if (index < 0 || index >= face.glyphCount) index = '?' - face.firstCodePoint;
+    return face.glyphs[index];
+}
+
 // The toolkit's normal font: 12-pixel sans-serif, regular weight, code points
 // 32 to 255. The generator may add further faces (bold, larger sizes) that the
 // artwork tool uses; the editor at run time uses only this one.

@@ -1,20 +1,9 @@
 #include "platform/gui/text.h"
 
-namespace {
-
-const GlyphMetrics& glyphFor(const GlyphFace& face, unsigned char character)
-{
-    int index = int(character) - face.firstCodePoint;
-    if (index < 0 || index >= face.glyphCount) index = '?' - face.firstCodePoint;
-    return face.glyphs[index];
-}
-
-}  // namespace
-
 int textWidth(std::string_view text, const GlyphFace& face)
 {
     int width = 0;
-    for (char c : text) width += glyphFor(face, static_cast<unsigned char>(c)).advance;
+    for (char c : text) width += glyphOf(face, static_cast<unsigned char>(c)).advance;
     return width;
 }
 
@@ -25,7 +14,7 @@ void drawTextAt(Framebuffer& target, const CRect& clip, int x, int baseline, std
     if (visible.isEmpty()) return;
     int pen = x;
     for (char c : text) {
-        const GlyphMetrics& glyph = glyphFor(face, static_cast<unsigned char>(c));
+        const GlyphMetrics& glyph = glyphOf(face, static_cast<unsigned char>(c));
         const CRect box{pen + glyph.left, baseline - glyph.top, pen + glyph.left + glyph.width,
                         baseline - glyph.top + glyph.height};
         const CRect drawn = box.intersection(visible);
