@@ -13,14 +13,15 @@ public:
     void u16(std::uint32_t value) { little(value, 2); }
     void u32(std::uint32_t value) { little(value, 4); }
     void u64(std::uint64_t value) { little(value, 8); }
-    long size() const { return static_cast<long>(out.size()); }
-    const std::vector<std::uint8_t>& data() const { return out; }
-
-private:
+    // The count low bytes of value, lowest first.
     void little(std::uint64_t value, int count)
     {
         for (int i = 0; i < count; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
     }
+    long size() const { return static_cast<long>(out.size()); }
+    const std::vector<std::uint8_t>& data() const { return out; }
+
+private:
     std::vector<std::uint8_t> out;
 };
 
@@ -33,10 +34,10 @@ constexpr long kDs64Offset = 20;  // the 64-bit RIFF size, then the data size an
 
 bool putLittle(std::FILE* file, long offset, std::uint64_t value, int count)
 {
-    std::uint8_t bytes[8];
-    for (int i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    HeaderBytes bytes;
+    bytes.little(value, count);
     return std::fseek(file, offset, SEEK_SET) == 0 &&
-           std::fwrite(bytes, 1, static_cast<std::size_t>(count), file) == static_cast<std::size_t>(count);
+           std::fwrite(bytes.data().data(), 1, bytes.data().size(), file) == bytes.data().size();
 }
 
 }  // namespace
