@@ -19,4 +19,12 @@ std::optional<EditorSize> reportedEditorSize(PluginInstance& instance)
     return EditorSize{width, height};
 }
 
+bool editorAvailable(PluginInstance& instance, std::string& error)
+{
+    const AEffect* effect = instance.effect();
+    if (effect && (effect->flags & effFlagsHasEditor)) return true;
+    error = "the module has no editor";
+    return false;
+}
+
 }  // namespace vsthost

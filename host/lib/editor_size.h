@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "host/lib/plugin_instance.h"
 
@@ -16,5 +17,8 @@ struct EditorSize {
 // The size as the editor reports it now, if it reports a usable one: none
 // for a null rectangle, an empty one or one larger than any screen.
 std::optional<EditorSize> reportedEditorSize(PluginInstance& instance);
+
+// Whether the module says it has an editor; if not, error says so.
+bool editorAvailable(PluginInstance& instance, std::string& error);
 
 }  // namespace vsthost

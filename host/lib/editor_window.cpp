@@ -27,11 +27,7 @@ EditorWindow::EditorWindow(PluginInstance& instance, Display* display) : instanc
 std::unique_ptr<EditorWindow> EditorWindow::open(PluginInstance& instance, const std::string& title,
                                                  std::string& error)
 {
-    const AEffect* effect = instance.effect();
-    if (!effect || !(effect->flags & effFlagsHasEditor)) {
-        error = "the module has no editor";
-        return nullptr;
-    }
+    if (!editorAvailable(instance, error)) return nullptr;
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         error = "cannot open the X display (is DISPLAY set?)";

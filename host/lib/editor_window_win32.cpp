@@ -86,11 +86,7 @@ BOOL CALLBACK collectPopup(HWND window, LPARAM context)
 std::unique_ptr<Win32EditorWindow> Win32EditorWindow::open(PluginInstance& instance, const std::string& title,
                                                            std::string& error)
 {
-    const AEffect* effect = instance.effect();
-    if (!effect || !(effect->flags & effFlagsHasEditor)) {
-        error = "the module has no editor";
-        return nullptr;
-    }
+    if (!editorAvailable(instance, error)) return nullptr;
     std::unique_ptr<Win32EditorWindow> window(new Win32EditorWindow(instance));
     if (!window->openEditor(title, error)) return nullptr;
     return window;
@@ -103,15 +99,14 @@ bool Win32EditorWindow::openEditor(const std::string& title, std::string& error)
         error = "the editor reports no usable size";
         return false;
     }
-    editorWidth = size->width;
-    editorHeight = size->height;
+    editorSize = *size;
     HINSTANCE program = GetModuleHandleA(nullptr);
     if (!registerFrameClass(program, procedure)) {
         error = "cannot register the window class";
         return false;
     }
     constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-    RECT outer{0, 0, editorWidth, editorHeight};
+    RECT outer{0, 0, editorSize.width, editorSize.height};
     AdjustWindowRectEx(&outer, style, FALSE, 0);
     frame = CreateWindowExA(0, kClassName, title.c_str(), style, 0, 0, outer.right - outer.left,
                             outer.bottom - outer.top, nullptr, nullptr, program, this);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/lib/editor_size.h"
 #include "host/lib/plugin_instance.h"
 #include "host/lib/rgb_image.h"
 
@@ -37,8 +38,8 @@ public:
     HWND window() const { return frame; }
     // The editor's own window, a child of ours; null if it made none.
     HWND editorWindow() const { return GetWindow(frame, GW_CHILD); }
-    int width() const { return editorWidth; }
-    int height() const { return editorHeight; }
+    int width() const { return editorSize.width; }
+    int height() const { return editorSize.height; }
 
     // The editor's window, then every visible pop-up window of the window's
     // thread from the bottom up, each read from its own device context. Any
@@ -57,8 +58,7 @@ private:
     PluginInstance& instance;
     HWND frame = nullptr;
     DWORD thread = GetCurrentThreadId();
-    int editorWidth = 0;
-    int editorHeight = 0;
+    EditorSize editorSize;
     bool editorOpen = false;
     bool idling = false;
     int wheelStepsForwarded = 0;  // a message box's loop inside the editor's idle must not idle it again

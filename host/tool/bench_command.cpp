@@ -2,15 +2,15 @@
 // frame and instance, and the real-time factor of all instances together,
 // each instance fed the same input block by block as a host would. Only the
 // module's work is timed, not the making of its input.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <memory>
+#include <deque>
 #include <vector>
 
 #include "host/tool/command_line.h"
 #include "host/tool/progress_bar.h"
 #include "host/tool/stream_commands.h"
-#include "host/tool/tool_errors.h"
 
 namespace vsthost::tool {
 
@@ -22,30 +22,29 @@ int runBench(const StreamOptions& options)
 {
     PluginHost host;
     host.setRecording(false);
-    std::vector<std::unique_ptr<BlockRunner>> runners;
+    // The runners live in a deque, which never moves what it holds, so the
+    // one list of pointers to them is all the loop needs.
+    std::deque<BlockRunner> runners;
     std::vector<BlockRunner*> runnerList;
     VstInt32 channels = 0;
     for (int i = 0; i < options.instances; ++i) {
         PluginInstance& instance = loadModule(host, options.modulePath);
         prepareStream(instance, options);
-        runners.push_back(std::make_unique<BlockRunner>(instance, options.block));
-        runnerList.push_back(runners.back().get());
-        channels = std::max(channels, runners.back()->inputCount());
+        runnerList.push_back(&runners.emplace_back(instance, options.block));
+        channels = std::max(channels, runnerList.back()->inputCount());
     }
     StreamInput input(options, channels);
 
     using Clock = std::chrono::steady_clock;
     const auto runFrames = [&](std::int64_t frames, ProgressBar* progress) {
         Clock::duration busy{};
-        for (std::int64_t start = 0; start < frames; start += options.block) {
-            const auto count = static_cast<VstInt32>(std::min<std::int64_t>(options.block, frames - start));
+        forEachBlock(frames, options.block, [&](std::int64_t start, VstInt32 count) {
             input.fill(runnerList, count);
             const auto started = Clock::now();
-            for (BlockRunner* runner : runnerList)
-                if (!runner->run(count)) throw ToolError("the module has no processReplacing entry point");
+            for (BlockRunner* runner : runnerList) runReplacing(*runner, count);
             busy += Clock::now() - started;
             if (progress) progress->update(start + count);
-        }
+        });
         return std::chrono::duration<double>(busy).count();
     };
 

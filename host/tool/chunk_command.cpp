@@ -64,8 +64,7 @@ int runChunk(const ChunkOptions& options)
         options.loadPath.empty() ? std::vector<std::uint8_t>{} : readFileBytes(options.loadPath);
 
     PluginHost host;
-    PluginInstance& instance = loadModule(host, options.modulePath);
-    openInstance(instance, host.settings().sampleRate, host.settings().blockSize);
+    PluginInstance& instance = openModule(host, options.modulePath);
     if (programChunk) instance.setProgram(findProgram(instance, options.program));
 
     int exitCode = kExitOk;

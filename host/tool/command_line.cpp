@@ -46,4 +46,11 @@ void openInstance(PluginInstance& instance, double sampleRate, VstInt32 blockSiz
     instance.setBlockSize(blockSize);
 }
 
+PluginInstance& openModule(PluginHost& host, const std::string& path)
+{
+    PluginInstance& instance = loadModule(host, path);
+    openInstance(instance, host.settings().sampleRate, host.settings().blockSize);
+    return instance;
+}
+
 }  // namespace vsthost::tool

@@ -21,5 +21,8 @@ void addParameterOption(CLI::App& command, std::vector<std::string>& parameters)
 PluginInstance& loadModule(PluginHost& host, const std::string& path);
 // Opens the instance and tells it the rate and block size.
 void openInstance(PluginInstance& instance, double sampleRate, VstInt32 blockSize);
+// Loads the module and opens it at the host's own rate and block size, for
+// the commands that only ask it questions.
+PluginInstance& openModule(PluginHost& host, const std::string& path);
 
 }  // namespace vsthost::tool

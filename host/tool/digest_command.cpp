@@ -2,7 +2,6 @@
 // builds of a module (or two platforms) can be shown to produce the same
 // sound without a sound file.
 #include <cinttypes>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -10,7 +9,6 @@
 #include "host/tool/command_line.h"
 #include "host/tool/progress_bar.h"
 #include "host/tool/stream_commands.h"
-#include "host/tool/tool_errors.h"
 
 namespace vsthost::tool {
 
@@ -46,31 +44,24 @@ int runDigest(const StreamOptions& options)
     StreamInput input(options, runner.inputCount());
 
     SampleDigest digest;
-    float peak = 0.0f;
-    std::int64_t nonFinite = 0;
+    Levels levels;
+    BlockRunner* one[] = {&runner};
     const std::int64_t frames = framesFor(options, options.seconds);
     {
         ProgressBar progress(frames);
-        for (std::int64_t start = 0; start < frames; start += options.block) {
-            const auto count = static_cast<VstInt32>(std::min<std::int64_t>(options.block, frames - start));
-            input.fill({&runner}, count);
-            if (!runner.run(count)) throw ToolError("the module has no processReplacing entry point");
+        forEachBlock(frames, options.block, [&](std::int64_t start, VstInt32 count) {
+            input.fill(one, count);
+            runReplacing(runner, count);
             for (VstInt32 i = 0; i < count; ++i)
-                for (VstInt32 c = 0; c < runner.outputCount(); ++c) {
-                    const float sample = runner.output(c)[i];
-                    digest.add(sample);
-                    if (!std::isfinite(sample))
-                        ++nonFinite;
-                    else if (std::fabs(sample) > peak)
-                        peak = std::fabs(sample);
-                }
+                for (VstInt32 c = 0; c < runner.outputCount(); ++c) digest.add(runner.output(c)[i]);
+            for (VstInt32 c = 0; c < runner.outputCount(); ++c) levels.add(runner.output(c), count);
             progress.update(start + count);
-        }
+        });
     }
     instance.setMainsOn(false);
     std::printf("frames: %" PRId64 "\n", frames);
-    std::printf("peak: %.6f\n", peak);
-    std::printf("non_finite: %" PRId64 "\n", nonFinite);
+    std::printf("peak: %.6f\n", levels.peak);
+    std::printf("non_finite: %" PRId64 "\n", levels.nonFinite);
     std::printf("digest: %016" PRIx64 "\n", digest.value());
     return 0;
 }

@@ -28,8 +28,7 @@ std::string valueText(float value)
 
 PluginInstance& openForEditing(PluginHost& host, const std::string& modulePath)
 {
-    PluginInstance& instance = loadModule(host, modulePath);
-    openInstance(instance, host.settings().sampleRate, host.settings().blockSize);
+    PluginInstance& instance = openModule(host, modulePath);
     instance.setMainsOn(true);
     return instance;
 }

@@ -123,8 +123,7 @@ void defineInfoCommand(CLI::App& command, InfoOptions& options) { addModuleArgum
 int runInfo(const InfoOptions& options)
 {
     PluginHost host;
-    PluginInstance& instance = loadModule(host, options.modulePath);
-    openInstance(instance, host.settings().sampleRate, host.settings().blockSize);
+    PluginInstance& instance = openModule(host, options.modulePath);
     const AEffect& effect = *instance.effect();
 
     line("effect_name", quotedText(instance.effectName().text));

@@ -22,8 +22,7 @@ void defineListingCommand(CLI::App& command, ListingOptions& options)
 int runPrograms(const ListingOptions& options)
 {
     PluginHost host;
-    PluginInstance& instance = loadModule(host, options.modulePath);
-    openInstance(instance, host.settings().sampleRate, host.settings().blockSize);
+    PluginInstance& instance = openModule(host, options.modulePath);
     const VstInt32 current = static_cast<VstInt32>(instance.program());
     std::printf("index  menu  name\n");
     for (VstInt32 program = 0; program < instance.effect()->numPrograms; ++program)
@@ -37,8 +36,7 @@ int runPrograms(const ListingOptions& options)
 int runParams(const ListingOptions& options)
 {
     PluginHost host;
-    PluginInstance& instance = loadModule(host, options.modulePath);
-    openInstance(instance, host.settings().sampleRate, host.settings().blockSize);
+    PluginInstance& instance = openModule(host, options.modulePath);
     const VstInt32 count = instance.effect()->numParams;
     std::vector<std::string> names;
     std::size_t width = 4;

@@ -15,6 +15,7 @@
 #include "host/tool/command_line.h"
 #include "host/tool/file_bytes.h"
 #include "host/tool/progress_bar.h"
+#include "host/tool/stream_commands.h"
 #include "host/tool/tool_errors.h"
 
 namespace vsthost::tool {
@@ -80,32 +81,6 @@ std::vector<TimedMidiEvent> readEvents(const RenderOptions& options, double rate
     }
     return {};
 }
-
-// Peak and RMS of the finite samples, and a count of the others.
-struct Levels {
-    double peak = 0.0;
-    double sumOfSquares = 0.0;
-    std::int64_t samples = 0;
-    std::int64_t nonFinite = 0;
-
-    void add(const float* data, VstInt32 frames)
-    {
-        for (VstInt32 i = 0; i < frames; ++i) {
-            const double value = data[i];
-            ++samples;
-            if (!std::isfinite(value)) {
-                ++nonFinite;
-                continue;
-            }
-            peak = std::max(peak, std::fabs(value));
-            sumOfSquares += value * value;
-        }
-    }
-    double rms() const
-    {
-        return samples > nonFinite ? std::sqrt(sumOfSquares / static_cast<double>(samples - nonFinite)) : 0.0;
-    }
-};
 
 std::string decibels(double level)
 {
@@ -247,7 +222,9 @@ int runRender(const RenderOptions& options)
         throw ToolError(message);
     };
 
+    // The runner's buffers stay put, so the writer's channel list is made once.
     std::vector<const float*> outputs(static_cast<std::size_t>(channels));
+    for (VstInt32 c = 0; c < channels; ++c) outputs[static_cast<std::size_t>(c)] = runner.output(c);
     Levels levels;
     std::int64_t delivered = 0;
     std::int64_t position = 0;
@@ -263,10 +240,7 @@ int runRender(const RenderOptions& options)
             if (!runner.run(count, events))
                 fail(options.blockOptions.accumulate ? "the module has no accumulating process entry point"
                                                      : "the module has no processReplacing entry point");
-            for (VstInt32 c = 0; c < channels; ++c) {
-                outputs[static_cast<std::size_t>(c)] = runner.output(c);
-                levels.add(runner.output(c), count);
-            }
+            for (VstInt32 c = 0; c < channels; ++c) levels.add(runner.output(c), count);
             if (!writer.write(outputs.data(), count, error)) fail(error);
             const std::int64_t blockStart = position;
             position += count;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/tool/command_line.h"
+#include "host/tool/tool_errors.h"
 
 namespace vsthost::tool {
 
@@ -56,7 +57,7 @@ StreamInput::StreamInput(const StreamOptions& options, VstInt32 channels)
     for (VstInt32 c = 0; c < channels; ++c) sources.emplace_back(static_cast<std::uint32_t>(c + 1));
 }
 
-void StreamInput::fill(const std::vector<BlockRunner*>& runners, VstInt32 frames)
+void StreamInput::fill(std::span<BlockRunner* const> runners, VstInt32 frames)
 {
     for (std::size_t c = 0; c < sources.size(); ++c) {
         if (noise)
@@ -67,6 +68,11 @@ void StreamInput::fill(const std::vector<BlockRunner*>& runners, VstInt32 frames
             if (static_cast<VstInt32>(c) < runner->inputCount())
                 std::copy_n(block.data(), frames, runner->input(static_cast<VstInt32>(c)));
     }
+}
+
+void runReplacing(BlockRunner& runner, VstInt32 frames)
+{
+    if (!runner.run(frames)) throw ToolError("the module has no processReplacing entry point");
 }
 
 void prepareStream(PluginInstance& instance, const StreamOptions& options)

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,13 +49,51 @@ class StreamInput {
 public:
     StreamInput(const StreamOptions& options, VstInt32 channels);
     // Fills the first `frames` frames of every runner's inputs with the next block.
-    void fill(const std::vector<BlockRunner*>& runners, VstInt32 frames);
+    void fill(std::span<BlockRunner* const> runners, VstInt32 frames);
 
 private:
     bool noise;
     std::vector<NoiseSource> sources;
     std::vector<float> block;
 };
+
+// Peak and RMS of the finite samples, and a count of the others.
+struct Levels {
+    double peak = 0.0;
+    double sumOfSquares = 0.0;
+    std::int64_t samples = 0;
+    std::int64_t nonFinite = 0;
+
+    void add(const float* data, VstInt32 frames)
+    {
+        for (VstInt32 i = 0; i < frames; ++i) {
+            const double value = data[i];
+            ++samples;
+            if (!std::isfinite(value)) {
+                ++nonFinite;
+                continue;
+            }
+            peak = std::max(peak, std::fabs(value));
+            sumOfSquares += value * value;
+        }
+    }
+    double rms() const
+    {
+        return samples > nonFinite ? std::sqrt(sumOfSquares / static_cast<double>(samples - nonFinite)) : 0.0;
+    }
+};
+
+// Calls step(start, count) for `frames` frames in blocks of at most `block`,
+// the last one shorter where the frames run out.
+template <typename Step>
+void forEachBlock(std::int64_t frames, VstInt32 block, Step&& step)
+{
+    for (std::int64_t start = 0; start < frames; start += block)
+        step(start, static_cast<VstInt32>(std::min<std::int64_t>(block, frames - start)));
+}
+
+// Runs one block, or throws where the module has no replacing entry point.
+void runReplacing(BlockRunner& runner, VstInt32 frames);
 
 // Opens, configures and switches on the instance.
 void prepareStream(PluginInstance& instance, const StreamOptions& options);
