@@ -53,6 +53,7 @@ EffectEditor::~EffectEditor()
 // User-interface thread.
 bool EffectEditor::open(void* window)
 {
+    plugin.markUserInterfaceThread();
     if (frame) close();
     closed = true;
     // Everything is read afresh below; news from before is stale.
@@ -161,11 +162,13 @@ void EffectEditor::setProgramEntry(VstInt32 index, const char* text)
 // Any thread.
 void EffectEditor::refreshLearnViews() { news.post(kLearnViewsChanged); }
 
-// Audio thread.
+// Any thread but the user-interface thread.
 void EffectEditor::deferCommand(float value) { news.deferCommand(value); }
 
 void EffectEditor::applyNews()
 {
+    // Commands from other threads wait for this one.
+    plugin.markUserInterfaceThread();
     if (const std::optional<float> command = std::exchange(chosenCommand, std::nullopt)) {
         plugin.setParameterAutomated(kCommandIndex, *command);
         if (closed || !frame) return;

@@ -15,7 +15,6 @@ constexpr int kProgramChange = 0xC0;
 // Audio thread (most hosts) or user-interface thread, never during a block.
 VstInt32 EffectPlugin::processEvents(VstEvents* events)
 {
-    audioThread.enter();
     if (engineBusy) return 1;
     const bool any = events && events->numEvents != 0;
     storeRelaxed(pendingEvents, any ? events : nullptr);

@@ -22,6 +22,8 @@ bool editorCreationFailedFlag() { return editorCreationFailed; }
 
 EffectPlugin::EffectPlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParameters)
 {
+    // Hosts make their effects on the thread they show windows on.
+    uiThread.mark();
     for (ParameterRecord& record : bank.parameters) {
         std::memset(record.name, 0, sizeof record.name);
         setNameField(record.name, " ");
@@ -89,7 +91,6 @@ void EffectPlugin::applyProgramValues()
 // Audio thread.
 void EffectPlugin::process(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
-    audioThread.enter();
     if (engineBusy) return;
     processBlock(inputs, outputs, sampleFrames, false);
 }
@@ -97,7 +98,6 @@ void EffectPlugin::process(float** inputs, float** outputs, VstInt32 sampleFrame
 // Audio thread.
 void EffectPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
-    audioThread.enter();
     if (engineBusy) return;
     processBlock(inputs, outputs, sampleFrames, true);
 }
