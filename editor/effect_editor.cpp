@@ -139,7 +139,7 @@ void EffectEditor::valueChanged(CDrawContext* context, CControl* control)
 void EffectEditor::setParameter(VstInt32 index, float value)
 {
     if (isParameterIndex(index))
-        news.parameterChanged(index, value);
+        news.parameterChanged(index);
     else if (index == kAboutIndex)
         news.post(kAboutDismissed);
     else if (index == kCommandIndex && value == 0.0f)
@@ -217,7 +217,7 @@ void EffectEditor::applyParameterValues(std::uint32_t changed)
 {
     for (int i = 0; i < kNumParameters; ++i) {
         const ParameterControlRecord& record = controls[std::size_t(i)];
-        if ((changed & (1u << i)) && record.shown && record.control) record.control->setValue(news.value(i));
+        if ((changed & (1u << i)) && record.shown && record.control) record.control->setValue(plugin.getParameter(i));
     }
 }
 
