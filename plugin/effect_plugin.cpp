@@ -81,11 +81,7 @@ EffectEditor* EffectPlugin::effectEditor() const { return static_cast<EffectEdit
 
 void EffectPlugin::applyProgramValues()
 {
-    const ProgramRecord& program = bank.programs[getProgram()];
-    for (VstInt32 i = 0; i < kNumParameters; ++i) {
-        const ParameterRecord& record = bank.parameters[i];
-        setParameter(i, loadRelaxed(loadRelaxed(record.perProgram) ? program.values[i] : record.value));
-    }
+    for (VstInt32 i = 0; i < kNumParameters; ++i) setParameter(i, currentValue(i));
 }
 
 // Audio thread.
