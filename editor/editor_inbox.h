@@ -4,9 +4,9 @@
 // every entry is a lock-free atomic, and leaving news never waits.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "programs/bank_image.h"
@@ -27,23 +27,23 @@ inline constexpr std::uint32_t kWindowRequests = kAboutRequested | kAboutDismiss
 class EditorInbox {
 public:
     // Any thread.
-    void parameterChanged(int index, float value);  // index 0..11
+    void parameterChanged(int index);  // index 0..11
     void post(EditorNews news);
-    // Audio thread: a menu command whose question must not block it.
+    // Any thread but the user-interface thread: a menu command whose
+    // question must not block it.
     void deferCommand(float value);
 
     // User-interface thread. Each take hands over what arrived and clears it;
     // news that arrives meanwhile stays for the next take.
-    std::uint32_t takeParameters();  // bit i: parameter i changed
-    float value(int index) const;    // its latest value
+    std::uint32_t takeParameters();  // bit i: parameter i changed (the effect holds its value)
     std::uint32_t takeNews(std::uint32_t kinds = ~0u);  // only the kinds asked for
     std::optional<float> takeCommand();
     void clear();
 
 private:
     std::atomic<std::uint32_t> changedParameters{0};
-    std::array<std::atomic<float>, kNumParameters> values{};
     std::atomic<std::uint32_t> news{0};
-    std::atomic<bool> commandWaiting{false};
-    std::atomic<float> command{0.0f};
+    // The waiting command's value; not a number while none waits (no
+    // command has one).
+    std::atomic<float> command{std::numeric_limits<float>::quiet_NaN()};
 };

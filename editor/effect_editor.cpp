@@ -53,6 +53,7 @@ EffectEditor::~EffectEditor()
 // User-interface thread.
 bool EffectEditor::open(void* window)
 {
+    plugin.markUserInterfaceThread();
     if (frame) close();
     closed = true;
     // Everything is read afresh below; news from before is stale.
@@ -138,7 +139,7 @@ void EffectEditor::valueChanged(CDrawContext* context, CControl* control)
 void EffectEditor::setParameter(VstInt32 index, float value)
 {
     if (isParameterIndex(index))
-        news.parameterChanged(index, value);
+        news.parameterChanged(index);
     else if (index == kAboutIndex)
         news.post(kAboutDismissed);
     else if (index == kCommandIndex && value == 0.0f)
@@ -161,11 +162,13 @@ void EffectEditor::setProgramEntry(VstInt32 index, const char* text)
 // Any thread.
 void EffectEditor::refreshLearnViews() { news.post(kLearnViewsChanged); }
 
-// Audio thread.
+// Any thread but the user-interface thread.
 void EffectEditor::deferCommand(float value) { news.deferCommand(value); }
 
 void EffectEditor::applyNews()
 {
+    // Commands from other threads wait for this one.
+    plugin.markUserInterfaceThread();
     if (const std::optional<float> command = std::exchange(chosenCommand, std::nullopt)) {
         plugin.setParameterAutomated(kCommandIndex, *command);
         if (closed || !frame) return;
@@ -214,7 +217,7 @@ void EffectEditor::applyParameterValues(std::uint32_t changed)
 {
     for (int i = 0; i < kNumParameters; ++i) {
         const ParameterControlRecord& record = controls[std::size_t(i)];
-        if ((changed & (1u << i)) && record.shown && record.control) record.control->setValue(news.value(i));
+        if ((changed & (1u << i)) && record.shown && record.control) record.control->setValue(plugin.getParameter(i));
     }
 }
 

@@ -15,7 +15,6 @@ constexpr int kProgramChange = 0xC0;
 // Audio thread (most hosts) or user-interface thread, never during a block.
 VstInt32 EffectPlugin::processEvents(VstEvents* events)
 {
-    audioThread.enter();
     if (engineBusy) return 1;
     const bool any = events && events->numEvents != 0;
     storeRelaxed(pendingEvents, any ? events : nullptr);
@@ -45,11 +44,7 @@ void EffectPlugin::dispatchDueEvents(VstInt32 position)
         if (event) {
             const VstInt32 deltaFrames = event->deltaFrames;
             if (deltaFrames != 0 && position < deltaFrames) return;
-            if (event->type == kVstMidiType) {
-                // One change for copies of the image, whatever the event moves.
-                const ImageChange change(imageChanges);
-                handleMidiEvent(*reinterpret_cast<const VstMidiEvent*>(event));
-            }
+            if (event->type == kVstMidiType) handleMidiEvent(*reinterpret_cast<const VstMidiEvent*>(event));
         }
         storeRelaxed(nextEventIndex, ++index);
     }
@@ -62,6 +57,10 @@ void EffectPlugin::handleMidiEvent(const VstMidiEvent& event)
     const float value = (event.midiData[2] & 0x7F) * 0.007874016f;
 
     if (status == kControlChange) {
+        // One change for copies of the image, whatever the controller moves.
+        // A program change opens none around its own: it calls the host back,
+        // and a copy taken from there would wait for a change never ending.
+        const ImageChange change(imageChanges);
         const VstInt32 target = loadRelaxed(learnTarget);
         if (isParameterIndex(target)) {
             storeReleased(bank.parameters[target].midiCc, data1);

@@ -1,5 +1,5 @@
 // A number naming the calling thread, read without a system call, a lock or
-// an allocation, so the audio thread may ask it on every block.
+// an allocation, so any thread may ask it, the audio thread included.
 #pragma once
 
 #include <cstdint>

@@ -22,6 +22,8 @@ bool editorCreationFailedFlag() { return editorCreationFailed; }
 
 EffectPlugin::EffectPlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParameters)
 {
+    // Hosts make their effects on the thread they show windows on.
+    uiThread.mark();
     for (ParameterRecord& record : bank.parameters) {
         std::memset(record.name, 0, sizeof record.name);
         setNameField(record.name, " ");
@@ -79,17 +81,12 @@ EffectEditor* EffectPlugin::effectEditor() const { return static_cast<EffectEdit
 
 void EffectPlugin::applyProgramValues()
 {
-    const ProgramRecord& program = bank.programs[getProgram()];
-    for (VstInt32 i = 0; i < kNumParameters; ++i) {
-        const ParameterRecord& record = bank.parameters[i];
-        setParameter(i, loadRelaxed(loadRelaxed(record.perProgram) ? program.values[i] : record.value));
-    }
+    for (VstInt32 i = 0; i < kNumParameters; ++i) setParameter(i, currentValue(i));
 }
 
 // Audio thread.
 void EffectPlugin::process(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
-    audioThread.enter();
     if (engineBusy) return;
     processBlock(inputs, outputs, sampleFrames, false);
 }
@@ -97,7 +94,6 @@ void EffectPlugin::process(float** inputs, float** outputs, VstInt32 sampleFrame
 // Audio thread.
 void EffectPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
-    audioThread.enter();
     if (engineBusy) return;
     processBlock(inputs, outputs, sampleFrames, true);
 }

@@ -14,9 +14,9 @@
 #include "engine/engine_state.h"
 #include "platform/relaxed.h"
 #include "platform/vst2/audio_effect_x.h"
-#include "plugin/audio_thread_mark.h"
 #include "programs/bank_image.h"
 #include "programs/image_changes.h"
+#include "plugin/user_interface_thread_mark.h"
 
 class EffectEditor;
 
@@ -95,6 +95,9 @@ public:
     // User-interface thread: asks the question of command value and runs it
     // on Yes; values that name no command do nothing.
     void runMenuCommand(float value);
+    // User-interface thread: the editor tells which thread the host shows
+    // its window on (at open and idle).
+    void markUserInterfaceThread() { uiThread.mark(); }
 
     // MIDI.
     VstInt32 processEvents(VstEvents* events) override;
@@ -191,7 +194,7 @@ private:
     float feedbackSquared = 0.0f;
     float tuningCubed = 0.0f;
 
-    AudioThreadMark audioThread;            // menu commands arriving on it go to the editor's idle
+    UserInterfaceThreadMark uiThread;       // menu commands arriving elsewhere go to the editor's idle
 };
 
 // Set by a construction whose editor could not be allocated; never cleared.

@@ -26,10 +26,10 @@ void EffectPlugin::handleCommand(VstInt32 index, float value)
         return;
     }
     if (index != kCommandIndex) return;
-    // The question would block the audio thread: the editor asks it at its
-    // next idle on the user-interface thread (dropped while its window is
-    // closed).
-    if (audioThread.isCurrent()) {
+    // The question would block a thread that must not wait for the user (the
+    // audio thread, say): the editor asks it at its next idle on the
+    // user-interface thread (dropped while its window is closed).
+    if (!uiThread.isCurrent()) {
         if (EffectEditor* view = effectEditor()) view->deferCommand(value);
         return;
     }

@@ -8,11 +8,12 @@
 // Why that is enough: a copy that saw any field of a change synchronises with
 // that field's release store, so it sees the change's begin count too, and a
 // change begun before the copy but counted as ended was complete before it.
-// Changes may nest (a MIDI event's parameter changes inside the event).
+// Changes may nest (a MIDI event's parameter changes inside the event). No
+// change stays open across a call out of the effect, so a copy never runs on
+// a thread that has one open, and waiting for the writer always ends.
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <thread>
 
@@ -29,7 +30,6 @@ public:
     template <typename Copy>
     void copySteady(Copy copy) const
     {
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
         for (int attempt = 0;; ++attempt) {
             const std::uint32_t finished = ended.load(std::memory_order_acquire);
             const std::uint32_t started = begun.load(std::memory_order_relaxed);
@@ -41,19 +41,11 @@ public:
             // likely preempted, and spinning would only keep it from running.
             if (attempt < kSpinsBeforeYield) continue;
             std::this_thread::yield();
-            // A change that never ends can only be one this very thread has
-            // open (a call back into the effect from inside a change): rather
-            // than hang, hand out the image as it is.
-            if (std::chrono::steady_clock::now() >= deadline) {
-                copy();
-                return;
-            }
         }
     }
 
 private:
     static constexpr int kSpinsBeforeYield = 16;
-    static constexpr auto kPatience = std::chrono::seconds(1);
 
     std::atomic<std::uint32_t> begun{0};
     std::atomic<std::uint32_t> ended{0};

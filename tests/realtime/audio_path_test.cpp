@@ -177,9 +177,11 @@ const AudioPathCase kCases[] = {
 
     {"MenuCommandsReplayedOnTheAudioThreadWaitForTheEditor", [](Session&) {},
      [](Session& run) {
-         // The command menu's automation replayed where the audio runs: its
+         // The command menu's automation replayed off the user-interface
+         // thread, before this thread ran any block and between blocks: its
          // questions are left for the editor's next idle.
          AEffect* effect = run.rig.effect;
+         effect->setParameter(effect, kCommandIndex, 3.0f);
          run.blocks(nullptr, 1);
          for (float command : {1.0f, 2.0f, 3.0f, 0.0f, 4.0f}) effect->setParameter(effect, kCommandIndex, command);
          run.blocks(nullptr, 1);

@@ -91,7 +91,11 @@ std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string& path, 
 
 bool replaceFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes)
 {
-    const std::string target = resolvedFilePath(path);
+    return replaceResolvedFile(resolvedFilePath(path), bytes);
+}
+
+bool replaceResolvedFile(const std::string& target, std::span<const std::uint8_t> bytes)
+{
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {

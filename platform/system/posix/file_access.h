@@ -18,6 +18,8 @@ std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string& path, 
 // the target is left as it was, and the answer is false. A symbolic link
 // stays a link: the file it leads to is replaced.
 bool replaceFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+// The same for a path resolvedFilePath already gave.
+bool replaceResolvedFile(const std::string& target, std::span<const std::uint8_t> bytes);
 
 // Where a path leads once every symbolic link on it is followed, also when
 // the final file does not exist yet; the path itself when it cannot be told.

@@ -1,5 +1,6 @@
 #include "platform/system/posix/settings_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -133,10 +134,11 @@ void removeStaleTemporaries(const std::string& path)
         if (entry.path().filename().string().starts_with(prefix)) std::filesystem::remove(entry.path(), error);
 }
 
+// path is already resolved: the file links lead to.
 bool storeDocument(const std::string& path, const SettingsDocument& document)
 {
     const std::string text = formatSettings(document);
-    return replaceFileAtomically(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    return replaceResolvedFile(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
 bool isUsable(const std::string& path, const std::string& keyPath, const std::string& valueName)
@@ -147,13 +149,15 @@ bool isUsable(const std::string& path, const std::string& keyPath, const std::st
 // Changes the store with the lock held: loads it, lets the change edit the
 // document and writes it back. A store that does not parse is moved aside
 // first; one that cannot be read stays as it is and the answer is false.
+// Stale temporaries are removed at the first change that holds the lock.
 template <class Change>
-bool changeStore(const std::string& path, std::chrono::milliseconds patience, bool mayMoveAside, Change change)
+bool changeStore(const std::string& path, std::chrono::milliseconds patience, bool mayMoveAside,
+                 std::atomic<bool>& swept, Change change)
 {
     if (!createFolders(folderOf(path))) return false;
     StoreLock lock(path, patience);
     if (!lock.held()) return false;
-    removeStaleTemporaries(path);
+    if (!swept.exchange(true, std::memory_order_relaxed)) removeStaleTemporaries(path);
     std::optional<ParsedSettings> store = loadStore(path);
     if (!store) return false;
     if (!store->complete && !(mayMoveAside && moveAside(path))) return false;
@@ -180,7 +184,7 @@ std::uint32_t SettingsFile::readNumber(const std::string& keyPath, const std::st
     // A read never waits for the lock and never moves a file aside: reading
     // needs read access only, and the answer is 0 either way.
     if (store->complete)
-        changeStore(path, std::chrono::milliseconds(0), false, [&](SettingsDocument& document) {
+        changeStore(path, std::chrono::milliseconds(0), false, swept, [&](SettingsDocument& document) {
             document.addKey(keyPath);
         });
     return 0;
@@ -189,7 +193,7 @@ std::uint32_t SettingsFile::readNumber(const std::string& keyPath, const std::st
 bool SettingsFile::writeNumber(const std::string& keyPath, const std::string& valueName, std::uint32_t number) const
 {
     if (!isUsable(filePath, keyPath, valueName)) return false;
-    return changeStore(resolvedFilePath(filePath), kLockPatience, true, [&](SettingsDocument& document) {
+    return changeStore(resolvedFilePath(filePath), kLockPatience, true, swept, [&](SettingsDocument& document) {
         document.addKey(keyPath).setValue(valueName, number);
     });
 }

@@ -9,6 +9,7 @@
 // overwritten.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -29,4 +30,8 @@ public:
 
 private:
     std::string filePath;
+    // Stale temporary files are looked for once, at the first change made
+    // with the lock held: a scan of the folder on every write would cost more
+    // than the write.
+    mutable std::atomic<bool> swept{false};
 };
