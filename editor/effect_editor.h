@@ -57,8 +57,8 @@ public:
     void setProgramEntry(VstInt32 index, const char* text);
     // Any thread: controller assignments changed.
     void refreshLearnViews();
-    // Audio thread: a menu command that the next idle runs (dropped when the
-    // window is closed until then).
+    // Any thread but the user-interface thread: a menu command that the next
+    // idle runs (dropped when the window is closed until then).
     void deferCommand(float value);
 
     // Read access for tests and the benchmark.
