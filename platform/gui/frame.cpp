@@ -260,17 +260,16 @@ void CFrame::draw(CDrawContext* context)
     for (CView* view : views) view->draw(context);
 }
 
+CView* CFrame::viewAt(CPoint where) const
+{
+    for (std::size_t i = views.size(); i-- > 0;)
+        if (views[i]->getMouseEnabled() && views[i]->getViewSize().contains(where)) return views[i];
+    return nullptr;
+}
+
 void CFrame::mouse(CDrawContext* context, CPoint& where)
 {
-    CView* target = modalView;
-    if (!target) {
-        for (std::size_t i = views.size(); i-- > 0;) {
-            if (views[i]->getMouseEnabled() && views[i]->getViewSize().contains(where)) {
-                target = views[i];
-                break;
-            }
-        }
-    }
+    CView* target = modalView ? modalView : viewAt(where);
     if (!target || !target->getMouseEnabled()) return;
     // The view may leave the frame while it handles the press.
     target->remember();
@@ -284,12 +283,7 @@ bool CFrame::onWheel(CDrawContext* context, const CPoint& where, float distance)
     if (modalView) {
         if (modalView->getViewSize().contains(where)) target = modalView;
     } else {
-        for (std::size_t i = views.size(); i-- > 0;) {
-            if (views[i]->getMouseEnabled() && views[i]->getViewSize().contains(where)) {
-                target = views[i];
-                break;
-            }
-        }
+        target = viewAt(where);
     }
     if (!target || !target->getMouseEnabled()) return false;
     target->remember();

@@ -73,6 +73,8 @@ private:
     void drawDirty();
     void drawArea(const CRect& area);
     void presentPending();
+    // The topmost view taking the mouse under where, or none.
+    CView* viewAt(CPoint where) const;
 
     AEffGUIEditor* editor;
     std::unique_ptr<WindowBackend> window;
