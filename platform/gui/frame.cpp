@@ -33,19 +33,18 @@ bool overlaps(const CRect& a, const CRect& b) { return !a.intersection(b).isEmpt
 class CollectedEvents final : public BackendEvents {
 public:
     struct Event {
-        enum class Kind { press, wheel, exposure } kind;
+        enum class Kind { press, wheel } kind;
         PointerState pointer;
         float distance = 0.0f;
-        CRect area;
     };
 
-    void mouseDown(const PointerState& press) override { events.push_back({Event::Kind::press, press, 0.0f, {}}); }
+    void mouseDown(const PointerState& press) override { events.push_back({Event::Kind::press, press, 0.0f}); }
     void wheel(const PointerState& pointer, float distance) override
     {
-        events.push_back({Event::Kind::wheel, pointer, distance, {}});
+        events.push_back({Event::Kind::wheel, pointer, distance});
     }
     void keyDown(int) override {}  // the keyboard moves nothing
-    void exposed(const CRect& area) override { events.push_back({Event::Kind::exposure, {}, 0.0f, area}); }
+    void exposed(const CRect&) override {}  // the back-end repainted it from what was presented
 
     std::vector<Event> events;
 };
@@ -179,9 +178,6 @@ void CFrame::pumpEvents(bool takePresses)
                 onWheel(&context, event.pointer.where, event.distance);
                 handlingEvent = false;
             }
-            break;
-        case CollectedEvents::Event::Kind::exposure:
-            presentLater(event.area);
             break;
         }
     }

@@ -87,5 +87,5 @@ private:
     unsigned long idleTurn = 0;  // counts doIdleStuff calls
     bool fullRedraw = true;
     CRect invalidArea;                // uncovered by a removed view
-    std::vector<CRect> presentAreas;  // drawn or exposed, not yet presented
+    std::vector<CRect> presentAreas;  // drawn, not yet presented
 };
