@@ -38,8 +38,9 @@ void AboutView::draw(CDrawContext* context)
 
 void AboutView::mouse(CDrawContext* context, CPoint& where)
 {
+    if (!mouseEnabled) return;
     const long buttons = context->getMouseButtons();
-    if (!mouseEnabled || !(buttons & kLButton)) return;
+    if (!(buttons & kLButton)) return;
     const float entry = value;
     // The first report hides the view, which leaves the frame then: the
     // press is tracked to its end in the frame it began in.
