@@ -30,25 +30,18 @@ void AboutView::draw(CDrawContext* context)
 {
     bounceValue();
     if (background) background->draw(context, size, {0, 0});
-    if (text[0] != ' ') {
-        CTextEdit line(textRect, listener, 0, text, nullptr, 0);
-        line.setFontColor(textColor);
-        line.setTransparency(true);
-        line.draw(context);
-    }
+    // Centred on its box but clipped only by the context, as a label wider
+    // than its box may be.
+    if (text[0] != ' ') context->drawString(text, textRect, textColor, TextAlign::centre);
     setDirty(false);
 }
 
 void AboutView::mouse(CDrawContext* context, CPoint& where)
 {
-    if (!mouseEnabled || !(context->getMouseButtons() & kLButton)) return;
-    const float entry = value;
+    if (!mouseEnabled) return;
     const long buttons = context->getMouseButtons();
-    if (buttons == 0) {
-        value = toggled(entry);
-        if (listener) listener->valueChanged(context, this);
-        return;
-    }
+    if (!(buttons & kLButton)) return;
+    const float entry = value;
     // The first report hides the view, which leaves the frame then: the
     // press is tracked to its end in the frame it began in.
     CFrame* owner = frame ? frame : context->getFrame();

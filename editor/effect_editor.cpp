@@ -1,6 +1,5 @@
 #include "editor/effect_editor.h"
 
-#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -30,15 +29,6 @@ EffectEditor::EffectEditor(EffectPlugin& effect)
     rect = {0, 0, VstInt16(sized ? background->getHeight() : kWindowHeight),
             VstInt16(sized ? background->getWidth() : kWindowWidth)};
     setKnobMode(kLinearKnobs);
-    // The programs-menu texts start from the program store; from here on the
-    // effect tells the editor of every change.
-    for (VstInt32 i = 0; i < kNumPrograms; ++i) {
-        char name[kNameTextSize];
-        plugin.programNameAt(i, name);
-        char text[ProgramEntries::kTextSize];
-        std::snprintf(text, sizeof text, "%d %s", int(i + 1), name);
-        entries.write(i, text);
-    }
 }
 
 // The effect's destructor.
@@ -75,7 +65,6 @@ bool EffectEditor::open(void* window)
     frame->addView(commandMenu);
     closed = false;
     AEffGUIEditor::open(window);
-    setKnobMode(kLinearKnobs);
     applyControllers();
     return true;
 }

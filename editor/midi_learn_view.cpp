@@ -34,8 +34,8 @@ void MidiLearnView::runLearnMenu(CDrawContext* context, const CPoint& where)
     if (!owner) return;
     // Under this style choosing an entry toggles its mark, and a new menu has
     // none: afterwards the chosen entry is the one marked.
-    learnMenu = new COptionMenu({where.x, where.y, where.x + 1, where.y + 1}, nullptr, 0, nullptr, nullptr,
-                                kLearnMenuStyle);
+    COptionMenu* learnMenu = new COptionMenu({where.x, where.y, where.x + 1, where.y + 1}, nullptr, 0, nullptr, nullptr,
+                                              kLearnMenuStyle);
     if (controller != 0) {
         learnMenu->addEntry("MidiLearn New");
         char forget[32];
@@ -55,7 +55,6 @@ void MidiLearnView::runLearnMenu(CDrawContext* context, const CPoint& where)
         if (listener) listener->valueChanged(context, this);
     }
     owner->removeView(learnMenu, true);
-    learnMenu = nullptr;
 }
 
 bool MidiLearnView::onWheel(CDrawContext* context, const CPoint&, float distance)

@@ -8,8 +8,6 @@
 
 #include "platform/gui/control.h"
 
-class COptionMenu;
-
 class MidiLearnView : public CControl {
 public:
     // target: the control covered, not owned.
@@ -28,5 +26,4 @@ private:
 
     CControl* target;
     int controller = 0;  // the target parameter's MIDI controller, 0 = none
-    COptionMenu* learnMenu = nullptr;  // while it is open
 };

@@ -61,6 +61,9 @@ EffectPlugin::EffectPlugin(audioMasterCallback audioMaster) : AudioEffectX(audio
         setEditor(nullptr);
     }
     if (!editor) editorCreationFailed = true;
+    // The programs-menu texts start from the program store; from here on the
+    // effect tells the editor of every change.
+    renameProgramMenu();
     storeRelaxed(curProgram, 0);
     applyProgramValues();
     updateDisplay();

@@ -69,10 +69,7 @@ VstInt32 EffectPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset)
             view->showCurrentProgram();
         }
     }
-    if (EffectEditor* view = effectEditor()) {
-        view->postUpdate();
-        view->refreshLearnViews();
-    }
+    if (EffectEditor* view = effectEditor()) view->refreshLearnViews();
     return 1;
 }
 

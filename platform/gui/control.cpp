@@ -24,6 +24,15 @@ void CControl::setBackground(CBitmap* bitmap)
     setDirty(true);
 }
 
+void CControl::drawBackground(CDrawContext* context, CPoint offset)
+{
+    if (!background) return;
+    if (transparent)
+        background->drawTransparent(context, size, offset);
+    else
+        background->draw(context, size, offset);
+}
+
 void CControl::bounceValue()
 {
     if (value > vmax) value = vmax;

@@ -50,6 +50,10 @@ public:
     bool onWheel(CDrawContext* context, const CPoint& where, float distance) override;
 
 protected:
+    // Draws the background at offset into it, drawn transparently when the
+    // control is transparent; nothing without a background.
+    void drawBackground(CDrawContext* context, CPoint offset);
+
     CControlListener* listener;
     long tag;
     float value = 0.0f;

@@ -33,19 +33,18 @@ bool overlaps(const CRect& a, const CRect& b) { return !a.intersection(b).isEmpt
 class CollectedEvents final : public BackendEvents {
 public:
     struct Event {
-        enum class Kind { press, wheel, exposure } kind;
+        enum class Kind { press, wheel } kind;
         PointerState pointer;
         float distance = 0.0f;
-        CRect area;
     };
 
-    void mouseDown(const PointerState& press) override { events.push_back({Event::Kind::press, press, 0.0f, {}}); }
+    void mouseDown(const PointerState& press) override { events.push_back({Event::Kind::press, press, 0.0f}); }
     void wheel(const PointerState& pointer, float distance) override
     {
-        events.push_back({Event::Kind::wheel, pointer, distance, {}});
+        events.push_back({Event::Kind::wheel, pointer, distance});
     }
     void keyDown(int) override {}  // the keyboard moves nothing
-    void exposed(const CRect& area) override { events.push_back({Event::Kind::exposure, {}, 0.0f, area}); }
+    void exposed(const CRect&) override {}  // the back-end repainted it from what was presented
 
     std::vector<Event> events;
 };
@@ -180,9 +179,6 @@ void CFrame::pumpEvents(bool takePresses)
                 handlingEvent = false;
             }
             break;
-        case CollectedEvents::Event::Kind::exposure:
-            presentLater(event.area);
-            break;
         }
     }
 }
@@ -260,17 +256,16 @@ void CFrame::draw(CDrawContext* context)
     for (CView* view : views) view->draw(context);
 }
 
+CView* CFrame::viewAt(CPoint where) const
+{
+    for (std::size_t i = views.size(); i-- > 0;)
+        if (views[i]->getMouseEnabled() && views[i]->getViewSize().contains(where)) return views[i];
+    return nullptr;
+}
+
 void CFrame::mouse(CDrawContext* context, CPoint& where)
 {
-    CView* target = modalView;
-    if (!target) {
-        for (std::size_t i = views.size(); i-- > 0;) {
-            if (views[i]->getMouseEnabled() && views[i]->getViewSize().contains(where)) {
-                target = views[i];
-                break;
-            }
-        }
-    }
+    CView* target = modalView ? modalView : viewAt(where);
     if (!target || !target->getMouseEnabled()) return;
     // The view may leave the frame while it handles the press.
     target->remember();
@@ -284,12 +279,7 @@ bool CFrame::onWheel(CDrawContext* context, const CPoint& where, float distance)
     if (modalView) {
         if (modalView->getViewSize().contains(where)) target = modalView;
     } else {
-        for (std::size_t i = views.size(); i-- > 0;) {
-            if (views[i]->getMouseEnabled() && views[i]->getViewSize().contains(where)) {
-                target = views[i];
-                break;
-            }
-        }
+        target = viewAt(where);
     }
     if (!target || !target->getMouseEnabled()) return false;
     target->remember();

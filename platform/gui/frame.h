@@ -73,6 +73,8 @@ private:
     void drawDirty();
     void drawArea(const CRect& area);
     void presentPending();
+    // The topmost view taking the mouse under where, or none.
+    CView* viewAt(CPoint where) const;
 
     AEffGUIEditor* editor;
     std::unique_ptr<WindowBackend> window;
@@ -85,5 +87,5 @@ private:
     unsigned long idleTurn = 0;  // counts doIdleStuff calls
     bool fullRedraw = true;
     CRect invalidArea;                // uncovered by a removed view
-    std::vector<CRect> presentAreas;  // drawn or exposed, not yet presented
+    std::vector<CRect> presentAreas;  // drawn, not yet presented
 };

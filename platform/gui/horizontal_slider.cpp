@@ -32,12 +32,7 @@ int CHorizontalSlider::handleLeft() const
 
 void CHorizontalSlider::draw(CDrawContext* context)
 {
-    if (background) {
-        if (transparent)
-            background->drawTransparent(context, size, offset);
-        else
-            background->draw(context, size, offset);
-    }
+    drawBackground(context, offset);
     if (handle) {
         // The handle never spills out of the control, even at the far end.
         const CRect clip = context->getClipRect();

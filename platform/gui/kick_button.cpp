@@ -11,13 +11,7 @@ CKickButton::CKickButton(const CRect& rect, CControlListener* owner, long contro
 
 void CKickButton::draw(CDrawContext* context)
 {
-    if (background) {
-        const CPoint image{offset.x, offset.y + (value != 0.0f ? heightOfOneImage : 0)};
-        if (transparent)
-            background->drawTransparent(context, size, image);
-        else
-            background->draw(context, size, image);
-    }
+    drawBackground(context, {offset.x, offset.y + (value != 0.0f ? heightOfOneImage : 0)});
     setDirty(false);
 }
 

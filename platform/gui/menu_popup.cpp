@@ -162,11 +162,7 @@ public:
     {
         if (key == kEscapeKey) finished = true;
     }
-    void exposed(const CRect& area) override
-    {
-        frame.presentLater(area);
-        for (Level& level : levels) level.needsDrawing = true;
-    }
+    void exposed(const CRect&) override {}  // the back-end repainted it from what was presented
 
 private:
     struct Level {

@@ -10,13 +10,7 @@ COnOffButton::COnOffButton(const CRect& rect, CControlListener* owner, long cont
 
 void COnOffButton::draw(CDrawContext* context)
 {
-    if (background) {
-        const CPoint image{0, value != 0.0f ? background->getHeight() / 2 : 0};
-        if (transparent)
-            background->drawTransparent(context, size, image);
-        else
-            background->draw(context, size, image);
-    }
+    if (background) drawBackground(context, {0, value != 0.0f ? background->getHeight() / 2 : 0});
     setDirty(false);
 }
 

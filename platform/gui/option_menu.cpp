@@ -113,10 +113,8 @@ void COptionMenu::mouse(CDrawContext* context, CPoint&)
 {
     CFrame* owner = frame ? frame : (context ? context->getFrame() : nullptr);
     if (!mouseEnabled || !owner || !owner->isOpen()) return;
-    // A quick click may already be released when it is read; only a press
-    // of the middle button alone is refused.
-    const long buttons = context->getMouseButtons();
-    if (!(buttons & (kLButton | kRButton)) && (buttons & kMButton)) return;
+    // The left or the right button opens the menu; the middle one alone does not.
+    if (!(context->getMouseButtons() & (kLButton | kRButton))) return;
 
     lastMenu = nullptr;
     lastResult = -1;

@@ -25,7 +25,7 @@ public:
     virtual void mouseDown(const PointerState& press) = 0;
     virtual void wheel(const PointerState& pointer, float distance) = 0;  // +1 per step away from the user
     virtual void keyDown(int key) = 0;                                   // kEscapeKey, or a character
-    virtual void exposed(const CRect& area) = 0;                         // to be presented again
+    virtual void exposed(const CRect& area) = 0;                         // already repainted by the back-end
 };
 
 class PopupWindow {

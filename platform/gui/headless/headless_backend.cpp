@@ -105,6 +105,19 @@ HeadlessScreen& headlessScreen()
     return screen;
 }
 
+namespace {
+
+// Copies what of dirty both pictures hold; returns that part.
+CRect copyArea(const Framebuffer& from, Framebuffer& to, const CRect& dirty)
+{
+    const CRect area = dirty.intersection(to.bounds()).intersection(from.bounds());
+    for (int y = area.top; y < area.bottom; ++y)
+        std::copy(from.row(y) + area.left, from.row(y) + area.right, to.row(y) + area.left);
+    return area;
+}
+
+}  // namespace
+
 class HeadlessPopupWindow final : public PopupWindow {
 public:
     explicit HeadlessPopupWindow(const CRect& area) : index(headlessScreen().popupRecords.size())
@@ -127,10 +140,7 @@ public:
     {
         HeadlessScreen& screen = headlessScreen();
         if (index >= screen.popupRecords.size()) return;
-        Framebuffer& target = screen.popupRecords[index].pixels;
-        const CRect area = dirty.intersection(target.bounds()).intersection(pixels.bounds());
-        for (int y = area.top; y < area.bottom; ++y)
-            std::copy(pixels.row(y) + area.left, pixels.row(y) + area.right, target.row(y) + area.left);
+        copyArea(pixels, screen.popupRecords[index].pixels, dirty);
     }
 
 private:
@@ -162,11 +172,8 @@ public:
     void present(const Framebuffer& pixels, const CRect& dirty) override
     {
         HeadlessScreen& screen = headlessScreen();
-        Framebuffer& target = screen.windowPixels;
-        const CRect area = dirty.intersection(target.bounds()).intersection(pixels.bounds());
+        const CRect area = copyArea(pixels, screen.windowPixels, dirty);
         if (area.isEmpty()) return;
-        for (int y = area.top; y < area.bottom; ++y)
-            std::copy(pixels.row(y) + area.left, pixels.row(y) + area.right, target.row(y) + area.left);
         screen.presentedAreas.push_back(area);
     }
 

@@ -140,15 +140,18 @@ void Win32Backend::present(const Framebuffer& pixels, const CRect& dirty)
 void Win32Backend::pumpEvents(BackendEvents& events)
 {
     if (!window) return;
-    // Only our own windows' messages: the host's are the host's loop's business.
-    std::vector<HWND> own = popups;
-    own.push_back(window);
-    MSG message;
-    for (HWND target : own)
+    // Only our own windows' messages: the host's are the host's loop's
+    // business. Dispatching only queues events, so the pop-up list holds
+    // still meanwhile.
+    const auto drain = [](HWND target) {
+        MSG message;
         while (PeekMessageA(&message, target, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
+    };
+    for (HWND popup : popups) drain(popup);
+    drain(window);
     // One at a time: a press may run a tracking loop that pumps again.
     while (!queue.empty()) {
         const QueuedEvent event = queue.front();

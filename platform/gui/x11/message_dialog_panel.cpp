@@ -79,12 +79,11 @@ public:
     {
         if (!answer) answer = panel.answerForKey(key);
     }
-    void exposed(const CRect&) override { exposedAny = true; }
+    void exposed(const CRect&) override {}  // the back-end repainted it from what was presented
 
     const MessageDialogPanel& panel;
     int pressed = -1;
     std::optional<MessageAnswer> answer;
-    bool exposedAny = false;
 };
 
 // Holds the button down while the pointer stays on it; releasing on it answers.
@@ -99,7 +98,7 @@ std::optional<MessageAnswer> trackPress(WindowBackend& window, const MessageDial
         if (!(now.buttons & kLButton)) return inside ? std::optional(button.answer) : std::nullopt;
         DialogInput ignored(panel);
         window.pumpEvents(ignored);
-        if (first || inside != shownPressed || ignored.exposedAny) {
+        if (first || inside != shownPressed) {
             shownPressed = inside;
             panel.draw(pixels, inside ? index : -1);
             window.present(pixels, pixels.bounds());
@@ -191,7 +190,6 @@ std::optional<MessageAnswer> runMessageDialog(WindowBackend& window, const Messa
             panel.draw(pixels);
             window.present(pixels, pixels.bounds());
         } else {
-            if (input.exposedAny) window.present(pixels, pixels.bounds());
             window.wait(kWaitMilliseconds);
         }
     }
