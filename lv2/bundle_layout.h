@@ -13,6 +13,11 @@ inline constexpr char kUiUri[] = "urn:orbanel:vexmora#ui";
 // A preset's URI is the plug-in URI, "#preset" and the program's number from 001.
 inline constexpr char kPresetUriPrefix[] = "urn:orbanel:vexmora#preset";
 
+// The state: the bank chunk's exact bytes (an atom:Chunk, learned
+// controllers included) and the current program (an atom:Int).
+inline constexpr char kStateBankKey[] = "urn:orbanel:vexmora#bank";
+inline constexpr char kStateProgramKey[] = "urn:orbanel:vexmora#program";
+
 inline constexpr char kBundleName[] = "Vexmora.lv2";
 inline constexpr char kDspBinary[] = "vexmora_dsp.so";
 inline constexpr char kUiBinary[] = "vexmora_ui.so";
