@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/gui/bitmap.h"
-#include "platform/gui/gui_editor.h"
+#include "platform/gui/frame_editor.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ public:
 
 }  // namespace
 
-CFrame::CFrame(const CRect& rect, void* systemWindow, AEffGUIEditor* owner)
+CFrame::CFrame(const CRect& rect, void* systemWindow, FrameEditor* owner)
     : CView(rect), editor(owner), window(createWindowBackend()), pixels(rect.width(), rect.height())
 {
     windowOpen = window && window->open(systemWindow, rect.width(), rect.height(), "");
@@ -127,12 +127,12 @@ void CFrame::setDirty(bool state)
 
 void CFrame::beginEdit(long tag)
 {
-    if (editor) editor->beginEdit(VstInt32(tag));
+    if (editor) editor->beginEdit(std::int32_t(tag));
 }
 
 void CFrame::endEdit(long tag)
 {
-    if (editor) editor->endEdit(VstInt32(tag));
+    if (editor) editor->endEdit(std::int32_t(tag));
 }
 
 void CFrame::idle()

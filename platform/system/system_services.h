@@ -11,10 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/message_answer.h"
 #include "platform/system/bank_file_name.h"
-
-enum class MessageButtons { ok, yesNo };
-enum class MessageAnswer { ok, yes, no };
 
 class SystemServices {
 public:
