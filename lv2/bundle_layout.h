@@ -19,8 +19,11 @@ inline constexpr char kStateBankKey[] = "urn:orbanel:vexmora#bank";
 inline constexpr char kStateProgramKey[] = "urn:orbanel:vexmora#program";
 
 inline constexpr char kBundleName[] = "Vexmora.lv2";
-inline constexpr char kDspBinary[] = "vexmora_dsp.so";
-inline constexpr char kUiBinary[] = "vexmora_ui.so";
+// The DSP binary carries the module's name: the effect looks for its bank
+// file beside its own binary under the binary's name, so Vexmora.bnk in the
+// bundle is the bank, as beside the VST 2 module.
+inline constexpr char kDspBinary[] = "Vexmora.so";
+inline constexpr char kUiBinary[] = "Vexmora_ui.so";
 
 // The control ports come first, so that a control port's index is the VST 2
 // parameter index it stands for.

@@ -1,25 +1,38 @@
 // Writes the LV2 bundle's metadata (manifest.ttl, vexmora.ttl, vexmora_ui.ttl
-// and presets.ttl) at build time. It loads the built VST 2 module and asks it
-// for its parameter names, the values a fresh instance starts with and the
-// programs of the bank, so the LV2 metadata can never drift from the code.
+// and presets.ttl) at build time. It makes a fresh effect of the core the
+// plug-ins are built on and asks it for its parameter names, the values it
+// starts with and the programs of its factory bank, so the metadata can
+// never drift from the code.
 //
-//   vexmora_make_lv2_ttl <VST 2 module> <bundle folder>
+//   vexmora_make_lv2_ttl <bundle folder>
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include "host/lib/plugin_host.h"
-#include "host/lib/plugin_instance.h"
+#include "effect/effect.h"
 #include "lv2/bundle_layout.h"
+#include "platform/system/posix/posix_system.h"
 
 namespace fs = std::filesystem;
 using namespace lv2bundle;
+
+static_assert(kControlPortCount == kNumParameters);
+static_assert(kFixPort == kFix && kGatingPort == kGating);
+
+// No settings store and no bank file: the effect starts from its factory
+// bank, whatever the user of the build machine has learned or saved.
+SystemServices& systemServices()
+{
+    static PosixSystem instance("");
+    return instance;
+}
 
 namespace {
 
@@ -29,73 +42,31 @@ struct Program {
 };
 
 struct PluginFacts {
-    std::string name;
-    std::string vendor;
     std::vector<std::string> parameterNames;
-    std::vector<float> freshValues;  // before any program change: program 0 applied at construction
+    std::vector<float> freshValues;  // program 0, applied at construction
     std::vector<Program> programs;
-};
-
-// The module is loaded from a copy in a private folder: a bank file saved
-// beside the built module must not leak into the factory metadata.
-class PrivateCopy {
-public:
-    explicit PrivateCopy(const fs::path& module)
-    {
-        std::string pattern = (fs::temp_directory_path() / "vexmora-lv2-ttl-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) return;
-        folder = pattern;
-        std::error_code error;
-        if (fs::copy_file(module, folder / module.filename(), error)) file = folder / module.filename();
-    }
-    ~PrivateCopy()
-    {
-        std::error_code ignored;
-        if (!folder.empty()) fs::remove_all(folder, ignored);
-    }
-    PrivateCopy(const PrivateCopy&) = delete;
-    PrivateCopy& operator=(const PrivateCopy&) = delete;
-
-    const fs::path& path() const { return file; }
-
-private:
-    fs::path folder;
-    fs::path file;
 };
 
 // Names are shown without the blanks that pad them.
 std::string shownName(const std::string& name) { return name.substr(0, name.find_last_not_of(' ') + 1); }
 
-bool readFacts(const fs::path& module, PluginFacts& facts, std::string& error)
+bool readFacts(PluginFacts& facts)
 {
-    const PrivateCopy copy(module);
-    if (copy.path().empty()) {
-        error = "cannot copy " + module.string() + " into a private folder";
-        return false;
+    const std::unique_ptr<Effect> effect(new (std::nothrow) Effect(nullptr));
+    if (!effect || !effect->usable()) return false;
+    char text[64];
+    for (std::int32_t index = 0; index < kNumParameters; ++index) {
+        effect->getParameterName(index, text);
+        facts.parameterNames.push_back(shownName(text));
+        facts.freshValues.push_back(effect->getParameter(index));
     }
-    vsthost::PluginHost host;
-    vsthost::PluginInstance* instance = host.load(copy.path().string(), error);
-    if (!instance) return false;
-    instance->open();
-    const AEffect& effect = *instance->effect();
-    if (effect.numParams != static_cast<VstInt32>(kControlPortCount) || effect.numPrograms < 1 ||
-        effect.numPrograms > 999 || effect.numInputs != 2 || effect.numOutputs != 2) {
-        error = "the module is not the stereo effect with 12 parameters the port layout describes";
-        return false;
-    }
-    facts.name = instance->effectName().text;
-    facts.vendor = instance->vendorString().text;
-    for (VstInt32 index = 0; index < effect.numParams; ++index) {
-        facts.parameterNames.push_back(shownName(instance->parameterName(index).text));
-        facts.freshValues.push_back(instance->parameter(index));
-    }
-    for (VstInt32 number = 0; number < effect.numPrograms; ++number) {
-        Program program{instance->programNameIndexed(number).text, {}};
-        instance->setProgram(number);
-        for (VstInt32 index = 0; index < effect.numParams; ++index) program.values.push_back(instance->parameter(index));
+    for (std::int32_t number = 0; number < kNumPrograms; ++number) {
+        Program program;
+        if (effect->getProgramNameIndexed(0, number, text)) program.name = text;
+        const ProgramRecord& record = effect->bankImage().programs[number];
+        program.values.assign(record.values, record.values + kNumParameters);
         facts.programs.push_back(std::move(program));
     }
-    host.unload(instance);
     return true;
 }
 
@@ -181,8 +152,8 @@ std::string pluginDescription(const PluginFacts& facts)
 {
     std::ostringstream out;
     out << kPrefixes;
-    out << kPlugin << "\n    a lv2:Plugin , lv2:DelayPlugin , doap:Project ;\n    doap:name " << literal(facts.name)
-        << " ;\n    doap:maintainer [ foaf:name " << literal(facts.vendor) << " ] ;\n"
+    out << kPlugin << "\n    a lv2:Plugin , lv2:DelayPlugin , doap:Project ;\n    doap:name " << literal(kEffectName)
+        << " ;\n    doap:maintainer [ foaf:name " << literal(kVendorName) << " ] ;\n"
         << "    lv2:requiredFeature urid:map ;\n    lv2:optionalFeature lv2:hardRTCapable ;\n"
         << "    lv2:extensionData state:interface ;\n    ui:ui " << kUi << " ;\n    lv2:port ";
     for (std::uint32_t port = 0; port < kControlPortCount; ++port) {
@@ -250,17 +221,16 @@ bool writeFile(const fs::path& path, const std::string& text)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: vexmora_make_lv2_ttl <VST 2 module> <bundle folder>\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: vexmora_make_lv2_ttl <bundle folder>\n");
         return 2;
     }
     PluginFacts facts;
-    std::string error;
-    if (!readFacts(argv[1], facts, error)) {
-        std::fprintf(stderr, "vexmora_make_lv2_ttl: %s\n", error.c_str());
+    if (!readFacts(facts)) {
+        std::fprintf(stderr, "vexmora_make_lv2_ttl: no memory for the effect\n");
         return 1;
     }
-    const fs::path bundle = argv[2];
+    const fs::path bundle = argv[1];
     std::error_code ignored;
     fs::create_directories(bundle, ignored);
     const bool written = writeFile(bundle / "manifest.ttl", manifest(facts)) &&
