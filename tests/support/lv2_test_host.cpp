@@ -95,7 +95,8 @@ std::string UridMap::unmap(std::uint32_t id) const { return id >= 1 && id <= uri
 
 Lv2TestHost::Lv2TestHost(const std::string& bundle, const char* pluginUri, double sampleRate,
                          std::uint32_t maxFrames)
-    : lilvWorld(lilv_world_new()), frameLimit(maxFrames), silence(maxFrames, 0.0f)
+    : lilvWorld(lilv_world_new()), frameLimit(maxFrames), silence(maxFrames, 0.0f),
+      chunkType(map.map(LV2_ATOM__Chunk))
 {
     LilvNode* bundleUri = lilv_new_file_uri(lilvWorld, nullptr, (bundle + "/").c_str());
     lilv_world_load_bundle(lilvWorld, bundleUri);
@@ -172,16 +173,8 @@ TimedEvent Lv2TestHost::midi(std::uint32_t frame, std::vector<std::uint8_t> byte
     return TimedEvent{frame, map.map(LV2_MIDI__MidiEvent), std::move(bytes)};
 }
 
-void Lv2TestHost::run(const float* left, const float* right, float* outLeft, float* outRight, std::uint32_t frames,
-                      const std::vector<TimedEvent>& events)
+void Lv2TestHost::setEvents(const std::vector<TimedEvent>& events)
 {
-    if (frames > frameLimit) throw std::logic_error("more frames than the host was made for");
-    // The plug-in reads and writes through what it was handed; const only here.
-    lilv_instance_connect_port(instance, audioIn[0], const_cast<float*>(left ? left : silence.data()));
-    lilv_instance_connect_port(instance, audioIn[1], const_cast<float*>(right ? right : silence.data()));
-    lilv_instance_connect_port(instance, audioOut[0], outLeft);
-    lilv_instance_connect_port(instance, audioOut[1], outRight);
-
     auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(inputSequence.data());
     sequence->atom.type = map.map(LV2_ATOM__Sequence);
     sequence->atom.size = sizeof(LV2_Atom_Sequence_Body);
@@ -189,7 +182,7 @@ void Lv2TestHost::run(const float* left, const float* right, float* outLeft, flo
     sequence->body.pad = 0;
     for (const TimedEvent& event : events) {
         const std::size_t room = kSequenceBytes - sizeof(LV2_Atom) - sequence->atom.size;
-        if (sizeof(LV2_Atom_Event) + lv2_atom_pad_size(event.body.size()) > room)
+        if (sizeof(LV2_Atom_Event) + lv2_atom_pad_size(static_cast<std::uint32_t>(event.body.size())) > room)
             throw std::logic_error("more events than the input sequence holds");
         auto* slot = reinterpret_cast<LV2_Atom_Event*>(reinterpret_cast<std::uint8_t*>(&sequence->body) +
                                                        lv2_atom_pad_size(sequence->atom.size));
@@ -197,17 +190,34 @@ void Lv2TestHost::run(const float* left, const float* right, float* outLeft, flo
         slot->body.type = event.type;
         slot->body.size = static_cast<std::uint32_t>(event.body.size());
         std::memcpy(slot + 1, event.body.data(), event.body.size());
-        sequence->atom.size += static_cast<std::uint32_t>(sizeof(LV2_Atom_Event) + lv2_atom_pad_size(event.body.size()));
+        sequence->atom.size +=
+            static_cast<std::uint32_t>(sizeof(LV2_Atom_Event) + lv2_atom_pad_size(slot->body.size));
     }
+}
 
+void Lv2TestHost::runOnly(const float* left, const float* right, float* outLeft, float* outRight,
+                          std::uint32_t frames)
+{
+    if (frames > frameLimit) throw std::logic_error("more frames than the host was made for");
+    // The plug-in reads and writes through what it was handed; const only here.
+    lilv_instance_connect_port(instance, audioIn[0], const_cast<float*>(left ? left : silence.data()));
+    lilv_instance_connect_port(instance, audioIn[1], const_cast<float*>(right ? right : silence.data()));
+    lilv_instance_connect_port(instance, audioOut[0], outLeft);
+    lilv_instance_connect_port(instance, audioOut[1], outRight);
     // The output port's capacity, as hosts tell it before each run.
     auto* output = reinterpret_cast<LV2_Atom_Sequence*>(outputSequence.data());
-    output->atom.type = map.map(LV2_ATOM__Chunk);
+    output->atom.type = chunkType;
     output->atom.size = static_cast<std::uint32_t>(kSequenceBytes - sizeof(LV2_Atom));
-
     lilv_instance_run(instance, frames);
+}
 
+void Lv2TestHost::run(const float* left, const float* right, float* outLeft, float* outRight, std::uint32_t frames,
+                      const std::vector<TimedEvent>& events)
+{
+    setEvents(events);
+    runOnly(left, right, outLeft, outRight, frames);
     notified.clear();
+    auto* output = reinterpret_cast<LV2_Atom_Sequence*>(outputSequence.data());
     if (output->atom.type != map.map(LV2_ATOM__Sequence)) return;
     LV2_ATOM_SEQUENCE_FOREACH (output, event) {
         const auto* body = reinterpret_cast<const std::uint8_t*>(&event->body + 1);

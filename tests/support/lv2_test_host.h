@@ -73,6 +73,11 @@ public:
     // with the events in the input sequence. Outputs may alias inputs.
     void run(const float* left, const float* right, float* outLeft, float* outRight, std::uint32_t frames,
              const std::vector<TimedEvent>& events = {});
+    // The same in two steps, for a test that watches the plug-in's run alone:
+    // the input sequence once, then runs that allocate nothing on the host's
+    // side (and collect no notifications).
+    void setEvents(const std::vector<TimedEvent>& events);
+    void runOnly(const float* left, const float* right, float* outLeft, float* outRight, std::uint32_t frames);
     // The events the last run wrote to the notify port.
     const std::vector<TimedEvent>& notifications() const { return notified; }
     // A MIDI event of up to three bytes at a frame.
@@ -99,6 +104,7 @@ private:
     std::vector<std::uint64_t> outputSequence;
     std::vector<TimedEvent> notified;
     std::vector<float> silence;
+    std::uint32_t chunkType;  // mapped once: runOnly maps nothing
 };
 
 }  // namespace lv2test
