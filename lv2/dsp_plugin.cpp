@@ -5,14 +5,15 @@
 //  - audio: connect_port and run;
 //  - save: its own class, which may run beside run (the effect hands out one
 //    steady copy of its image).
-#include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
+#include <lv2/atom/util.h>
 #include <lv2/core/lv2.h>
 #include <lv2/midi/midi.h>
 #include <lv2/state/state.h>
@@ -23,6 +24,7 @@
 #include "lv2/bundle_layout.h"
 #include "lv2/control_port_follower.h"
 #include "lv2/factory_defaults.h"
+#include "lv2/ui_messages.h"
 
 namespace lv2bundle {
 namespace {
@@ -47,40 +49,88 @@ struct Urids {
     LV2_URID programKey;
 };
 
-// What the effect reports, kept as flags until the end of the run that
-// caused it (or the next run, for changes made by restore or save).
+// What the effect reports, kept until the end of the run: the host learns
+// of state changes, the editor (through the notify port) of values, the
+// program, the learn table, the programs-menu texts and its own indices. The
+// effect tells it from run (audio) and from instantiate and restore
+// (instantiation), which never overlap, and never from save.
 class EffectNews final : public EffectHost, public EditorListener {
 public:
-    // EffectHost: the DSP has no editor of its own, so nothing is automated here.
+    // EffectHost: the DSP has no editor in its process, so nothing is
+    // automated from here; the editor's changes arrive as port values.
     void automate(std::int32_t, float) override {}
     void beginEdit(std::int32_t) override {}
     void endEdit(std::int32_t) override {}
     void updateDisplay() override {}
 
-    // EditorListener: learns, renames and program changes change the state
-    // the host keeps.
-    void setParameter(std::int32_t, float) override {}
-    void showCurrentProgram() override { mark(); }
-    void setProgramEntry(std::int32_t, const char*) override { mark(); }
-    void refreshLearnViews() override { mark(); }
+    void setParameter(std::int32_t index, float value) override
+    {
+        if (isParameterIndex(index)) {
+            editorNews = true;
+        } else if (controlCount < kControlRoom) {
+            controls[controlCount++] = {index, value};
+        }
+    }
+    // Learns, renames and program changes change the state the host keeps.
+    void showCurrentProgram() override { stateChanged = editorNews = true; }
+    void setProgramEntry(std::int32_t index, const char* text) override
+    {
+        if (!isProgramIndex(index)) return;
+        std::snprintf(entries[index].text, sizeof entries[index].text, "%s", text);
+        entries[index].pending = true;
+        stateChanged = true;
+    }
+    void refreshLearnViews() override { stateChanged = editorNews = true; }
+    // A menu command's question belongs in the editor's process; the LV2
+    // messages carry none yet, so the command is dropped here.
     void deferCommand(float) override {}
 
-    bool takeStateChanged() { return stateChanged.exchange(false, std::memory_order_relaxed); }
-    void forget() { stateChanged.store(false, std::memory_order_relaxed); }
+    // The editor opened: everything again.
+    void requestAll()
+    {
+        editorNews = true;
+        for (Entry& entry : entries) entry.pending = true;
+    }
+    // Nothing to tell: the effect was just made, and an editor asks when it opens.
+    void settle()
+    {
+        stateChanged = editorNews = false;
+        controlCount = 0;
+        for (Entry& entry : entries) entry.pending = false;
+    }
+    // The host restored the state itself: nothing to tell it, all to tell the editor.
+    void restored()
+    {
+        requestAll();
+        stateChanged = false;
+    }
 
-private:
-    void mark() { stateChanged.store(true, std::memory_order_relaxed); }
-    std::atomic<bool> stateChanged{false};
+    struct Control {
+        std::int32_t index;
+        float value;
+    };
+    struct Entry {
+        char text[kNameTextSize + 16];
+        bool pending;
+    };
+    static constexpr int kControlRoom = 16;
+
+    bool stateChanged = false;
+    bool editorNews = false;
+    Control controls[kControlRoom] = {};
+    int controlCount = 0;
+    Entry entries[kNumPrograms] = {};
 };
 
 class Plugin {
 public:
     Plugin(double rate, const LV2_URID_Map& map)
-        : urids(map), effect(&news, static_cast<float>(rate)), follower(factoryDefaults()), midi(urids.midiEvent)
+        : urids(map), messages(map), effect(&news, static_cast<float>(rate)), follower(factoryDefaults()),
+          midi(urids.midiEvent)
     {
         lv2_atom_forge_init(&forge, const_cast<LV2_URID_Map*>(&map));
         effect.setEditorListener(&news);
-        news.forget();
+        news.settle();
     }
 
     bool usable() const { return effect.usable(); }
@@ -111,6 +161,7 @@ public:
         follower.follow(controls, [&](std::uint32_t port, float value) {
             effect.setParameter(static_cast<std::int32_t>(port), value);
         });
+        takeEditorMessages();
         midi.reset(events);
         effect.processEvents(&midi);
         const auto count = static_cast<std::int32_t>(frames);
@@ -159,11 +210,41 @@ public:
         // The host writes its own port values next; they are what the
         // restored state already holds, or staler.
         follower.adoptNext();
-        news.forget();
+        news.restored();
         return LV2_STATE_SUCCESS;
     }
 
 private:
+    // The editor's messages act at the start of the block.
+    void takeEditorMessages()
+    {
+        if (!events) return;
+        LV2_ATOM_SEQUENCE_FOREACH (events, event) {
+            if (event->body.type != messages.atomObject) continue;
+            const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&event->body);
+            const LV2_Atom* index = nullptr;
+            const LV2_Atom* value = nullptr;
+            lv2_atom_object_get(object, messages.index, &index, messages.value, &value, 0);
+            const bool hasIndex = index && index->type == messages.atomInt;
+            if (object->body.otype == messages.update) {
+                news.requestAll();
+            } else if (object->body.otype == messages.program && hasIndex) {
+                const std::int32_t program = reinterpret_cast<const LV2_Atom_Int*>(index)->body;
+                if (isProgramIndex(program)) effect.setProgram(program);
+            } else if (object->body.otype == messages.control && hasIndex && value &&
+                       value->type == messages.atomFloat) {
+                // Parameters travel as port values; only the editor's own indices come here.
+                const std::int32_t target = reinterpret_cast<const LV2_Atom_Int*>(index)->body;
+                if (!isParameterIndex(target))
+                    effect.setParameter(target, reinterpret_cast<const LV2_Atom_Float*>(value)->body);
+            }
+        }
+    }
+
+    // Room a message needs at most, so that none is cut off half-written.
+    static constexpr std::uint32_t kMessageRoom = 512;
+    bool roomForMessage() const { return forge.size - forge.offset >= kMessageRoom; }
+
     void writeNotifications()
     {
         if (!notify) return;
@@ -171,15 +252,65 @@ private:
         lv2_atom_forge_set_buffer(&forge, reinterpret_cast<std::uint8_t*>(notify), capacity);
         LV2_Atom_Forge_Frame sequenceFrame;
         if (!lv2_atom_forge_sequence_head(&forge, &sequenceFrame, 0)) return;
-        if (news.takeStateChanged() && lv2_atom_forge_frame_time(&forge, 0)) {
-            LV2_Atom_Forge_Frame objectFrame;
-            if (lv2_atom_forge_object(&forge, &objectFrame, 0, urids.stateChanged))
-                lv2_atom_forge_pop(&forge, &objectFrame);
+        LV2_Atom_Forge_Frame frame;
+        if (news.stateChanged && roomForMessage()) {
+            lv2_atom_forge_frame_time(&forge, 0);
+            lv2_atom_forge_object(&forge, &frame, 0, urids.stateChanged);
+            lv2_atom_forge_pop(&forge, &frame);
+            news.stateChanged = false;
+        }
+        if (news.editorNews && roomForMessage()) {
+            writeEditorNews();
+            news.editorNews = false;
+        }
+        for (int i = 0; i < news.controlCount && roomForMessage(); ++i) {
+            lv2_atom_forge_frame_time(&forge, 0);
+            lv2_atom_forge_object(&forge, &frame, 0, messages.control);
+            lv2_atom_forge_key(&forge, messages.index);
+            lv2_atom_forge_int(&forge, news.controls[i].index);
+            lv2_atom_forge_key(&forge, messages.value);
+            lv2_atom_forge_float(&forge, news.controls[i].value);
+            lv2_atom_forge_pop(&forge, &frame);
+        }
+        news.controlCount = 0;
+        // The texts go out as room allows; what does not fit goes with later blocks.
+        for (std::int32_t index = 0; index < kNumPrograms && roomForMessage(); ++index) {
+            EffectNews::Entry& entry = news.entries[index];
+            if (!entry.pending) continue;
+            lv2_atom_forge_frame_time(&forge, 0);
+            lv2_atom_forge_object(&forge, &frame, 0, messages.entry);
+            lv2_atom_forge_key(&forge, messages.index);
+            lv2_atom_forge_int(&forge, index);
+            lv2_atom_forge_key(&forge, messages.text);
+            lv2_atom_forge_string(&forge, entry.text, static_cast<std::uint32_t>(std::strlen(entry.text)));
+            lv2_atom_forge_pop(&forge, &frame);
+            entry.pending = false;
         }
         lv2_atom_forge_pop(&forge, &sequenceFrame);
     }
 
+    void writeEditorNews()
+    {
+        float values[kNumParameters];
+        std::int32_t learned[kNumParameters];
+        for (std::int32_t i = 0; i < kNumParameters; ++i) {
+            values[i] = effect.getParameter(i);
+            learned[i] = loadRelaxed(effect.bankImage().parameters[i].midiCc);
+        }
+        LV2_Atom_Forge_Frame frame;
+        lv2_atom_forge_frame_time(&forge, 0);
+        lv2_atom_forge_object(&forge, &frame, 0, messages.news);
+        lv2_atom_forge_key(&forge, messages.programKey);
+        lv2_atom_forge_int(&forge, effect.getProgram());
+        lv2_atom_forge_key(&forge, messages.values);
+        lv2_atom_forge_vector(&forge, sizeof(float), messages.atomFloat, kNumParameters, values);
+        lv2_atom_forge_key(&forge, messages.learned);
+        lv2_atom_forge_vector(&forge, sizeof(std::int32_t), messages.atomInt, kNumParameters, learned);
+        lv2_atom_forge_pop(&forge, &frame);
+    }
+
     Urids urids;
+    MessageUrids messages;
     EffectNews news;
     Effect effect;
     ControlPortFollower follower;
