@@ -36,7 +36,7 @@ lv2info)
 install)
     cmake --install "$2" --prefix "$work/prefix" >/dev/null
     bundle=$work/prefix/lib/lv2/Vexmora.lv2
-    for file in manifest.ttl vexmora.ttl vexmora_ui.ttl presets.ttl Vexmora.so; do
+    for file in manifest.ttl vexmora.ttl vexmora_ui.ttl presets.ttl Vexmora.so Vexmora_ui.so; do
         [ -f "$bundle/$file" ] || fail "no lib/lv2/Vexmora.lv2/$file"
     done
     lv2info_of "$work/prefix/lib/lv2"
