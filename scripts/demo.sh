@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The main job on a fresh Debian 12 machine: set up, build both modules, show
 # what a host sees in each, render the factory sounds into demo-output/ and
-# install the Linux module into ~/.vst (skip that with --no-install or
-# VEXMORA_NO_INSTALL=1).
+# install the Linux module into ~/.vst and the LV2 bundle into ~/.lv2 (skip
+# that with --no-install or VEXMORA_NO_INSTALL=1).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${VEXMORA_BUILD_DIR:-$top/build}
@@ -13,8 +13,8 @@ usage() {
 usage: scripts/demo.sh [--no-install] [--help]
 Sets up a Debian 12 machine, builds both modules, shows what a host sees in
 each, renders the factory sounds into demo-output/ (open demo-output/index.html)
-and installs the Linux module into ~/.vst.
-  --no-install   leave ~/.vst alone (as VEXMORA_NO_INSTALL=1 does)
+and installs the Linux module into ~/.vst and the LV2 bundle into ~/.lv2.
+  --no-install   leave ~/.vst and ~/.lv2 alone (as VEXMORA_NO_INSTALL=1 does)
   --help         show this text
 VEXMORA_BUILD_DIR moves the build folder (default: build/).
 TEXT
@@ -51,4 +51,9 @@ if [ "$skip_install" = 0 ]; then
     mkdir -p "$HOME/.vst"
     cp "$build/linux/plugin/Vexmora.so" "$HOME/.vst/"
     echo "installed $HOME/.vst/Vexmora.so"
+    # The bundle's files replace those of an earlier install; a Vexmora.bnk
+    # saved into the bundle stays.
+    mkdir -p "$HOME/.lv2/Vexmora.lv2"
+    cp "$build/linux/Vexmora.lv2/"* "$HOME/.lv2/Vexmora.lv2/"
+    echo "installed $HOME/.lv2/Vexmora.lv2"
 fi
