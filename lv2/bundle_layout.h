@@ -4,14 +4,25 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 namespace lv2bundle {
 
 // Never change these: hosts keep them in their sessions.
 inline constexpr char kPluginUri[] = "urn:orbanel:vexmora";
 inline constexpr char kUiUri[] = "urn:orbanel:vexmora#ui";
-// A preset's URI is the plug-in URI, "#preset" and the program's number from 001.
+// A preset's URI is the plug-in URI, "#preset" and the program's number from
+// 001: program index 0 is preset001.
 inline constexpr char kPresetUriPrefix[] = "urn:orbanel:vexmora#preset";
+inline std::string presetUri(int program)
+{
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d", program + 1);
+    std::string uri = kPresetUriPrefix;
+    uri += number;
+    return uri;
+}
 
 // The state: the bank chunk's exact bytes (an atom:Chunk, learned
 // controllers included) and the current program (an atom:Int).

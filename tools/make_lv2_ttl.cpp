@@ -103,11 +103,12 @@ std::string decimal(float value)
     return out;
 }
 
-std::string presetUri(std::size_t program)
+std::string presetNode(std::size_t program)
 {
-    char number[8];
-    std::snprintf(number, sizeof number, "%03zu", program + 1);
-    return std::string("<") + kPresetUriPrefix + number + ">";
+    std::string node = "<";
+    node += presetUri(static_cast<int>(program));
+    node += '>';
+    return node;
 }
 
 const std::string kPlugin = std::string("<") + kPluginUri + ">";
@@ -136,7 +137,7 @@ std::string manifest(const PluginFacts& facts)
     out << kUi << "\n    a ui:X11UI ;\n    ui:binary <" << kUiBinary << "> ;\n    rdfs:seeAlso <vexmora_ui.ttl> .\n";
     // Stubs, so that a host lists the presets without reading them all.
     for (std::size_t program = 0; program < facts.programs.size(); ++program)
-        out << "\n" << presetUri(program) << "\n    a pset:Preset ;\n    lv2:appliesTo " << kPlugin
+        out << "\n" << presetNode(program) << "\n    a pset:Preset ;\n    lv2:appliesTo " << kPlugin
             << " ;\n    rdfs:label " << literal(facts.programs[program].name) << " ;\n    rdfs:seeAlso <presets.ttl> .\n";
     return out.str();
 }
@@ -197,7 +198,7 @@ std::string presets(const PluginFacts& facts)
     out << kPrefixes;
     for (std::size_t program = 0; program < facts.programs.size(); ++program) {
         const Program& entry = facts.programs[program];
-        out << (program ? "\n" : "") << presetUri(program) << "\n    a pset:Preset ;\n    lv2:appliesTo " << kPlugin
+        out << (program ? "\n" : "") << presetNode(program) << "\n    a pset:Preset ;\n    lv2:appliesTo " << kPlugin
             << " ;\n    rdfs:label " << literal(entry.name) << " ;\n    lv2:port ";
         for (std::uint32_t port = 0; port < kControlPortCount; ++port)
             out << (port ? " , " : "") << "[\n        lv2:symbol \"" << kControlSymbols[port]

@@ -86,9 +86,7 @@ Rendering renderLv2(const StereoSignal& input, int program, const std::vector<st
     EXPECT_TRUE(host.usable());
     Rendering out{std::vector<float>(input.frames()), std::vector<float>(input.frames())};
     if (!host.usable()) return out;
-    char number[8];
-    std::snprintf(number, sizeof number, "%03d", program + 1);
-    EXPECT_TRUE(host.applyPreset(lv2bundle::kPresetUriPrefix + std::string(number)));
+    EXPECT_TRUE(host.applyPreset(lv2bundle::presetUri(program)));
     if (!bank.empty()) {
         // As a host restores a session: the state, then the ports as saved.
         const std::int32_t current = program;

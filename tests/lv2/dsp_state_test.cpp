@@ -42,13 +42,6 @@ std::vector<float> programValues(const std::vector<std::uint8_t>& bank, int prog
     return values;
 }
 
-std::string presetUri(int program)
-{
-    char number[8];
-    std::snprintf(number, sizeof number, "%03d", program + 1);
-    return kPresetUriPrefix + std::string(number);
-}
-
 class PluginState : public ::testing::Test {
 protected:
     lv2test::Lv2TestHost host{LV2_BUNDLE, kPluginUri, kRate, kBlock};

@@ -77,13 +77,6 @@ std::map<std::string, std::vector<std::string>> labelsIn(const std::string& file
     return labels;
 }
 
-std::string presetUri(int program)
-{
-    char number[8];
-    std::snprintf(number, sizeof number, "%03d", program + 1);
-    return kPresetUriPrefix + std::string(number);
-}
-
 class BundleMetadata : public ::testing::Test {
 protected:
     void SetUp() override
