@@ -2,9 +2,11 @@
 // under a private dummy JACK server on the test's private X display, and the
 // window's pixels are the VST 2 editor's, as the host tool shows it, pixel
 // for pixel: the same skin and the values of a fresh instance, which the
-// editor learned through the DSP's news.
+// editor learned through the DSP's news. A drag on a slider then reaches the
+// DSP as port values.
 #include <chrono>
 #include <csignal>
+#include <memory>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -21,6 +23,7 @@
 
 #include "host/lib/rgb_image.h"
 #include "host/lib/screen_capture.h"
+#include "host/lib/synthetic_input.h"
 #include "tests/support/png_picture.h"
 #include "tests/support/temp_folder.h"
 
@@ -29,11 +32,12 @@ namespace {
 constexpr int kWidth = 675;
 constexpr int kHeight = 399;
 
-// A child process that ends with the test, its output discarded; its
-// standard input is a pipe the test holds (jalv reads commands there).
+// A child process that ends with the test, its output in a file (or
+// discarded); its standard input is a pipe the test holds, so that jalv
+// waits for commands instead of quitting at the end of its input.
 class Child {
 public:
-    explicit Child(const std::vector<std::string>& arguments)
+    explicit Child(const std::vector<std::string>& arguments, const std::string& output = "/dev/null")
     {
         int input[2];
         if (::pipe(input) != 0) return;
@@ -42,9 +46,9 @@ public:
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             ::dup2(input[0], STDIN_FILENO);
             ::close(input[1]);
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, STDOUT_FILENO);
-            ::dup2(quiet, STDERR_FILENO);
+            const int file = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(file, STDOUT_FILENO);
+            ::dup2(file, STDERR_FILENO);
             std::vector<char*> argv;
             for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
             argv.push_back(nullptr);
@@ -113,7 +117,7 @@ bool jackServerRuns()
     return false;
 }
 
-TEST(JalvEditor, ShowsTheEditorWithTheVst2EditorsPixels)
+TEST(JalvEditor, ShowsTheEditorWithTheVst2EditorsPixelsAndPassesADragToTheDsp)
 {
     const TempFolder folder;
     const std::string path = folder.file("path");
@@ -127,7 +131,10 @@ TEST(JalvEditor, ShowsTheEditorWithTheVst2EditorsPixels)
     const Child jackd({"jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"});
     ASSERT_TRUE(jackd.started());
     ASSERT_TRUE(jackServerRuns()) << "the dummy JACK server did not start";
-    const Child jalv({"jalv", "-s", "-x", "-n", server + "-jalv", "urn:orbanel:vexmora"});
+    // jalv dumps every message between the editor and the DSP (-d), line by
+    // line, so that the test can read them while it runs.
+    const std::string answers = folder.file("jalv.out");
+    const Child jalv({"stdbuf", "-oL", "jalv", "-d", "-s", "-x", "-n", server + "-jalv", "urn:orbanel:vexmora"}, answers);
     ASSERT_TRUE(jalv.started());
 
     Display* display = XOpenDisplay(nullptr);
@@ -140,6 +147,32 @@ TEST(JalvEditor, ShowsTheEditorWithTheVst2EditorsPixels)
     std::string error;
     ASSERT_TRUE(vsthost::captureArea(display, vsthost::editorLayout(display, window).window, shown, error)) << error;
     XCloseDisplay(display);
+
+    // A drag of the Tuning handle to the right reaches the DSP as new port
+    // values: the DSP's news for the editor carry Tuning's new value first.
+    const std::unique_ptr<vsthost::SyntheticInput> input = vsthost::SyntheticInput::open(error);
+    ASSERT_TRUE(input) << error;
+    // Paced as a hand would, for jalv idles its editor some 30 times a second.
+    const auto pause = [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); };
+    input->moveTo(window, 207, 27);
+    pause(200);
+    input->button(1, true);
+    pause(200);
+    for (int x = 227; x <= 407; x += 20) {
+        input->moveTo(window, x, 27);
+        pause(50);
+    }
+    pause(200);
+    input->button(1, false);
+    pause(500);
+    const std::string said = fileText(answers);
+    const std::size_t news = said.rfind("<urn:orbanel:vexmora#values>");
+    ASSERT_NE(news, std::string::npos) << "no news from the DSP";
+    const std::size_t first = said.find("(\n", news);
+    ASSERT_NE(first, std::string::npos);
+    const std::size_t quote = said.find('"', first);
+    ASSERT_NE(quote, std::string::npos);
+    EXPECT_GT(std::stof(said.substr(quote + 1)), 0.3f) << "Tuning was 0.214953 before the drag";
 
     const std::string reference = folder.file("vst2.png");
     const std::string command =
