@@ -45,7 +45,6 @@ public:
     void setNumInputs(VstInt32 inputs) { cEffect.numInputs = inputs; }
     void setNumOutputs(VstInt32 outputs) { cEffect.numOutputs = outputs; }
     void setUniqueID(VstInt32 id) { cEffect.uniqueID = id; }
-    void setInitialDelay(VstInt32 delay) { cEffect.initialDelay = delay; }
     void programsAreChunks(bool state) { setFlag(effFlagsProgramChunks, state); }
     void canProcessReplacing(bool state) { setFlag(effFlagsCanReplacing, state); }
     void canMono(bool state) { setFlag(effFlagsCanMono, state); }
