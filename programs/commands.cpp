@@ -56,16 +56,22 @@ void Effect::showError(const char* text) { systemServices().showMessage(text, "E
 
 void Effect::runDefaultCommand()
 {
+    bool failed = false;
     for (const ParameterRecord& record : bank.parameters) {
         if (loadRelaxed(record.registryDefault) &&
             !writeRegistryNumber(kEffectName, defaultValueName(record).text,
-                                 defaultValueNumber(loadRelaxed(record.value))))
+                                 defaultValueNumber(loadRelaxed(record.value)))) {
             showError("Error saving registery!");
+            failed = true;
+        }
         if (!writeRegistryNumber(kEffectName, midiCcValueName(record).text,
-                                 std::uint32_t(loadRelaxed(record.midiCc))))
+                                 std::uint32_t(loadRelaxed(record.midiCc)))) {
             showError("Error saving Midi-CC registery!");
+            failed = true;
+        }
     }
-    systemServices().showMessage("Default Values Saved!", "Ok!", MessageButtons::ok);
+    // Only a full success says so; after a failure the last word is the error.
+    if (!failed) systemServices().showMessage("Default Values Saved!", "Ok!", MessageButtons::ok);
 }
 
 void Effect::runMidiForgetCommand()

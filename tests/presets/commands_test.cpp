@@ -70,14 +70,13 @@ TEST_F(CommandsTest, DefaultStoresTheTwelveControllerNumbersPlusOne)
                                                          "Ok! | Default Values Saved! | OK"}));
 }
 
-TEST_F(CommandsTest, DefaultReportsEveryFailedWriteAndStillConfirms)
+TEST_F(CommandsTest, DefaultReportsEveryFailedWriteAndNeverClaimsSuccess)
 {
     fakeSystem().settingsFail = true;
     answer({kYes});
     run(kDefault);
     std::vector expected{question("Save Actual Values as Defaults?")};
     expected.insert(expected.end(), 12, error("Error saving Midi-CC registery!"));
-    expected.push_back("Ok! | Default Values Saved! | OK");
     EXPECT_EQ(shownMessages(), expected);
 }
 
