@@ -29,7 +29,7 @@ void Effect::handleCommand(std::int32_t index, float value)
     // audio thread, say): the editor asks it at its next idle on the
     // user-interface thread (dropped while its window is closed).
     if (!uiThread.isCurrent()) {
-        if (listener) listener->deferCommand(value);
+        listener->deferCommand(value);
         return;
     }
     runMenuCommand(value);
@@ -78,7 +78,7 @@ void Effect::runMidiForgetCommand()
 {
     // The settings store keeps its assignments, and a pending learn stays pending.
     for (ParameterRecord& record : bank.parameters) storeRelaxed(record.midiCc, 0);
-    if (listener) listener->refreshLearnViews();
+    listener->refreshLearnViews();
 }
 
 void Effect::runLoadFactoryCommand()
@@ -90,7 +90,7 @@ void Effect::runLoadFactoryCommand()
         loadFactoryPrograms();
     setProgram(getProgram());
     // The programs changed under the menu: show their new names.
-    if (listener) renameProgramMenu();
+    renameProgramMenu();
 }
 
 void Effect::runSavePresetsCommand()
