@@ -1,6 +1,6 @@
 // WAV files read without a library, for the build that has none: RIFF and
 // RF64, integer samples of 8 to 32 bits and floats of 32 or 64, plain or in
-// the extensible format record.
+// the extensible format record. Any thread.
 #pragma once
 
 #include <string>

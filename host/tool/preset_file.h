@@ -1,6 +1,7 @@
 // The standard VST 2 program (.fxp) and bank (.fxb) files: written with the
 // module's opaque chunk, read in that form and in the parameter form (a
-// program's values, or every program's). All numbers big-endian.
+// program's values, or every program's). All numbers big-endian. Plain
+// functions of bytes: any thread.
 #pragma once
 
 #include <cstdint>

@@ -511,6 +511,17 @@ TEST_F(ToolTest, QuietKeepsTheErrorsAndDropsWarningsAndNotes)
     EXPECT_EQ(quiet.errors, "");
     EXPECT_NE(quiet.output.find("clipped_samples: 1\n"), std::string::npos);
 
+    // On a terminal (script gives the tool one) the bar is drawn, unless quiet.
+    for (const bool quietly : {false, true}) {
+        const std::string digest = shellQuoted(HOST_TOOL) + " digest " + shellQuoted(P) + " --seconds 2" +
+                                   (quietly ? " --quiet" : "");
+        const ToolRun terminal = runCommand({"script", "-qec", digest, "/dev/null"});
+        EXPECT_EQ(terminal.exitCode, 0) << terminal.errors;
+        EXPECT_NE(terminal.output.find("digest: "), std::string::npos) << terminal.output;
+        const bool drawn = terminal.output.find("\r[") != std::string::npos;
+        EXPECT_EQ(drawn, !quietly) << terminal.output;
+    }
+
     const std::string empty = folder.file("empty.bin");
     writeText(empty, "");
     const ToolRun refused = run({"chunk", P, "--bank", "--load", empty, "--quiet"});
