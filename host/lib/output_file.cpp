@@ -22,6 +22,8 @@ namespace {
 
 std::string reason() { return std::strerror(errno); }
 
+constexpr int kDeepestLinks = 40;  // as the kernel follows them
+
 std::atomic<unsigned> temporaryCount{0};
 
 // A name beside target that no other writer uses.
@@ -84,10 +86,14 @@ bool OutputFile::open(const std::string& path, std::string& error)
         return file ? true : fail(reason());
     }
 
-    // The bytes go where a link points, and the link stays.
+    // The bytes go where a link points (even where nothing is yet), and the link stays.
     std::error_code failure;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, failure);
-    if (failure) resolved = path;
+    std::filesystem::path resolved = path;
+    for (int depth = 0; depth < kDeepestLinks && std::filesystem::is_symlink(resolved, failure); ++depth) {
+        const std::filesystem::path pointed = std::filesystem::read_symlink(resolved, failure);
+        if (failure) break;
+        resolved = pointed.is_absolute() ? pointed : resolved.parent_path() / pointed;
+    }
     const std::filesystem::file_status status = std::filesystem::status(resolved, failure);
     if (std::filesystem::is_directory(status)) return fail("Is a directory");
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {

@@ -493,6 +493,13 @@ TEST_F(ToolTest, AFailedWriteLeavesWhatThePathHeld)
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) ++entries;
     EXPECT_EQ(entries, cases.size() + 2);
+
+    // A write that succeeds through a link fills what it points to, even a file not there yet.
+    const std::string link = folder.file("link.bin");
+    ASSERT_EQ(::symlink("pointed.bin", link.c_str()), 0);
+    ASSERT_EQ(run({"chunk", P, "--bank", "--save", link}).exitCode, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(fileText(folder.file("pointed.bin")).size(), 8u);
 }
 
 // --quiet leaves the errors alone and silences the rest.
