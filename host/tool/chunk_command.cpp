@@ -133,7 +133,7 @@ int runChunk(const ChunkOptions& options)
             preset = readPresetFile(loaded, loadKind, error);
             if (!preset) throw ToolError("cannot read " + options.loadPath + ": " + error);
             if (preset->chunk.size() > kLargestChunkFile)
-                throw ToolError("cannot read " + options.loadPath + ": its chunk is larger than any chunk");
+                throw ToolError("cannot read " + options.loadPath + ": its chunk holds more than 16 MiB, more than any chunk");
             loaded = preset->chunk;
         }
     }
