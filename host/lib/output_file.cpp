@@ -58,7 +58,10 @@ int writeSome(int descriptor, const char* bytes, std::size_t count)
 }
 int closeDescriptor(int descriptor) { return _close(descriptor); }
 #else
-int createExclusive(const std::string& name) { return ::open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666); }
+int createExclusive(const std::string& name)
+{
+    return ::open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+}
 std::FILE* streamOf(int descriptor) { return ::fdopen(descriptor, "w+b"); }
 bool replaceFile(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 ssize_t writeSome(int descriptor, const char* bytes, std::size_t count) { return ::write(descriptor, bytes, count); }

@@ -98,7 +98,8 @@ bool readWavFile(const std::string& path, AudioData& audio, std::string& error)
     if (!file) return fail(std::strerror(errno));
     std::uint8_t head[12];
     if (std::fread(head, 1, sizeof head, file.get()) != sizeof head ||
-        (std::memcmp(head, "RIFF", 4) != 0 && std::memcmp(head, "RF64", 4) != 0) || std::memcmp(head + 8, "WAVE", 4) != 0)
+        (std::memcmp(head, "RIFF", 4) != 0 && std::memcmp(head, "RF64", 4) != 0) ||
+        std::memcmp(head + 8, "WAVE", 4) != 0)
         return fail("not a WAV file (this build reads WAV files only)");
     const bool rf64 = std::memcmp(head, "RF64", 4) == 0;
 
@@ -133,7 +134,8 @@ bool readWavFile(const std::string& path, AudioData& audio, std::string& error)
             return true;
         }
         if (size > (1u << 20)) {
-            if (std::fseek(file.get(), static_cast<long>(size + size % 2), SEEK_CUR) != 0) return fail("the file ends early");
+            if (std::fseek(file.get(), static_cast<long>(size + size % 2), SEEK_CUR) != 0)
+                return fail("the file ends early");
             continue;
         }
         std::vector<std::uint8_t> body(static_cast<std::size_t>(size + size % 2));

@@ -126,14 +126,16 @@ int runChunk(const ChunkOptions& options)
     std::vector<std::uint8_t> loaded;
     std::optional<PresetContents> preset;
     if (!options.loadPath.empty()) {
-        loaded = readFileBytes(options.loadPath, kLargestChunkFile + (loadKind == PresetKind::raw ? 0 : kPresetHeaderRoom),
-                               loadKind == PresetKind::raw ? "chunk" : "preset file");
+        const bool raw = loadKind == PresetKind::raw;
+        loaded = readFileBytes(options.loadPath, kLargestChunkFile + (raw ? 0 : kPresetHeaderRoom),
+                               raw ? "chunk" : "preset file");
         if (loadKind != PresetKind::raw) {
             std::string error;
             preset = readPresetFile(loaded, loadKind, error);
             if (!preset) throw ToolError("cannot read " + options.loadPath + ": " + error);
             if (preset->chunk.size() > kLargestChunkFile)
-                throw ToolError("cannot read " + options.loadPath + ": its chunk holds more than 16 MiB, more than any chunk");
+                throw ToolError("cannot read " + options.loadPath +
+                                ": its chunk holds more than 16 MiB, more than any chunk");
             loaded = preset->chunk;
         }
     }
@@ -192,7 +194,9 @@ int runChunk(const ChunkOptions& options)
             writeFileBytes(options.savePath,
                            programFile(owner, effect.numParams, instance.programName().text, answer.bytes));
             break;
-        case PresetKind::bank: writeFileBytes(options.savePath, bankFile(owner, effect.numPrograms, answer.bytes)); break;
+        case PresetKind::bank:
+            writeFileBytes(options.savePath, bankFile(owner, effect.numPrograms, answer.bytes));
+            break;
         }
         std::printf("chunk_size: %lld\n", static_cast<long long>(answer.size));
     }

@@ -69,7 +69,9 @@ TEST_F(EditCommandTest, FailuresExitOneWithTheReason)
         {{"edit", TEST_EDITOR_PLUGIN, "--click", "1,1"}, "DISPLAY= ", "cannot open the X display"},
         {{"edit", TEST_EDITOR_PLUGIN, "--shot", folder.file("missing/x.png")}, "", "cannot write"},
         // A failed picture leaves the path as it was: these are links to /dev/full.
-        {{"edit", TEST_EDITOR_PLUGIN, "--shot", folder.file("full.png")}, "", "cannot write " + folder.file("full.png")},
+        {{"edit", TEST_EDITOR_PLUGIN, "--shot", folder.file("full.png")},
+         "",
+         "cannot write " + folder.file("full.png")},
         {{"edit", TEST_EDITOR_PLUGIN, "--shots", folder.file("shots"), "--click", "1,1"},
          "",
          "cannot write " + folder.file("shots/step-01.png")},

@@ -580,7 +580,10 @@ TEST_F(ToolTest, ChunkMovesStandardProgramAndBankFiles)
         std::string chunk;  // the raw chunk saved after the load, if it succeeded
     };
     const std::vector<Load> loads = {
-        {{"--bank", "--load", bankFile}, 0, "set_chunk_result: 1\nchunk_load: taken\n", std::string("\0\0\0\x3f\0\0\0\0", 8)},
+        {{"--bank", "--load", bankFile},
+         0,
+         "set_chunk_result: 1\nchunk_load: taken\n",
+         std::string("\0\0\0\x3f\0\0\0\0", 8)},
         {{"--program", "1", "--load", programFile}, 0, "chunk_load: taken\n", std::string("\0\0\0\x3f", 4)},
         {{"--program", "1", "--load", valuesFile}, 0, "parameters_set: 2\nchunk_load: taken\n",
          std::string("\0\0\x80\x3e", 4)},
