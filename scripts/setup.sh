@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config git
     libgtest-dev libsndfile1-dev
     clang libclang-rt-14-dev
-    g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32
+    g++-mingw-w64-i686 binutils-mingw-w64-i686 libz-mingw-w64-dev wine wine32
     ardour sox libsox-fmt-base
     libx11-dev libxext-dev libxtst-dev xvfb xauth x11-utils fonts-liberation libfreetype-dev libcli11-dev libpng-dev
 )

@@ -95,5 +95,22 @@ sound)
     done
     echo "both modules render the same bits for the ten factory sounds"
     ;;
+render)
+    # A 24-bit input the Linux module made, run through both modules by both
+    # tools: the Windows tool's own WAV reader and writer give the same file.
+    "$linux_tool" render "$linux_module" --silence 0.5 --program 3 --format pcm24 -o "$work/in.wav" >/dev/null
+    "$linux_tool" render "$linux_module" -i "$work/in.wav" --program 2 -o "$work/linux.wav" >"$work/linux.txt"
+    on_windows render "$(windows_path "$windows_module")" -i "$(windows_path "$work/in.wav")" --program 2 \
+        -o "$(windows_path "$work/windows.wav")" >"$work/windows.txt" || fail "the Windows render failed"
+    grep -qx 'format: pcm24' "$work/windows.txt" || fail "the Windows render did not keep the input's format"
+    cmp "$work/linux.wav" "$work/windows.wav" || fail "the two renders differ"
+    diff -u "$work/linux.txt" "$work/windows.txt" || fail "the two reports differ"
+    status=0
+    on_windows render "$(windows_path "$windows_module")" --silence 1 -o "$(windows_path "$work/out.flac")" \
+        >/dev/null 2>"$work/flac.txt" || status=$?
+    [ "$status" = 2 ] && grep -q 'this build writes WAV files only' "$work/flac.txt" ||
+        fail "the Windows tool did not refuse FLAC"
+    echo "both tools render the same WAV file"
+    ;;
 *) fail "unknown case $case_name" ;;
 esac
