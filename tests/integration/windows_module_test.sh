@@ -56,15 +56,17 @@ bank-file)
     ;;
 registry)
     forget_registry
-    wine reg add "$registry_key" /v MidiCC-Rate /t REG_DWORD /d 8 /f >/dev/null
-    wine reg add "$registry_key" /v 'MidiCC-Mix  ' /t REG_DWORD /d 22 /f >/dev/null
+    # One value through each bitness's view of the registry: both modules
+    # of a user share the learned controllers, whichever wrote them.
+    wine reg add "$registry_key" /v MidiCC-Rate /t REG_DWORD /d 8 /f /reg:32 >/dev/null
+    wine reg add "$registry_key" /v 'MidiCC-Mix  ' /t REG_DWORD /d 22 /f /reg:64 >/dev/null
     dll=$(private_windows_module)
     on_windows chunk "$dll" --bank --save "$(windows_path "$work/bank.bin")"
     forget_registry
     [ "$(byte_at "$work/bank.bin" $((36 * 1 + 8)))" = 7 ] || fail "Rate did not get controller 7 from the registry"
     [ "$(byte_at "$work/bank.bin" $((36 * 3 + 8)))" = 21 ] || fail "Mix did not get controller 21 from the registry"
     [ "$(byte_at "$work/bank.bin" $((36 * 0 + 8)))" = 0 ] || fail "Tuning got a controller it was never given"
-    echo "registry values restored the controller assignments"
+    echo "registry values from both views restored the controller assignments"
     ;;
 chunks)
     forget_registry
