@@ -158,6 +158,32 @@ TEST_F(ShellTest, TextsNeverExceedTheInterfaceLimits)
     EXPECT_LE(std::strlen(buffer), 8u);
 }
 
+TEST_F(ShellTest, ChunkSizesBeyondThirtyTwoBitsAreRefused)
+{
+    // A 64-bit host passes the size pointer-wide: its low half alone would
+    // be a size that loads.
+    static_assert(sizeof(VstIntPtr) == 8, "the tests run as a 64-bit program");
+    constexpr VstIntPtr kHighBit = VstIntPtr(1) << 32;
+    auto& plugin = *static_cast<EffectPlugin*>(effect->object);
+    BankImage chunk = plugin.bankImage();
+    std::strcpy(chunk.programs[0].name, "Cut Short");
+    const BankImage before = plugin.bankImage();
+    const struct {
+        VstInt32 isPreset;
+        VstIntPtr size;
+        const char* refusal;
+    } cases[] = {{1, kHighBit + VstIntPtr(sizeof(ProgramRecord)), "Can't load preset, wrong file size!"},
+                 {0, kHighBit + VstIntPtr(sizeof chunk), "Can't load bank, wrong file size!"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        fakeSystem().messages.clear();
+        dispatch(effSetChunk, c.isPreset, c.size, c.isPreset ? static_cast<void*>(&chunk.programs[0]) : &chunk);
+        EXPECT_EQ(std::memcmp(&plugin.bankImage(), &before, sizeof before), 0);
+        ASSERT_EQ(fakeSystem().messages.size(), 1u);
+        EXPECT_EQ(fakeSystem().messages[0].text, c.refusal);
+    }
+}
+
 TEST_F(ShellTest, WheelOfAClosedEditorIsNotTaken)
 {
     // The wheel reaching an open editor's controls is an editor test; with
