@@ -87,7 +87,9 @@ sound)
     # The output is chaotic: one differing bit grows into another waveform, so
     # equal digests mean the two builds do every operation alike.
     for settings in "--program 0" "--program 1" "--program 2" "--program 3" "--program 4" "--program 5" \
-        "--program 6" "--program 7" "--program 8" "--program 9 --input silence" "--program 3 --rate 48000 --block 37"; do
+        "--program 6" "--program 7" "--program 8" "--program 9 --input silence" "--program 3 --rate 48000 --block 37" \
+        "--program 4 --param Fix=1 --param Gating=0 --block 64" \
+        "--program 2 --param Random=1 --param Feedback=1 --param Stereo=1 --rate 96000 --block 4096"; do
         read -r -a options <<<"$settings --seconds 3"
         [[ " ${options[*]} " == *" --input "* ]] || options+=(--input noise)
         "$linux_tool" digest "$linux_module" "${options[@]}" >"$work/linux.txt"
@@ -95,7 +97,7 @@ sound)
         grep -qx 'non_finite: 0' "$work/linux.txt" || fail "non-finite output with $settings"
         diff -u "$work/linux.txt" "$work/windows.txt" || fail "the two modules sound different with $settings"
     done
-    echo "both modules render the same bits for the ten factory sounds"
+    echo "both modules render the same bits for the ten factory sounds and their variations"
     ;;
 *) fail "unknown case $case_name" ;;
 esac
