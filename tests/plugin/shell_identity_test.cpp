@@ -1,8 +1,10 @@
 // What a host reads from the effect through the binary interface.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/system/fake/fake_system.h"
 #include "plugin/effect_plugin.h"
@@ -161,24 +163,26 @@ TEST_F(ShellTest, TextsNeverExceedTheInterfaceLimits)
 TEST_F(ShellTest, ChunkSizesBeyondThirtyTwoBitsAreRefused)
 {
     // A 64-bit host passes the size pointer-wide: its low half alone would
-    // be a size that loads.
+    // be the size of the chunk the effect handed out, which loads.
     static_assert(sizeof(VstIntPtr) == 8, "the tests run as a 64-bit program");
     constexpr VstIntPtr kHighBit = VstIntPtr(1) << 32;
-    auto& plugin = *static_cast<EffectPlugin*>(effect->object);
-    BankImage chunk = plugin.bankImage();
-    std::strcpy(chunk.programs[0].name, "Cut Short");
-    const BankImage before = plugin.bankImage();
+    const std::string name = text(effGetProgramName);
     const struct {
         VstInt32 isPreset;
-        VstIntPtr size;
+        std::size_t nameAt;  // program 0's name in the chunk
         const char* refusal;
-    } cases[] = {{1, kHighBit + VstIntPtr(sizeof(ProgramRecord)), "Can't load preset, wrong file size!"},
-                 {0, kHighBit + VstIntPtr(sizeof chunk), "Can't load bank, wrong file size!"}};
+    } cases[] = {{1, offsetof(ProgramRecord, name), "Can't load preset, wrong file size!"},
+                 {0, offsetof(BankImage, programs) + offsetof(ProgramRecord, name), "Can't load bank, wrong file size!"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refusal);
+        void* data = nullptr;
+        const VstIntPtr size = dispatch(effGetChunk, c.isPreset, 0, &data);
+        ASSERT_GT(size, 0);
+        std::vector<char> chunk(static_cast<const char*>(data), static_cast<const char*>(data) + size);
+        std::strcpy(chunk.data() + c.nameAt, "Cut Short");
         fakeSystem().messages.clear();
-        dispatch(effSetChunk, c.isPreset, c.size, c.isPreset ? static_cast<void*>(&chunk.programs[0]) : &chunk);
-        EXPECT_EQ(std::memcmp(&plugin.bankImage(), &before, sizeof before), 0);
+        dispatch(effSetChunk, c.isPreset, kHighBit + size, chunk.data());
+        EXPECT_EQ(text(effGetProgramName), name);
         ASSERT_EQ(fakeSystem().messages.size(), 1u);
         EXPECT_EQ(fakeSystem().messages[0].text, c.refusal);
     }
