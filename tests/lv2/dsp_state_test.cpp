@@ -97,7 +97,7 @@ TEST_F(PluginState, HoldsTheVst2BankChunkAndTheProgramAsPlainPortableData)
     EXPECT_EQ(program.bytes, bytesOf(0));
 }
 
-TEST_F(PluginState, ARestoredStateSavesAgainByteForByteAndSoundsTheSame)
+TEST_F(PluginState, ARestoredStateSavesAgainByteForByte)
 {
     // A history that leaves its marks in the image: a preset's values, then
     // a MIDI program change, then a new port value on the new program.
