@@ -20,9 +20,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/delay_line.h"
 #include "engine/engine_state.h"
@@ -33,6 +35,7 @@
 #include "platform/relaxed.h"
 #include "programs/bank_image.h"
 #include "programs/image_changes.h"
+#include "programs/menu_commands.h"
 #include "effect/user_interface_thread_mark.h"
 
 class Effect {
@@ -95,9 +98,23 @@ public:
 
     // Menu commands (index 15) and learn requests (index 23). Any thread.
     void handleCommand(std::int32_t index, float value);
-    // User-interface thread: asks the question of command value and runs it
-    // on Yes; values that name no command do nothing.
+    // User-interface thread: asks the question of command value through the
+    // system's message boxes and runs it on Yes; values that name no command
+    // do nothing.
     void runMenuCommand(float value);
+    // A command whose question was answered Yes elsewhere (an editor in
+    // another process): runs it, asking any further question and showing its
+    // messages through dialogs. Any thread but the audio thread, as it
+    // touches the bank file and the settings store.
+    void runConfirmedCommand(float value, CommandDialogs& dialogs);
+    // LoadFactory's two halves, for an edge that reads the file on one thread
+    // and changes the programs on another. readUserBank: any thread but the
+    // audio thread; the bank file's leading bytes, nothing when it does not
+    // open. reloadPrograms: any thread (the audio thread included: it touches
+    // no file); the bank file's bytes over the image, or the factory programs
+    // for none, then the current program applied again and the menu renamed.
+    std::optional<std::vector<std::uint8_t>> readUserBank() const;
+    void reloadPrograms(std::optional<std::span<const std::uint8_t>> userBank);
     // User-interface thread: the editor tells which thread the host shows
     // its window on (at open and idle).
     void markUserInterfaceThread() { uiThread.mark(); }
@@ -141,12 +158,11 @@ private:
     void refreshCaches(std::int32_t index, float stored);
 
     // Commands.
-    void runDefaultCommand();
+    void runDefaultCommand(CommandDialogs& dialogs);
     void runMidiForgetCommand();
-    void runLoadFactoryCommand();
-    void runSavePresetsCommand();
+    void runLoadFactoryCommand(CommandDialogs& dialogs);
+    void runSavePresetsCommand(CommandDialogs& dialogs);
     void handleLearnCommand(float value);
-    bool confirm(const char* question);
     void showError(const char* text);
     void renameProgramMenu();
     void renameProgramEntry(std::int32_t index);  // the programs-menu text of one program

@@ -79,6 +79,8 @@ void Effect::loadBankImage(const void* data, std::int32_t size)
     writeBankBytes(0, chunkBytes(data, size));
 }
 
+void Effect::showError(const char* text) { systemServices().showMessage(text, "Error!", MessageButtons::ok); }
+
 void Effect::renameProgramMenu()
 {
     for (std::int32_t i = 0; i < kNumPrograms; ++i) renameProgramEntry(i);

@@ -9,10 +9,17 @@
 
 namespace {
 
-struct MenuCommand {
-    float value;  // the menu entry's position; 0 ("About") belongs to the editor
-    const char* question;
-    void (Effect::*run)();
+// The questions and messages as the system's message boxes, in this process.
+class SystemDialogs final : public CommandDialogs {
+public:
+    bool confirm(const char* question) override
+    {
+        return systemServices().showMessage(question, kQuestionCaption, MessageButtons::yesNo) == MessageAnswer::yes;
+    }
+    void inform(const char* text, const char* caption) override
+    {
+        systemServices().showMessage(text, caption, MessageButtons::ok);
+    }
 };
 
 }  // namespace
@@ -37,41 +44,41 @@ void Effect::handleCommand(std::int32_t index, float value)
 
 void Effect::runMenuCommand(float value)
 {
-    static constexpr MenuCommand kCommands[] = {
-        {1.0f, "Save Actual Values as Defaults?", &Effect::runDefaultCommand},
-        {2.0f, "Forget Learned MidiCC?", &Effect::runMidiForgetCommand},
-        {3.0f, "Reload Factory Presets?", &Effect::runLoadFactoryCommand},
-        {4.0f, "Save Current Presets as Factory?", &Effect::runSavePresetsCommand},
-    };
-    for (const MenuCommand& command : kCommands)
-        if (value == command.value && confirm(command.question)) (this->*command.run)();
+    const MenuCommandEntry* entry = findMenuCommand(value);
+    SystemDialogs dialogs;
+    if (entry && dialogs.confirm(entry->question)) runConfirmedCommand(value, dialogs);
 }
 
-bool Effect::confirm(const char* question)
+void Effect::runConfirmedCommand(float value, CommandDialogs& dialogs)
 {
-    return systemServices().showMessage(question, "Warning!", MessageButtons::yesNo) == MessageAnswer::yes;
+    const MenuCommandEntry* entry = findMenuCommand(value);
+    if (!entry) return;
+    switch (entry->command) {
+    case MenuCommand::saveDefaults: runDefaultCommand(dialogs); break;
+    case MenuCommand::forgetLearned: runMidiForgetCommand(); break;
+    case MenuCommand::loadFactory: runLoadFactoryCommand(dialogs); break;
+    case MenuCommand::savePresets: runSavePresetsCommand(dialogs); break;
+    }
 }
 
-void Effect::showError(const char* text) { systemServices().showMessage(text, "Error!", MessageButtons::ok); }
-
-void Effect::runDefaultCommand()
+void Effect::runDefaultCommand(CommandDialogs& dialogs)
 {
     bool failed = false;
     for (const ParameterRecord& record : bank.parameters) {
         if (loadRelaxed(record.registryDefault) &&
             !writeRegistryNumber(kEffectName, defaultValueName(record).text,
                                  defaultValueNumber(loadRelaxed(record.value)))) {
-            showError("Error saving registery!");
+            dialogs.inform("Error saving registery!", "Error!");
             failed = true;
         }
         if (!writeRegistryNumber(kEffectName, midiCcValueName(record).text,
                                  std::uint32_t(loadRelaxed(record.midiCc)))) {
-            showError("Error saving Midi-CC registery!");
+            dialogs.inform("Error saving Midi-CC registery!", "Error!");
             failed = true;
         }
     }
     // Only a full success says so; after a failure the last word is the error.
-    if (!failed) systemServices().showMessage("Default Values Saved!", "Ok!", MessageButtons::ok);
+    if (!failed) dialogs.inform("Default Values Saved!", "Ok!");
 }
 
 void Effect::runMidiForgetCommand()
@@ -81,11 +88,21 @@ void Effect::runMidiForgetCommand()
     listener->refreshLearnViews();
 }
 
-void Effect::runLoadFactoryCommand()
+void Effect::runLoadFactoryCommand(CommandDialogs& dialogs)
 {
-    const auto file = readBankFile(bankFilePath());
-    if (file && confirm("Reload from User-Default bank? (No = Loads Factory Bank)"))
-        writeBankBytes(0, *file);
+    const std::optional<std::vector<std::uint8_t>> file = readUserBank();
+    if (file && dialogs.confirm(kUserBankQuestion))
+        reloadPrograms(*file);
+    else
+        reloadPrograms(std::nullopt);
+}
+
+std::optional<std::vector<std::uint8_t>> Effect::readUserBank() const { return readBankFile(bankFilePath()); }
+
+void Effect::reloadPrograms(std::optional<std::span<const std::uint8_t>> userBank)
+{
+    if (userBank)
+        writeBankBytes(0, *userBank);
     else
         loadFactoryPrograms();
     setProgram(getProgram());
@@ -93,15 +110,15 @@ void Effect::runLoadFactoryCommand()
     renameProgramMenu();
 }
 
-void Effect::runSavePresetsCommand()
+void Effect::runSavePresetsCommand(CommandDialogs& dialogs)
 {
     const std::string path = bankFilePath();
     if (path.empty()) {
-        showError("Could not find proper VST DLL location!");
+        dialogs.inform("Could not find proper VST DLL location!", "Error!");
         return;
     }
     // Replaced as a whole: a failed write leaves the old bank file as it was.
     BankImage image;
     imageChanges.copySteady([&] { copyImage(bank, image); });
-    if (!systemServices().replaceFile(path, imageBytes(image))) showError("Could not save presets!");
+    if (!systemServices().replaceFile(path, imageBytes(image))) dialogs.inform("Could not save presets!", "Error!");
 }
