@@ -4,7 +4,9 @@
 //    never beside any other call on the instance;
 //  - audio: connect_port and run;
 //  - save: its own class, which may run beside run (the effect hands out one
-//    steady copy of its image).
+//    steady copy of its image);
+//  - work: the host's worker thread, which may run beside run (the menu
+//    commands' file work, see CommandRunner); work_response is audio.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -18,10 +20,12 @@
 #include <lv2/midi/midi.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
+#include <lv2/worker/worker.h>
 
 #include "effect/effect.h"
 #include "lv2/atom_midi_list.h"
 #include "lv2/bundle_layout.h"
+#include "lv2/command_runner.h"
 #include "lv2/control_port_follower.h"
 #include "lv2/factory_defaults.h"
 #include "lv2/ui_messages.h"
@@ -81,8 +85,9 @@ public:
         stateChanged = true;
     }
     void refreshLearnViews() override { stateChanged = editorNews = true; }
-    // A menu command's question belongs in the editor's process; the LV2
-    // messages carry none yet, so the command is dropped here.
+    // A menu command's question belongs in the editor's process, which asks
+    // it before it sends the command; one arriving here as a plain index 15
+    // has no one to ask, and is dropped.
     void deferCommand(float) override {}
 
     // The editor opened: everything again.
@@ -124,9 +129,9 @@ public:
 
 class Plugin {
 public:
-    Plugin(double rate, const LV2_URID_Map& map)
-        : urids(map), messages(map), effect(&news, static_cast<float>(rate)), follower(factoryDefaults()),
-          midi(urids.midiEvent)
+    Plugin(double rate, const LV2_URID_Map& map, const LV2_Worker_Schedule* schedule)
+        : urids(map), messages(map), effect(&news, static_cast<float>(rate)), commands(effect, schedule),
+          follower(factoryDefaults()), midi(urids.midiEvent)
     {
         lv2_atom_forge_init(&forge, const_cast<LV2_URID_Map*>(&map));
         effect.setEditorListener(&news);
@@ -169,6 +174,13 @@ public:
         midi.reset(nullptr);
         writeNotifications();
     }
+
+    LV2_Worker_Status work(LV2_Worker_Respond_Function respond, LV2_Worker_Respond_Handle handle,
+                           std::uint32_t size, const void* data)
+    {
+        return commands.work(respond, handle, size, data);
+    }
+    LV2_Worker_Status workResponse(std::uint32_t size, const void* data) { return commands.respond(size, data); }
 
     LV2_State_Status save(LV2_State_Store_Function store, LV2_State_Handle handle)
     {
@@ -224,7 +236,9 @@ private:
             const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&event->body);
             const LV2_Atom* index = nullptr;
             const LV2_Atom* value = nullptr;
-            lv2_atom_object_get(object, messages.index, &index, messages.value, &value, 0);
+            const LV2_Atom* userBank = nullptr;
+            lv2_atom_object_get(object, messages.index, &index, messages.value, &value, messages.userBank, &userBank,
+                                0);
             const bool hasIndex = index && index->type == messages.atomInt;
             if (object->body.otype == messages.update) {
                 news.requestAll();
@@ -237,6 +251,10 @@ private:
                 const std::int32_t target = reinterpret_cast<const LV2_Atom_Int*>(index)->body;
                 if (!isParameterIndex(target))
                     effect.setParameter(target, reinterpret_cast<const LV2_Atom_Float*>(value)->body);
+            } else if (object->body.otype == messages.command && value && value->type == messages.atomFloat) {
+                const bool fromUserBank = userBank && userBank->type == messages.atomBool &&
+                                          reinterpret_cast<const LV2_Atom_Bool*>(userBank)->body != 0;
+                commands.take(reinterpret_cast<const LV2_Atom_Float*>(value)->body, fromUserBank);
             }
         }
     }
@@ -273,6 +291,16 @@ private:
             lv2_atom_forge_pop(&forge, &frame);
         }
         news.controlCount = 0;
+        for (CommandMessages& outbox = commands.outbox(); !outbox.empty() && roomForMessage(); outbox.pop()) {
+            lv2_atom_forge_frame_time(&forge, 0);
+            lv2_atom_forge_object(&forge, &frame, 0, messages.message);
+            lv2_atom_forge_key(&forge, messages.text);
+            lv2_atom_forge_string(&forge, outbox.text(), static_cast<std::uint32_t>(std::strlen(outbox.text())));
+            lv2_atom_forge_key(&forge, messages.caption);
+            lv2_atom_forge_string(&forge, outbox.caption(),
+                                  static_cast<std::uint32_t>(std::strlen(outbox.caption())));
+            lv2_atom_forge_pop(&forge, &frame);
+        }
         // The texts go out as room allows; what does not fit goes with later blocks.
         for (std::int32_t index = 0; index < kNumPrograms && roomForMessage(); ++index) {
             EffectNews::Entry& entry = news.entries[index];
@@ -313,6 +341,7 @@ private:
     MessageUrids messages;
     EffectNews news;
     Effect effect;
+    CommandRunner commands;
     ControlPortFollower follower;
     AtomMidiList midi;
     LV2_Atom_Forge forge{};
@@ -328,10 +357,14 @@ Plugin* self(LV2_Handle instance) { return static_cast<Plugin*>(instance); }
 LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const* features)
 {
     const LV2_URID_Map* map = nullptr;
-    for (const LV2_Feature* const* feature = features; feature && *feature; ++feature)
+    const LV2_Worker_Schedule* schedule = nullptr;
+    for (const LV2_Feature* const* feature = features; feature && *feature; ++feature) {
         if (std::strcmp((*feature)->URI, LV2_URID__map) == 0) map = static_cast<const LV2_URID_Map*>((*feature)->data);
+        if (std::strcmp((*feature)->URI, LV2_WORKER__schedule) == 0)
+            schedule = static_cast<const LV2_Worker_Schedule*>((*feature)->data);
+    }
     if (!map) return nullptr;
-    std::unique_ptr<Plugin> plugin(new (std::nothrow) Plugin(rate, *map));
+    std::unique_ptr<Plugin> plugin(new (std::nothrow) Plugin(rate, *map, schedule));
     if (!plugin || !plugin->usable()) return nullptr;
     return plugin.release();
 }
@@ -354,10 +387,23 @@ LV2_State_Status restore(LV2_Handle instance, LV2_State_Retrieve_Function retrie
     return self(instance)->restore(retrieve, handle);
 }
 
+LV2_Worker_Status work(LV2_Handle instance, LV2_Worker_Respond_Function respond, LV2_Worker_Respond_Handle handle,
+                       std::uint32_t size, const void* data)
+{
+    return self(instance)->work(respond, handle, size, data);
+}
+
+LV2_Worker_Status workResponse(LV2_Handle instance, std::uint32_t size, const void* data)
+{
+    return self(instance)->workResponse(size, data);
+}
+
 const void* extensionData(const char* uri)
 {
     static const LV2_State_Interface kState = {save, restore};
+    static const LV2_Worker_Interface kWorker = {work, workResponse, nullptr};
     if (std::strcmp(uri, LV2_STATE__interface) == 0) return &kState;
+    if (std::strcmp(uri, LV2_WORKER__interface) == 0) return &kWorker;
     return nullptr;
 }
 

@@ -6,6 +6,7 @@
 
 #include "lv2/bundle_layout.h"
 #include "platform/system/system_services.h"
+#include "programs/menu_commands.h"
 
 namespace lv2bundle {
 
@@ -22,11 +23,21 @@ const LV2_Atom_Vector* vectorOf(const LV2_Atom* atom, LV2_URID vectorType, LV2_U
     return vector;
 }
 
+// A string atom's text; null unless the forge's terminator ends it.
+const char* stringOf(const LV2_Atom* atom, LV2_URID stringType)
+{
+    if (!atom || atom->type != stringType || atom->size == 0) return nullptr;
+    const char* body = reinterpret_cast<const char*>(atom + 1);
+    return body[atom->size - 1] == '\0' ? body : nullptr;
+}
+
 }  // namespace
 
 PortController::PortController(const LV2_URID_Map& map, LV2UI_Write_Function writeFunction,
-                               LV2UI_Controller hostController, const LV2UI_Touch* touchFeature)
-    : urids(map), write(writeFunction), controller(hostController), touch(touchFeature)
+                               LV2UI_Controller hostController, const LV2UI_Touch* touchFeature,
+                               std::string bankFilePath)
+    : urids(map), write(writeFunction), controller(hostController), touch(touchFeature),
+      bankFile(std::move(bankFilePath))
 {
     lv2_atom_forge_init(&forge, const_cast<LV2_URID_Map*>(&map));
 }
@@ -66,6 +77,10 @@ void PortController::portEvent(std::uint32_t port, std::uint32_t size, std::uint
 
 void PortController::takeNews(const LV2_Atom_Object& object)
 {
+    if (object.body.otype == urids.message) {
+        takeMessage(object);
+        return;
+    }
     if (!listener) return;
     const LV2_Atom* index = nullptr;
     const LV2_Atom* value = nullptr;
@@ -94,13 +109,50 @@ void PortController::takeNews(const LV2_Atom_Object& object)
             std::memcpy(learned.data(), list + 1, sizeof learned);
             listener->refreshLearnViews();
         }
-    } else if (object.body.otype == urids.entry && isProgramIndex(at) && text && text->type == urids.atomString) {
-        // The forge ends a string with its terminator; a text without one is not taken.
-        const char* body = reinterpret_cast<const char*>(text + 1);
-        if (text->size > 0 && body[text->size - 1] == '\0') listener->setProgramEntry(at, body);
+    } else if (object.body.otype == urids.entry && isProgramIndex(at)) {
+        if (const char* body = stringOf(text, urids.atomString)) listener->setProgramEntry(at, body);
     } else if (object.body.otype == urids.control && hasIndex && value && value->type == urids.atomFloat) {
         listener->setParameter(at, reinterpret_cast<const LV2_Atom_Float*>(value)->body);
     }
+}
+
+void PortController::takeMessage(const LV2_Atom_Object& object)
+{
+    const LV2_Atom* text = nullptr;
+    const LV2_Atom* caption = nullptr;
+    lv2_atom_object_get(&object, urids.text, &text, urids.caption, &caption, 0);
+    const char* textBody = stringOf(text, urids.atomString);
+    const char* captionBody = stringOf(caption, urids.atomString);
+    if (textBody && captionBody) shown.emplace_back(textBody, captionBody);
+}
+
+void PortController::showMessages()
+{
+    // Taken off first: a host may call idle again while one is shown.
+    while (!shown.empty()) {
+        const auto [text, caption] = std::move(shown.front());
+        shown.pop_front();
+        systemServices().showMessage(text, caption, MessageButtons::ok);
+    }
+}
+
+void PortController::runMenuCommand(float value)
+{
+    const MenuCommandEntry* entry = findMenuCommand(value);
+    const auto ask = [](const char* question) {
+        return systemServices().showMessage(question, kQuestionCaption, MessageButtons::yesNo) == MessageAnswer::yes;
+    };
+    if (!entry || !ask(entry->question)) return;
+    // The bank file is the DSP's to read; whether it opens is all the question needs.
+    const bool userBank = entry->command == MenuCommand::loadFactory && !bankFile.empty() &&
+                          systemServices().readFile(bankFile, 1) && ask(kUserBankQuestion);
+    LV2_Atom_Forge_Frame frame;
+    begin(urids.command, frame);
+    lv2_atom_forge_key(&forge, urids.value);
+    lv2_atom_forge_float(&forge, value);
+    lv2_atom_forge_key(&forge, urids.userBank);
+    lv2_atom_forge_bool(&forge, userBank);
+    send(frame);
 }
 
 float PortController::parameterValue(std::int32_t index)
@@ -118,6 +170,10 @@ bool PortController::processorHasSse() { return systemServices().processorHasSse
 
 void PortController::setParameterAutomated(std::int32_t index, float value)
 {
+    if (index == kCommandIndex && findMenuCommand(value)) {
+        runMenuCommand(value);
+        return;
+    }
     if (isParameterIndex(index)) {
         values[static_cast<std::size_t>(index)] = value;
         write(controller, static_cast<std::uint32_t>(index), sizeof value, 0, &value);

@@ -6,11 +6,18 @@
 //                                       requests, about view)
 //   Program {index: Int}                an entry of the programs menu chosen
 //   Update {}                           send me everything (the editor opened)
+//   Command {value: Float, userBank: Bool}
+//                                       a menu command whose question the
+//                                       user answered Yes, and the answer to
+//                                       LoadFactory's second question
 // The DSP sends on the notify port:
 //   News {program: Int, values: Vector of 12 Float, learned: Vector of 12 Int}
 //   Entry {index: Int, text: String}    one programs-menu text
 //   Control {index: Int, value: Float}  what the effect tells its editor of
 //                                       an index of 13 and up
+//   Message {text: String, caption: String}
+//                                       a message a command shows (one OK
+//                                       button), or why it could not run
 // Constants and the URID table only; mapped once per instance (instantiation).
 #pragma once
 
@@ -26,12 +33,16 @@ inline constexpr char kProgramMessage[] = "urn:orbanel:vexmora#Program";
 inline constexpr char kUpdateMessage[] = "urn:orbanel:vexmora#Update";
 inline constexpr char kNewsMessage[] = "urn:orbanel:vexmora#News";
 inline constexpr char kEntryMessage[] = "urn:orbanel:vexmora#Entry";
+inline constexpr char kCommandMessage[] = "urn:orbanel:vexmora#Command";
+inline constexpr char kShownMessage[] = "urn:orbanel:vexmora#Message";
 inline constexpr char kIndexKey[] = "urn:orbanel:vexmora#index";
 inline constexpr char kValueKey[] = "urn:orbanel:vexmora#value";
 inline constexpr char kProgramKey[] = "urn:orbanel:vexmora#program";
 inline constexpr char kValuesKey[] = "urn:orbanel:vexmora#values";
 inline constexpr char kLearnedKey[] = "urn:orbanel:vexmora#learned";
 inline constexpr char kTextKey[] = "urn:orbanel:vexmora#text";
+inline constexpr char kUserBankKey[] = "urn:orbanel:vexmora#userBank";
+inline constexpr char kCaptionKey[] = "urn:orbanel:vexmora#caption";
 
 struct MessageUrids {
     explicit MessageUrids(const LV2_URID_Map& map)
@@ -39,6 +50,7 @@ struct MessageUrids {
         const auto id = [&](const char* uri) { return map.map(map.handle, uri); };
         atomObject = id(LV2_ATOM__Object);
         atomInt = id(LV2_ATOM__Int);
+        atomBool = id(LV2_ATOM__Bool);
         atomFloat = id(LV2_ATOM__Float);
         atomString = id(LV2_ATOM__String);
         atomVector = id(LV2_ATOM__Vector);
@@ -48,16 +60,20 @@ struct MessageUrids {
         update = id(kUpdateMessage);
         news = id(kNewsMessage);
         entry = id(kEntryMessage);
+        command = id(kCommandMessage);
+        message = id(kShownMessage);
         index = id(kIndexKey);
         value = id(kValueKey);
         programKey = id(kProgramKey);
         values = id(kValuesKey);
         learned = id(kLearnedKey);
         text = id(kTextKey);
+        userBank = id(kUserBankKey);
+        caption = id(kCaptionKey);
     }
-    LV2_URID atomObject, atomInt, atomFloat, atomString, atomVector, eventTransfer;
-    LV2_URID control, program, update, news, entry;
-    LV2_URID index, value, programKey, values, learned, text;
+    LV2_URID atomObject, atomInt, atomBool, atomFloat, atomString, atomVector, eventTransfer;
+    LV2_URID control, program, update, news, entry, command, message;
+    LV2_URID index, value, programKey, values, learned, text, userBank, caption;
 };
 
 }  // namespace lv2bundle

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <utility>
 
 #include <lv2/core/lv2.h>
 #include <lv2/ui/ui.h>
@@ -18,6 +20,7 @@
 #include "lv2/port_controller.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/x11/x11_window_backend.h"
+#include "platform/system/system_services.h"
 
 namespace lv2bundle {
 namespace {
@@ -25,8 +28,8 @@ namespace {
 class Ui {
 public:
     Ui(const LV2_URID_Map& map, LV2UI_Write_Function write, LV2UI_Controller controller, const LV2UI_Touch* touch,
-       void* parentWindow)
-        : ports(map, write, controller, touch), editor(ports), parent(parentWindow)
+       void* parentWindow, std::string bankFile)
+        : ports(map, write, controller, touch, std::move(bankFile)), editor(ports), parent(parentWindow)
     {
         ports.setListener(&editor);
     }
@@ -41,7 +44,11 @@ public:
         return true;
     }
     void close() { editor.close(); }
-    void idle() { editor.idle(); }
+    void idle()
+    {
+        editor.idle();
+        ports.showMessages();
+    }
     void portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format, const void* buffer)
     {
         ports.portEvent(port, size, format, buffer);
@@ -70,8 +77,19 @@ const void* featureData(const LV2_Feature* const* features, const char* uri)
     return nullptr;
 }
 
-LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char*, LV2UI_Write_Function write,
-                         LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
+// The DSP binary's bank file, beside it in the bundle and named after it.
+std::string dspBankFile(const char* bundlePath)
+{
+    if (!bundlePath || !*bundlePath) return {};
+    std::string binary = bundlePath;
+    if (binary.back() != '/') binary += '/';
+    binary += kDspBinary;
+    return bankFileNameFor(binary, systemServices().bankNameRule());
+}
+
+LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char* bundlePath,
+                         LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
+                         const LV2_Feature* const* features)
 {
     if (!pluginUri || std::strcmp(pluginUri, kPluginUri) != 0 || !write) return nullptr;
     const auto* map = static_cast<const LV2_URID_Map*>(featureData(features, LV2_URID__map));
@@ -80,7 +98,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
     void* parent = const_cast<void*>(featureData(features, LV2_UI__parent));
     std::unique_ptr<Ui> ui;
     try {
-        ui.reset(new Ui(*map, write, controller, touch, parent));
+        ui.reset(new Ui(*map, write, controller, touch, parent, dspBankFile(bundlePath)));
     } catch (const std::bad_alloc&) {
         return nullptr;  // no memory for the skin
     }

@@ -124,7 +124,8 @@ constexpr char kPrefixes[] = "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n
                              "@prefix rsz: <http://lv2plug.in/ns/ext/resize-port#> .\n"
                              "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
                              "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
-                             "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
+                             "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n"
+                             "@prefix work: <http://lv2plug.in/ns/ext/worker#> .\n\n";
 
 // Room on the notify port for the largest message the plug-in sends the UI.
 constexpr int kNotifyBufferBytes = 16384;
@@ -155,8 +156,10 @@ std::string pluginDescription(const PluginFacts& facts)
     out << kPrefixes;
     out << kPlugin << "\n    a lv2:Plugin , lv2:DelayPlugin , doap:Project ;\n    doap:name " << literal(kEffectName)
         << " ;\n    doap:maintainer [ foaf:name " << literal(kVendorName) << " ] ;\n"
-        << "    lv2:requiredFeature urid:map ;\n    lv2:optionalFeature lv2:hardRTCapable ;\n"
-        << "    lv2:extensionData state:interface ;\n    ui:ui " << kUi << " ;\n    lv2:port ";
+        // The worker carries the menu commands' file work; without one they
+        // are refused, so it is not required.
+        << "    lv2:requiredFeature urid:map ;\n    lv2:optionalFeature lv2:hardRTCapable , work:schedule ;\n"
+        << "    lv2:extensionData state:interface , work:interface ;\n    ui:ui " << kUi << " ;\n    lv2:port ";
     for (std::uint32_t port = 0; port < kControlPortCount; ++port) {
         out << (port ? " , [\n" : "[\n") << "        a lv2:InputPort , lv2:ControlPort ;\n        lv2:index " << port
             << " ;\n        lv2:symbol \"" << kControlSymbols[port] << "\" ;\n        lv2:name "
