@@ -235,20 +235,12 @@ namespace {
 // The editor's message for one of its own indices, as an event of the input sequence.
 lv2test::TimedEvent controlMessage(lv2test::Lv2TestHost& host, std::int32_t index, float value)
 {
-    alignas(8) std::uint8_t buffer[128];
-    LV2_Atom_Forge forge;
-    lv2_atom_forge_init(&forge, host.urids().mapFeature());
-    lv2_atom_forge_set_buffer(&forge, buffer, sizeof buffer);
-    LV2_Atom_Forge_Frame frame;
-    lv2_atom_forge_object(&forge, &frame, 0, host.urids().map(kControlMessage));
-    lv2_atom_forge_key(&forge, host.urids().map(kIndexKey));
-    lv2_atom_forge_int(&forge, index);
-    lv2_atom_forge_key(&forge, host.urids().map(kValueKey));
-    lv2_atom_forge_float(&forge, value);
-    lv2_atom_forge_pop(&forge, &frame);
-    const auto* atom = reinterpret_cast<const LV2_Atom*>(buffer);
-    const auto* body = reinterpret_cast<const std::uint8_t*>(atom + 1);
-    return {0, atom->type, {body, body + atom->size}};
+    return host.object(kControlMessage, [&](LV2_Atom_Forge& forge) {
+        lv2_atom_forge_key(&forge, host.urids().map(kIndexKey));
+        lv2_atom_forge_int(&forge, index);
+        lv2_atom_forge_key(&forge, host.urids().map(kValueKey));
+        lv2_atom_forge_float(&forge, value);
+    });
 }
 
 TEST_F(PluginState, ALearnTheEditorAskedForTellsTheHostAndTheEditor)
@@ -257,15 +249,10 @@ TEST_F(PluginState, ALearnTheEditorAskedForTellsTheHostAndTheEditor)
     run(host, {controlMessage(host, kLearnIndex, 3.0f), host.midi(10, {0xB0, 21, 64})});
     EXPECT_EQ(stateChangedCount(), 1);
     std::int32_t learned = -1;
+    std::vector<std::uint64_t> atom;
     for (const lv2test::TimedEvent& event : host.notifications()) {
-        if (event.type != host.urids().map(LV2_ATOM__Object)) continue;
-        // The event's atom again, header first, for the object reader.
-        std::vector<std::uint64_t> atom(1 + (event.body.size() + 7) / 8);
-        auto* header = reinterpret_cast<LV2_Atom*>(atom.data());
-        *header = {static_cast<std::uint32_t>(event.body.size()), event.type};
-        std::memcpy(header + 1, event.body.data(), event.body.size());
-        const auto* object = reinterpret_cast<const LV2_Atom_Object*>(header);
-        if (object->body.otype != host.urids().map(kNewsMessage)) continue;
+        const LV2_Atom_Object* object = lv2test::objectOf(event, host.urids().map(LV2_ATOM__Object), atom);
+        if (!object || object->body.otype != host.urids().map(kNewsMessage)) continue;
         const LV2_Atom* list = nullptr;
         lv2_atom_object_get(object, host.urids().map(kLearnedKey), &list, 0);
         ASSERT_NE(list, nullptr);

@@ -76,7 +76,38 @@ void takePresetValue(const char* symbol, void* user, const void* value, std::uin
     lilv_node_free(symbolNode);
 }
 
+LV2_Worker_Status scheduleWork(LV2_Worker_Schedule_Handle handle, std::uint32_t size, const void* data)
+{
+    auto& requests = *static_cast<Lv2TestHost::WorkQueue*>(handle);
+    return requests.push(size, data) ? LV2_WORKER_SUCCESS : LV2_WORKER_ERR_NO_SPACE;
+}
+
+LV2_Worker_Status respondWork(LV2_Worker_Respond_Handle handle, std::uint32_t size, const void* data)
+{
+    auto& responses = *static_cast<Lv2TestHost::WorkQueue*>(handle);
+    return responses.push(size, data) ? LV2_WORKER_SUCCESS : LV2_WORKER_ERR_NO_SPACE;
+}
+
 }  // namespace
+
+const LV2_Atom_Object* objectOf(const TimedEvent& event, std::uint32_t objectType, std::vector<std::uint64_t>& storage)
+{
+    if (event.type != objectType || event.body.size() < sizeof(LV2_Atom_Object_Body)) return nullptr;
+    storage.assign(1 + (event.body.size() + 7) / 8, 0);
+    auto* header = reinterpret_cast<LV2_Atom*>(storage.data());
+    *header = {static_cast<std::uint32_t>(event.body.size()), event.type};
+    std::memcpy(header + 1, event.body.data(), event.body.size());
+    return reinterpret_cast<const LV2_Atom_Object*>(header);
+}
+
+bool Lv2TestHost::WorkQueue::push(std::uint32_t size, const void* data)
+{
+    if (count == slots.size() || size > slots[count].bytes.size()) return false;
+    slots[count].size = size;
+    std::memcpy(slots[count].bytes.data(), data, size);
+    ++count;
+    return true;
+}
 
 UridMap::UridMap()
     : mapHandle{this, mapUri}, unmapHandle{this, unmapUrid}
@@ -94,7 +125,7 @@ std::uint32_t UridMap::map(const std::string& uri)
 std::string UridMap::unmap(std::uint32_t id) const { return id >= 1 && id <= uris.size() ? uris[id - 1] : ""; }
 
 Lv2TestHost::Lv2TestHost(const std::string& bundle, const char* pluginUri, double sampleRate,
-                         std::uint32_t maxFrames)
+                         std::uint32_t maxFrames, bool offerWorker)
     : lilvWorld(lilv_world_new()), frameLimit(maxFrames), silence(maxFrames, 0.0f),
       chunkType(map.map(LV2_ATOM__Chunk))
 {
@@ -108,7 +139,9 @@ Lv2TestHost::Lv2TestHost(const std::string& bundle, const char* pluginUri, doubl
 
     const LV2_Feature mapFeature{LV2_URID__map, map.mapFeature()};
     const LV2_Feature unmapFeature{LV2_URID__unmap, map.unmapFeature()};
-    const LV2_Feature* features[] = {&mapFeature, &unmapFeature, nullptr};
+    schedule = {&requests, scheduleWork};
+    const LV2_Feature workerFeature{LV2_WORKER__schedule, &schedule};
+    const LV2_Feature* features[] = {&mapFeature, &unmapFeature, offerWorker ? &workerFeature : nullptr, nullptr};
     instance = lilv_plugin_instantiate(found, sampleRate, features);
     if (!instance) return;
 
@@ -143,6 +176,7 @@ Lv2TestHost::Lv2TestHost(const std::string& bundle, const char* pluginUri, doubl
     lilv_node_free(audioClass);
     lilv_node_free(atomClass);
     state = static_cast<const LV2_State_Interface*>(lilv_instance_get_extension_data(instance, LV2_STATE__interface));
+    worker = static_cast<const LV2_Worker_Interface*>(lilv_instance_get_extension_data(instance, LV2_WORKER__interface));
     lilv_instance_activate(instance);
 }
 
@@ -171,6 +205,39 @@ bool Lv2TestHost::applyPreset(const std::string& presetUri)
 TimedEvent Lv2TestHost::midi(std::uint32_t frame, std::vector<std::uint8_t> bytes)
 {
     return TimedEvent{frame, map.map(LV2_MIDI__MidiEvent), std::move(bytes)};
+}
+
+TimedEvent Lv2TestHost::object(const char* typeUri, const std::function<void(LV2_Atom_Forge&)>& fill)
+{
+    alignas(8) std::uint8_t buffer[512];
+    LV2_Atom_Forge forge;
+    lv2_atom_forge_init(&forge, map.mapFeature());
+    lv2_atom_forge_set_buffer(&forge, buffer, sizeof buffer);
+    LV2_Atom_Forge_Frame frame;
+    lv2_atom_forge_object(&forge, &frame, 0, map.map(typeUri));
+    fill(forge);
+    lv2_atom_forge_pop(&forge, &frame);
+    const auto* atom = reinterpret_cast<const LV2_Atom*>(buffer);
+    const auto* body = reinterpret_cast<const std::uint8_t*>(atom + 1);
+    return {0, atom->type, {body, body + atom->size}};
+}
+
+void Lv2TestHost::doWork()
+{
+    if (!worker) throw std::logic_error("the plug-in has no worker interface");
+    for (std::size_t i = 0; i < requests.count; ++i)
+        worker->work(lilv_instance_get_handle(instance), respondWork, &responses, requests.slots[i].size,
+                     requests.slots[i].bytes.data());
+    requests.count = 0;
+}
+
+void Lv2TestHost::deliverResponses()
+{
+    for (std::size_t i = 0; i < responses.count; ++i)
+        worker->work_response(lilv_instance_get_handle(instance), responses.slots[i].size,
+                              responses.slots[i].bytes.data());
+    responses.count = 0;
+    if (worker && worker->end_run) worker->end_run(lilv_instance_get_handle(instance));
 }
 
 void Lv2TestHost::setEvents(const std::vector<TimedEvent>& events)

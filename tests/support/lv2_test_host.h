@@ -2,17 +2,22 @@
 // its plug-in with a URID map, feeds the ports block by block with MIDI at
 // frame offsets, collects what the plug-in writes on its notify port, applies
 // presets and drives the state interface directly, so a test can hand it
-// exact, missing or damaged values. One thread, as a test uses it.
+// exact, missing or damaged values. It may offer a worker (worker:schedule)
+// whose turns the test takes. One thread, as a test uses it.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <lilv/lilv.h>
+#include <lv2/atom/forge.h>
 #include <lv2/state/state.h>
+#include <lv2/worker/worker.h>
 #include <lv2/urid/urid.h>
 
 namespace lv2test {
@@ -30,6 +35,10 @@ struct StateValue {
     std::vector<std::uint8_t> bytes;
 };
 using StateValues = std::map<std::string, StateValue>;  // by key URI
+
+// An event's atom object again, header first, for lv2_atom_object_get; null
+// unless the event is an object. The storage holds it.
+const LV2_Atom_Object* objectOf(const TimedEvent& event, std::uint32_t objectType, std::vector<std::uint64_t>& storage);
 
 // A URID map of the host's own; URIs map in the order first asked.
 class UridMap {
@@ -51,8 +60,10 @@ private:
 
 class Lv2TestHost {
 public:
-    // Loads the bundle folder and instantiates the plug-in of the given URI.
-    Lv2TestHost(const std::string& bundle, const char* pluginUri, double sampleRate, std::uint32_t maxFrames);
+    // Loads the bundle folder and instantiates the plug-in of the given URI;
+    // with offerWorker, the plug-in gets worker:schedule.
+    Lv2TestHost(const std::string& bundle, const char* pluginUri, double sampleRate, std::uint32_t maxFrames,
+                bool offerWorker = false);
     ~Lv2TestHost();
     Lv2TestHost(const Lv2TestHost&) = delete;
     Lv2TestHost& operator=(const Lv2TestHost&) = delete;
@@ -82,11 +93,36 @@ public:
     const std::vector<TimedEvent>& notifications() const { return notified; }
     // A MIDI event of up to three bytes at a frame.
     TimedEvent midi(std::uint32_t frame, std::vector<std::uint8_t> bytes);
+    // An atom object of type URI at frame 0, its properties written by fill.
+    TimedEvent object(const char* typeUri, const std::function<void(LV2_Atom_Forge&)>& fill);
+
+    // The worker's turn, as a host's worker thread takes it: every request
+    // scheduled since the last turn, its responses kept.
+    void doWork();
+    // The responses handed back, as a host does between runs; allocates nothing.
+    void deliverResponses();
+    void work()
+    {
+        doWork();
+        deliverResponses();
+    }
 
     // The state interface, called directly.
     bool hasStateInterface() const { return state != nullptr; }
     LV2_State_Status save(StateValues& values, std::uint32_t flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
     LV2_State_Status restore(const StateValues& values);
+
+    // Fixed room for the worker's requests and responses, so that a run
+    // scheduling work allocates nothing on the host's side either.
+    struct WorkSlot {
+        std::uint32_t size = 0;
+        std::array<std::uint8_t, 256> bytes{};
+    };
+    struct WorkQueue {
+        std::array<WorkSlot, 8> slots{};
+        std::size_t count = 0;
+        bool push(std::uint32_t size, const void* data);
+    };
 
 private:
     UridMap map;
@@ -94,6 +130,10 @@ private:
     const LilvPlugin* found = nullptr;
     LilvInstance* instance = nullptr;
     const LV2_State_Interface* state = nullptr;
+    const LV2_Worker_Interface* worker = nullptr;
+    LV2_Worker_Schedule schedule{};
+    WorkQueue requests;
+    WorkQueue responses;
     std::uint32_t frameLimit;
     std::vector<float> portValues;  // by port index; only control inputs are used
     std::uint32_t audioIn[2] = {};
