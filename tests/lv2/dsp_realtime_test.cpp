@@ -1,7 +1,9 @@
 // The LV2 plug-in's run allocates nothing, frees nothing, takes no lock and
 // makes no system call: control ports moving every block, MIDI controllers,
 // program changes and other events in the sequence, and the notification it
-// writes back. The host side prepares everything before the probe's window.
+// writes back; menu commands arriving, refused or handed to the worker, and
+// the worker's responses taken between runs. The host side prepares
+// everything before the probe's window.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +13,7 @@
 
 #include "interface/control_indices.h"
 #include "lv2/bundle_layout.h"
+#include "lv2/ui_messages.h"
 #include "lv2_test_host.h"
 #include "tests/realtime/audio_thread_probe.h"
 
@@ -72,6 +75,68 @@ TEST(Lv2RunOnTheAudioThread, AllocatesNothingLocksNothingAndCallsNoSystem)
     bool finite = true;
     for (float sample : left) finite = finite && std::isfinite(sample);
     EXPECT_TRUE(finite);
+}
+
+void expectNothingOfTheSystem(const ProbeReport& report)
+{
+    EXPECT_EQ(report.allocations, 0) << report;
+    EXPECT_EQ(report.frees, 0) << report;
+    EXPECT_EQ(report.lockCalls, 0) << report;
+    if (report.syscallsWatched) {
+        EXPECT_EQ(report.syscalls, 0) << report;
+    }
+}
+
+TEST(Lv2RunOnTheAudioThread, TakesMenuCommandsAndTheWorkersResponsesWithoutTheSystem)
+{
+    lv2test::Lv2TestHost host(LV2_BUNDLE, kPluginUri, 44100.0, kBlock, true);
+    ASSERT_TRUE(host.usable());
+    const auto command = [&](float value) {
+        return host.object(kCommandMessage, [&](LV2_Atom_Forge& forge) {
+            lv2_atom_forge_key(&forge, host.urids().map(kValueKey));
+            lv2_atom_forge_float(&forge, value);
+            lv2_atom_forge_key(&forge, host.urids().map(kUserBankKey));
+            lv2_atom_forge_bool(&forge, false);
+        });
+    };
+    // LoadFactory goes to the worker, Default is refused while it is there
+    // (so nothing is written), MidiForget is done in the run itself; every
+    // block brings them again, and the refusals' messages pile up.
+    const std::vector<lv2test::TimedEvent> commands = {command(3.0f), command(1.0f), command(2.0f),
+                                                       host.midi(5, {0xC0, 9, 0})};
+    std::vector<float> input(kBlock, 0.25f);
+    std::vector<float> left(kBlock);
+    std::vector<float> right(kBlock);
+    const auto blocks = [&] {
+        for (int block = 0; block < kBlocks; ++block)
+            host.runOnly(input.data(), input.data(), left.data(), right.data(), kBlock);
+    };
+    // The responses between runs, as a host hands them back, then runs that
+    // send the reloaded programs' names and the messages.
+    const auto responding = [&] {
+        host.deliverResponses();
+        blocks();
+    };
+    // Once outside the windows, so that every path has been bound and touched.
+    host.setEvents(commands);
+    blocks();
+    host.doWork();
+    host.setEvents({});
+    responding();
+
+    host.setEvents(commands);
+    const ProbeReport sent = runOnAudioThread(blocks);
+    expectNothingOfTheSystem(sent);
+    host.doWork();
+    host.setEvents({});
+    const ProbeReport responded = runOnAudioThread(responding);
+    expectNothingOfTheSystem(responded);
+
+    lv2test::StateValues after;
+    ASSERT_EQ(host.save(after), LV2_STATE_SUCCESS);
+    std::int32_t program = -1;
+    std::memcpy(&program, after.at(kStateProgramKey).bytes.data(), sizeof program);
+    EXPECT_EQ(program, 9) << "the program change beside the commands landed";
 }
 
 }  // namespace
