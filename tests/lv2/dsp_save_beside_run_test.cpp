@@ -1,11 +1,14 @@
 // State save beside run, as LV2 allows: one thread runs blocks with moving
 // control ports, learned controllers and program changes, another saves the
-// state over and over. The binary compiles the plug-in and the core with the
-// thread sanitizer, which ends the run at the first data race; the test
-// checks that both threads did real work and that every saved state is whole.
+// state over and over. And the menu commands' work on a worker thread beside
+// the same blocks. The binary compiles the plug-in and the core with the
+// thread sanitizer, which ends the run at the first data race; the tests
+// check that both threads did real work and that every saved state is whole.
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -14,10 +17,13 @@
 #include <lv2/core/lv2.h>
 #include <lv2/midi/midi.h>
 #include <lv2/state/state.h>
+#include <lv2/worker/worker.h>
 
 #include "interface/control_indices.h"
 #include "lv2/bundle_layout.h"
+#include "lv2/ui_messages.h"
 #include "lv2_test_host.h"
+#include "platform/system/fake/fake_system.h"
 
 extern "C" const LV2_Descriptor* lv2_descriptor(std::uint32_t index);
 
@@ -143,6 +149,132 @@ TEST(Lv2SaveBesideRun, EverySavedStateIsWholeWhileBlocksChangeTheImage)
     EXPECT_GE(saves.load(), kSaves);
     EXPECT_GT(blocks, kSaves);
     EXPECT_EQ(broken, 0);
+}
+
+// A worker as a host runs one: requests from the audio thread to a thread of
+// its own, responses back to the audio thread between runs.
+class ThreadedWorker {
+public:
+    static LV2_Worker_Status schedule(LV2_Worker_Schedule_Handle handle, std::uint32_t size, const void* data)
+    {
+        static_cast<ThreadedWorker*>(handle)->push(static_cast<ThreadedWorker*>(handle)->requests, size, data);
+        return LV2_WORKER_SUCCESS;
+    }
+    static LV2_Worker_Status respond(LV2_Worker_Respond_Handle handle, std::uint32_t size, const void* data)
+    {
+        static_cast<ThreadedWorker*>(handle)->push(static_cast<ThreadedWorker*>(handle)->responses, size, data);
+        return LV2_WORKER_SUCCESS;
+    }
+
+    using Queue = std::deque<std::vector<std::uint8_t>>;
+    void push(Queue& queue, std::uint32_t size, const void* data)
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        queue.emplace_back(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);
+    }
+    bool pop(Queue& queue, std::vector<std::uint8_t>& item)
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (queue.empty()) return false;
+        item = std::move(queue.front());
+        queue.pop_front();
+        return true;
+    }
+
+    std::mutex lock;
+    Queue requests;
+    Queue responses;
+};
+
+TEST(Lv2WorkBesideRun, MenuCommandsWorkOnTheWorkerWhileBlocksChangeTheImage)
+{
+    fakeSystem().reset();
+    fakeSystem().modulePathValue = "/fake/Vexmora.lv2/Vexmora.so";
+    lv2test::UridMap map;
+    ThreadedWorker threads;
+    LV2_Worker_Schedule schedule{&threads, ThreadedWorker::schedule};
+    const LV2_Feature mapFeature{LV2_URID__map, map.mapFeature()};
+    const LV2_Feature workerFeature{LV2_WORKER__schedule, &schedule};
+    const LV2_Feature* features[] = {&mapFeature, &workerFeature, nullptr};
+    const LV2_Descriptor* descriptor = lv2_descriptor(0);
+    LV2_Handle plugin = descriptor->instantiate(descriptor, 48000.0, LV2_BUNDLE, features);
+    ASSERT_NE(plugin, nullptr);
+    const auto* worker = static_cast<const LV2_Worker_Interface*>(descriptor->extension_data(LV2_WORKER__interface));
+    ASSERT_NE(worker, nullptr);
+
+    float controls[kControlPortCount] = {};
+    std::vector<float> input(kBlock, 0.1f);
+    std::vector<float> left(kBlock);
+    std::vector<float> right(kBlock);
+    alignas(8) std::uint8_t events[4096];
+    alignas(8) std::uint8_t notify[8192];
+    for (std::uint32_t port = 0; port < kControlPortCount; ++port) descriptor->connect_port(plugin, port, &controls[port]);
+    descriptor->connect_port(plugin, kAudioInLeft, input.data());
+    descriptor->connect_port(plugin, kAudioInRight, input.data());
+    descriptor->connect_port(plugin, kAudioOutLeft, left.data());
+    descriptor->connect_port(plugin, kAudioOutRight, right.data());
+    descriptor->connect_port(plugin, kEventsIn, events);
+    descriptor->connect_port(plugin, kNotifyOut, notify);
+
+    // Each block: a learn-free controller move, a program change, and one of
+    // SavePresets, Default and LoadFactory (from the user bank) in turn.
+    LV2_Atom_Forge forge;
+    lv2_atom_forge_init(&forge, map.mapFeature());
+    const std::uint32_t midiType = map.map(LV2_MIDI__MidiEvent);
+    const float commands[] = {4.0f, 1.0f, 3.0f};
+    const auto writeEvents = [&](int block) {
+        lv2_atom_forge_set_buffer(&forge, events, sizeof events);
+        LV2_Atom_Forge_Frame sequence;
+        lv2_atom_forge_sequence_head(&forge, &sequence, 0);
+        lv2_atom_forge_frame_time(&forge, 0);
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_object(&forge, &object, 0, map.map(kCommandMessage));
+        lv2_atom_forge_key(&forge, map.map(kValueKey));
+        lv2_atom_forge_float(&forge, commands[block % 3]);
+        lv2_atom_forge_key(&forge, map.map(kUserBankKey));
+        lv2_atom_forge_bool(&forge, true);
+        lv2_atom_forge_pop(&forge, &object);
+        const std::uint8_t program[3] = {0xC0, std::uint8_t(block % 10), 0};
+        lv2_atom_forge_frame_time(&forge, 70);
+        lv2_atom_forge_atom(&forge, 3, midiType);
+        lv2_atom_forge_write(&forge, program, 3);
+        lv2_atom_forge_pop(&forge, &sequence);
+    };
+
+    constexpr int kWorks = 60;
+    std::atomic<bool> running{true};
+    std::atomic<int> works{0};
+    descriptor->activate(plugin);
+    std::thread workerThread([&] {
+        std::vector<std::uint8_t> request;
+        while (running.load()) {
+            if (!threads.pop(threads.requests, request)) {
+                std::this_thread::yield();
+                continue;
+            }
+            worker->work(plugin, ThreadedWorker::respond, &threads, static_cast<std::uint32_t>(request.size()),
+                         request.data());
+            ++works;
+        }
+    });
+    int blocks = 0;
+    std::vector<std::uint8_t> response;
+    for (; works.load() < kWorks && blocks < kBlockLimit; ++blocks) {
+        writeEvents(blocks);
+        auto* output = reinterpret_cast<LV2_Atom_Sequence*>(notify);
+        output->atom.size = sizeof notify - sizeof(LV2_Atom);
+        descriptor->run(plugin, kBlock);
+        while (threads.pop(threads.responses, response))
+            worker->work_response(plugin, static_cast<std::uint32_t>(response.size()), response.data());
+    }
+    running.store(false);
+    workerThread.join();
+    descriptor->deactivate(plugin);
+    descriptor->cleanup(plugin);
+
+    EXPECT_GE(works.load(), kWorks);
+    EXPECT_EQ(fakeSystem().files.at("/fake/Vexmora.lv2/Vexmora.bnk").size(), 9648u);
+    EXPECT_EQ(fakeSystem().settings.size(), std::size_t(kNumParameters));
 }
 
 }  // namespace
