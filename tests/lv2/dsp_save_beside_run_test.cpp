@@ -56,6 +56,57 @@ LV2_State_Status keep(LV2_State_Handle handle, std::uint32_t key, const void* va
     return LV2_STATE_SUCCESS;
 }
 
+// The plug-in's ports, each connected to a buffer of its own.
+struct Ports {
+    Ports(const LV2_Descriptor& descriptor, LV2_Handle plugin, lv2test::UridMap& map)
+        : descriptor(descriptor), plugin(plugin), midiType(map.map(LV2_MIDI__MidiEvent))
+    {
+        lv2_atom_forge_init(&forge, map.mapFeature());
+        for (std::uint32_t port = 0; port < kControlPortCount; ++port)
+            descriptor.connect_port(plugin, port, &controls[port]);
+        descriptor.connect_port(plugin, kAudioInLeft, input.data());
+        descriptor.connect_port(plugin, kAudioInRight, input.data());
+        descriptor.connect_port(plugin, kAudioOutLeft, left.data());
+        descriptor.connect_port(plugin, kAudioOutRight, right.data());
+        descriptor.connect_port(plugin, kEventsIn, events);
+        descriptor.connect_port(plugin, kNotifyOut, notify);
+    }
+    // The block's input sequence, written between begin and end.
+    LV2_Atom_Forge& beginEvents()
+    {
+        lv2_atom_forge_set_buffer(&forge, events, sizeof events);
+        lv2_atom_forge_sequence_head(&forge, &sequence, 0);
+        return forge;
+    }
+    void endEvents() { lv2_atom_forge_pop(&forge, &sequence); }
+    void midi(std::uint32_t frame, std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
+    {
+        const std::uint8_t bytes[3] = {status, data1, data2};
+        lv2_atom_forge_frame_time(&forge, frame);
+        lv2_atom_forge_atom(&forge, 3, midiType);
+        lv2_atom_forge_write(&forge, bytes, 3);
+    }
+    // One block over the events written, the notify port's capacity told first.
+    void run(std::uint32_t frames)
+    {
+        auto* output = reinterpret_cast<LV2_Atom_Sequence*>(notify);
+        output->atom.size = sizeof notify - sizeof(LV2_Atom);
+        descriptor.run(plugin, frames);
+    }
+
+    const LV2_Descriptor& descriptor;
+    LV2_Handle plugin;
+    std::uint32_t midiType;
+    LV2_Atom_Forge forge{};
+    LV2_Atom_Forge_Frame sequence{};
+    float controls[kControlPortCount] = {};
+    std::vector<float> input = std::vector<float>(kBlock, 0.1f);
+    std::vector<float> left = std::vector<float>(kBlock);
+    std::vector<float> right = std::vector<float>(kBlock);
+    alignas(8) std::uint8_t events[4096] = {};
+    alignas(8) std::uint8_t notify[8192] = {};
+};
+
 TEST(Lv2SaveBesideRun, EverySavedStateIsWholeWhileBlocksChangeTheImage)
 {
     lv2test::UridMap map;
@@ -85,37 +136,15 @@ TEST(Lv2SaveBesideRun, EverySavedStateIsWholeWhileBlocksChangeTheImage)
     };
     ASSERT_EQ(state->restore(plugin, retrieve, &first, 0, nullptr), LV2_STATE_SUCCESS);
 
-    float controls[kControlPortCount] = {};
-    std::vector<float> input(kBlock, 0.1f);
-    std::vector<float> left(kBlock);
-    std::vector<float> right(kBlock);
-    alignas(8) std::uint8_t events[4096];
-    alignas(8) std::uint8_t notify[4096];
-    for (std::uint32_t port = 0; port < kControlPortCount; ++port) descriptor->connect_port(plugin, port, &controls[port]);
-    descriptor->connect_port(plugin, kAudioInLeft, input.data());
-    descriptor->connect_port(plugin, kAudioInRight, input.data());
-    descriptor->connect_port(plugin, kAudioOutLeft, left.data());
-    descriptor->connect_port(plugin, kAudioOutRight, right.data());
-    descriptor->connect_port(plugin, kEventsIn, events);
-    descriptor->connect_port(plugin, kNotifyOut, notify);
+    Ports ports(*descriptor, plugin, map);
+    float* controls = ports.controls;
 
     // Each block: a controller move and a program change.
-    LV2_Atom_Forge forge;
-    lv2_atom_forge_init(&forge, map.mapFeature());
-    const std::uint32_t midiType = map.map(LV2_MIDI__MidiEvent);
     const auto writeEvents = [&](int block) {
-        lv2_atom_forge_set_buffer(&forge, events, sizeof events);
-        LV2_Atom_Forge_Frame frame;
-        lv2_atom_forge_sequence_head(&forge, &frame, 0);
-        const std::uint8_t change[3] = {0xB0, 7, std::uint8_t(block % 128)};
-        const std::uint8_t program[3] = {0xC0, std::uint8_t(block % 10), 0};
-        lv2_atom_forge_frame_time(&forge, 5);
-        lv2_atom_forge_atom(&forge, 3, midiType);
-        lv2_atom_forge_write(&forge, change, 3);
-        lv2_atom_forge_frame_time(&forge, 70);
-        lv2_atom_forge_atom(&forge, 3, midiType);
-        lv2_atom_forge_write(&forge, program, 3);
-        lv2_atom_forge_pop(&forge, &frame);
+        ports.beginEvents();
+        ports.midi(5, 0xB0, 7, std::uint8_t(block % 128));
+        ports.midi(70, 0xC0, std::uint8_t(block % 10), 0);
+        ports.endEvents();
     };
 
     std::atomic<bool> running{true};
@@ -137,9 +166,7 @@ TEST(Lv2SaveBesideRun, EverySavedStateIsWholeWhileBlocksChangeTheImage)
         const int block = blocks;
         writeEvents(block);
         controls[kTuning] = float(block % 100) / 100;
-        auto* output = reinterpret_cast<LV2_Atom_Sequence*>(notify);
-        output->atom.size = sizeof notify - sizeof(LV2_Atom);
-        descriptor->run(plugin, kBlock);
+        ports.run(kBlock);
     }
     running.store(false);
     saver.join();
@@ -202,30 +229,13 @@ TEST(Lv2WorkBesideRun, MenuCommandsWorkOnTheWorkerWhileBlocksChangeTheImage)
     const auto* worker = static_cast<const LV2_Worker_Interface*>(descriptor->extension_data(LV2_WORKER__interface));
     ASSERT_NE(worker, nullptr);
 
-    float controls[kControlPortCount] = {};
-    std::vector<float> input(kBlock, 0.1f);
-    std::vector<float> left(kBlock);
-    std::vector<float> right(kBlock);
-    alignas(8) std::uint8_t events[4096];
-    alignas(8) std::uint8_t notify[8192];
-    for (std::uint32_t port = 0; port < kControlPortCount; ++port) descriptor->connect_port(plugin, port, &controls[port]);
-    descriptor->connect_port(plugin, kAudioInLeft, input.data());
-    descriptor->connect_port(plugin, kAudioInRight, input.data());
-    descriptor->connect_port(plugin, kAudioOutLeft, left.data());
-    descriptor->connect_port(plugin, kAudioOutRight, right.data());
-    descriptor->connect_port(plugin, kEventsIn, events);
-    descriptor->connect_port(plugin, kNotifyOut, notify);
+    Ports ports(*descriptor, plugin, map);
 
-    // Each block: a learn-free controller move, a program change, and one of
-    // SavePresets, Default and LoadFactory (from the user bank) in turn.
-    LV2_Atom_Forge forge;
-    lv2_atom_forge_init(&forge, map.mapFeature());
-    const std::uint32_t midiType = map.map(LV2_MIDI__MidiEvent);
+    // Each block: one of SavePresets, Default and LoadFactory (from the user
+    // bank) in turn, and a program change.
     const float commands[] = {4.0f, 1.0f, 3.0f};
     const auto writeEvents = [&](int block) {
-        lv2_atom_forge_set_buffer(&forge, events, sizeof events);
-        LV2_Atom_Forge_Frame sequence;
-        lv2_atom_forge_sequence_head(&forge, &sequence, 0);
+        LV2_Atom_Forge& forge = ports.beginEvents();
         lv2_atom_forge_frame_time(&forge, 0);
         LV2_Atom_Forge_Frame object;
         lv2_atom_forge_object(&forge, &object, 0, map.map(kCommandMessage));
@@ -234,11 +244,8 @@ TEST(Lv2WorkBesideRun, MenuCommandsWorkOnTheWorkerWhileBlocksChangeTheImage)
         lv2_atom_forge_key(&forge, map.map(kUserBankKey));
         lv2_atom_forge_bool(&forge, true);
         lv2_atom_forge_pop(&forge, &object);
-        const std::uint8_t program[3] = {0xC0, std::uint8_t(block % 10), 0};
-        lv2_atom_forge_frame_time(&forge, 70);
-        lv2_atom_forge_atom(&forge, 3, midiType);
-        lv2_atom_forge_write(&forge, program, 3);
-        lv2_atom_forge_pop(&forge, &sequence);
+        ports.midi(70, 0xC0, std::uint8_t(block % 10), 0);
+        ports.endEvents();
     };
 
     constexpr int kWorks = 60;
@@ -261,9 +268,7 @@ TEST(Lv2WorkBesideRun, MenuCommandsWorkOnTheWorkerWhileBlocksChangeTheImage)
     std::vector<std::uint8_t> response;
     for (; works.load() < kWorks && blocks < kBlockLimit; ++blocks) {
         writeEvents(blocks);
-        auto* output = reinterpret_cast<LV2_Atom_Sequence*>(notify);
-        output->atom.size = sizeof notify - sizeof(LV2_Atom);
-        descriptor->run(plugin, kBlock);
+        ports.run(kBlock);
         while (threads.pop(threads.responses, response))
             worker->work_response(plugin, static_cast<std::uint32_t>(response.size()), response.data());
     }
