@@ -31,3 +31,9 @@ inline constexpr int kSliderMaxPos = 596;  // and at value 1
 inline constexpr CPoint kFixSwitch{10, 56};
 inline constexpr CPoint kGatingSwitch{36, 56};
 inline constexpr int kSwitchSize = 19;
+// The switches' learn tags (the switch's name over "CC 21" or "LEARN"),
+// beneath them in the column left of the sliders.
+inline constexpr CRect kSwitchCaptionRects[] = {{4, 84, 61, 112}, {4, 118, 61, 146}};
+
+// The current program's number and name, in the product band.
+inline constexpr CRect kProgramNameRect{240, 370, 560, 399};

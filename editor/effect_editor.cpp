@@ -6,6 +6,7 @@
 #include "editor/about_view.h"
 #include "editor/editor_layout.h"
 #include "editor/midi_learn_view.h"
+#include "editor/panel_text.h"
 #include "editor/version_text.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/frame.h"
@@ -60,6 +61,7 @@ bool EffectEditor::open(void* parentWindow)
     frame->addView(commandMenu);
     closed = false;
     applyControllers();
+    applyProgramName();
     return true;
 }
 
@@ -73,6 +75,8 @@ void EffectEditor::close()
     if (aboutView && !aboutHeld) aboutView->forget();
     aboutView = nullptr;
     commandMenu = presetsMenu = volumeMenu = autoGlideMenu = nullptr;
+    switchCaptions = {};
+    programName = nullptr;
     releaseControls();
 }
 
@@ -188,7 +192,9 @@ void EffectEditor::applyNews()
     applyParameterValues(news.takeParameters());
     if ((items & kProgramShown) && presetsMenu) presetsMenu->setCurrent(plugin.currentProgram());
     if (items & kNamesChanged) applyProgramEntries();
+    if (items & (kProgramShown | kNamesChanged)) applyProgramName();
     if (items & kLearnViewsChanged) applyControllers();
+    applySampleRate();
 }
 
 void EffectEditor::applyRequests(std::uint32_t requests)
@@ -235,9 +241,10 @@ void EffectEditor::applyProgramEntries()
     }
 }
 
-void EffectEditor::applyControllers()
+void EffectEditor::applyProgramName()
 {
-    for (int i = 0; i < kNumParameters; ++i)
-        if (MidiLearnView* overlay = controls[std::size_t(i)].learnView)
-            overlay->setController(plugin.learnedController(i));
+    if (!programName) return;
+    char text[ProgramEntries::kTextSize];
+    entries.read(plugin.currentProgram(), text);
+    programName->setText(text);
 }

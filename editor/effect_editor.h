@@ -36,6 +36,7 @@ class CBitmap;
 class CFrame;
 class COptionMenu;
 class MidiLearnView;
+class PanelText;
 
 // One parameter's control and learn overlay while the window is open.
 struct ParameterControlRecord {
@@ -92,6 +93,8 @@ public:
     COptionMenu* getVolumeMenu() const { return volumeMenu; }
     COptionMenu* getAutoGlideMenu() const { return autoGlideMenu; }
     AboutView* getAboutView() const { return aboutView; }
+    PanelText* getProgramName() const { return programName; }
+    PanelText* getSwitchCaption(int index) const { return switchCaptions[std::size_t(index - kFix)]; }
     const BitmapCache& getBitmapCache() const { return bitmapCache; }
 
 private:
@@ -112,6 +115,8 @@ private:
     void applyParameterValues(std::uint32_t changed);
     void applyProgramEntries();
     void applyControllers();
+    void applyProgramName();
+    void applySampleRate();
 
     EffectController& plugin;
     CRect rect;
@@ -127,6 +132,8 @@ private:
     COptionMenu* presetsMenu = nullptr;
     COptionMenu* volumeMenu = nullptr;
     COptionMenu* autoGlideMenu = nullptr;
+    std::array<PanelText*, 2> switchCaptions{};  // learn lines of Fix and Gating
+    PanelText* programName = nullptr;
     std::array<ParameterControlRecord, kNumParameters> controls{};
     BitmapCache bitmapCache;
     EditorInbox news;

@@ -38,6 +38,10 @@ constexpr int kSwitchSize = 19;
 constexpr int kSwitchTop = 56;
 constexpr int kSwitchLefts[] = {10, 36};
 constexpr int kBandTop = 366;
+// Where the editor draws a row's name (from the left end) and where its
+// learn tag begins (the value lies right of it).
+constexpr int kNameInset = 10;
+constexpr int kSlotEnd = kRowRight - 10 - 64 - 8 - 56 - 8;
 
 constexpr const char* kParameterNames[] = {"Tuning", "Rate",     "Random", "Mix",    "Timbre",
                                            "Stereo", "Delay",    "Feedback", "Volume", "Dry"};
@@ -121,13 +125,6 @@ void blendRounded(Canvas& canvas, int left, int top, int right, int bottom, floa
             canvas.blend(x, y, color, alpha * roundedCoverage(x, y, left, top, right, bottom, radius));
 }
 
-std::string upper(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return text;
-}
-
 // ---- switch images (201), also drawn into the background in their off state ----
 
 void drawSwitch(Canvas& canvas, int left, int top, bool on)
@@ -193,14 +190,16 @@ void drawMenuTab(Canvas& canvas)
 
 void drawSwitchPanel(Canvas& canvas)
 {
-    // The two words side by side would not fit in the 60 pixels left of the
-    // sliders, so "FIX" sits above the pair, flush with its left edge, and
-    // "GATE" below it, flush with its right edge.
-    canvas.text(labelFont(), kSwitchLefts[0], kSwitchTop - 5, "FIX", kText, 1);
-    const std::string gate = "GATE";
-    canvas.text(labelFont(), kSwitchLefts[1] + kSwitchSize - textWidth(labelFont(), gate, 1), kSwitchTop + kSwitchSize + 13,
-                gate, kText, 1);
-    for (const int left : kSwitchLefts) drawSwitch(canvas, left, kSwitchTop, false);
+    // Each switch has its own name centred above it, in the 12-pixel face
+    // the panel's other texts use (the bold capitals of both would not fit
+    // side by side in the 60 pixels left of the sliders).
+    constexpr const char* kSwitchLabels[] = {"Fix", "Gate"};
+    for (int i = 0; i < 2; ++i) {
+        const int centre = kSwitchLefts[i] + kSwitchSize / 2;
+        const int width = textWidth(normalFont(), kSwitchLabels[i]);
+        canvas.text(normalFont(), centre - width / 2, kSwitchTop - 5, kSwitchLabels[i], kText);
+        drawSwitch(canvas, kSwitchLefts[i], kSwitchTop, false);
+    }
 }
 
 int tickX(int quarter) { return int(std::lround(kTravelStart + (kTravelEnd - kTravelStart) * quarter / 4.0)); }
@@ -225,12 +224,12 @@ void drawSliderRow(Canvas& canvas, int row)
         canvas.blendRect(x, top - extra, x + 1, laneTop - 1, kTick, 1);
         canvas.blendRect(x, laneBottom + 2, x + 1, top + kRowHeight + extra, kTick, 1);
     }
-    const int baseline = top + kRowHeight / 2 + 5;
-    const std::string label = upper(kParameterNames[row]);
-    canvas.text(labelFont(), kRowLeft + 10, baseline, label, kText, 1);
-    // A fine slot from the label to the end of the travel for the eye to follow.
+    // The name, value and learn tag are the editor's, drawn over the handle
+    // at run time: a fine slot between where the name ends and where the tag
+    // begins is left for the eye to follow.
     const int slotY = top + kRowHeight / 2;
-    for (int x = kRowLeft + 10 + textWidth(labelFont(), label, 1) + 8; x <= kTravelEnd; ++x) {
+    const int nameEnd = kRowLeft + kNameInset + textWidth(normalFont(), kParameterNames[row]) + 8;
+    for (int x = nameEnd; x <= kSlotEnd; ++x) {
         canvas.blend(x, slotY - 1, kLaneShadow, 0.9f);
         canvas.blend(x, slotY, rgb(0x2a2d31), 0.8f);
     }

@@ -17,6 +17,11 @@
 
 using Automation = std::vector<std::pair<VstInt32, float>>;
 
+// What the open window's frame holds: each control followed by its overlay,
+// the two switches' learn tags, the program's name, and the menu on top.
+inline constexpr int kPanelTexts = 3;
+inline constexpr int kFrameViews = 2 * kNumParameters + kPanelTexts + 1;
+
 CPoint centreOf(const CRect& rect);
 
 // A press that is still held when read a second time: the headless screen

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/about_view.h"
+#include "editor/panel_text.h"
 #include "editor_fixture.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/menu_popup.h"
@@ -120,6 +121,7 @@ TEST_F(EditorMenusTest, TheProgramsMenuOpensInFourColumnsAndSelectsTheChosenProg
     EXPECT_EQ(takeAutomation(), (Automation{{kPresetsIndex, 70.0f}}));
     EXPECT_EQ(plugin().getProgram(), 70);
     EXPECT_TRUE(presets.isCheckEntry(70));
+    EXPECT_EQ(editor().getProgramName()->getText(), presets.getEntry(70)) << "the panel names it";
 }
 
 TEST_F(EditorMenusTest, VolumeAndAutoGlideChoicesTravelAsTheirEntryIndex)
