@@ -67,7 +67,12 @@ bool MidiLearnView::onWheel(CDrawContext* context, const CPoint&, float distance
     if (v > 1.0f) v = 1.0f;
     if (!(v >= 0.0f)) v = 0.0f;  // also a distance that is not a number
     target->setValue(v);
-    // Reported even at either end of the range, where the value stays.
+    // Each step is a gesture of its own, reported even at either end of the
+    // range, where the value stays.
+    CFrame* owner = frame ? frame : context->getFrame();
+    const long edited = target->getTag();
+    if (owner) owner->beginEdit(edited);
     if (listener) listener->valueChanged(context, target);
+    if (owner) owner->endEdit(edited);
     return true;
 }

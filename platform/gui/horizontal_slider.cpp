@@ -51,8 +51,11 @@ void CHorizontalSlider::mouse(CDrawContext* context, CPoint& where)
     long buttons = context->getMouseButtons();
     if (!(buttons & kLButton)) return;
     if (buttons & kControl) {
+        // A gesture of its own, so that a host recording touches takes it.
+        if (frame) frame->beginEdit(tag);
         value = defaultValue;
         if (listener) listener->valueChanged(context, this);
+        if (frame) frame->endEdit(tag);
         return;
     }
     const int range = maxPos - minPos;
