@@ -61,11 +61,6 @@ void CControl::update(CDrawContext* context)
     setDirty(false);
 }
 
-void CControl::doIdleStuff()
-{
-    if (frame) frame->doIdleStuff();
-}
-
 bool CControl::onWheel(CDrawContext* context, const CPoint&, float distance)
 {
     if (!mouseEnabled) return false;

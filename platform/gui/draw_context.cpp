@@ -28,17 +28,15 @@ void CDrawContext::answerEvent(const PointerState& pointer)
 {
     event = pointer;
     answersEvent = frame != nullptr;
-    eventIdleTurn = frame ? frame->idleTurns() : 0;
 }
 
 long CDrawContext::getMouseButtons()
 {
     if (!frame || !frame->isOpen()) return 0;
-    if (answersEvent && frame->idleTurns() == eventIdleTurn) {
+    if (answersEvent) {
         lastLocation = event.where;
         return event.buttons;
     }
-    answersEvent = false;
     const PointerState state = frame->pointer();
     lastLocation = state.where;
     return state.buttons;

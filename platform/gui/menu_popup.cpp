@@ -18,7 +18,6 @@ constexpr int kTextIndent = 20;    // room for the check mark
 constexpr int kArrowRoom = 18;     // room for a submenu arrow
 constexpr int kRightMargin = 10;   // in a column without submenus
 constexpr int kMinimumColumnWidth = 80;
-constexpr int kWaitMilliseconds = 10;
 // No windowing system makes a window larger than this; a menu that would
 // need one does not open.
 constexpr int kMaxPopupSide = 8192;
@@ -59,161 +58,6 @@ void drawEntry(CDrawContext& context, const COptionMenu& menu, long index, const
                        TextAlign::left);
 }
 
-class MenuTracker final : public BackendEvents {
-public:
-    explicit MenuTracker(CFrame& owner) : frame(owner) {}
-    ~MenuTracker() override { closeFrom(0); }
-
-    bool open(COptionMenu& menu, CPoint corner, long parentEntry)
-    {
-        Level level;
-        level.menu = &menu;
-        level.layout = layoutMenu(menu, corner);
-        level.parentEntry = parentEntry;
-        if (level.layout.area.width() > kMaxPopupSide || level.layout.area.height() > kMaxPopupSide) return false;
-        level.window = frame.backend().openPopup(level.layout.area);
-        if (!level.window) return false;
-        level.pixels = Framebuffer(level.layout.area.width(), level.layout.area.height());
-        levels.push_back(std::move(level));
-        return true;
-    }
-
-    bool running() const { return !finished; }
-    std::optional<MenuChoice> result() const { return choice; }
-
-    // The entry under the pointer lights up; one with a submenu opens it.
-    void hover(CPoint where)
-    {
-        const auto [levelIndex, entry] = hit(where);
-        if (levelIndex < 0) return;
-        Level& level = levels[std::size_t(levelIndex)];
-        const long lit = entry >= 0 && !level.menu->isSeparator(entry) ? entry : -1;
-        if (level.highlighted != lit) {
-            // Only the two entries whose light changes are drawn again.
-            if (level.highlighted >= 0) level.changedEntries.push_back(level.highlighted);
-            if (lit >= 0) level.changedEntries.push_back(lit);
-            level.highlighted = lit;
-        }
-        if (entry < 0) return;
-        if (COptionMenu* submenu = level.menu->getSubMenu(entry)) {
-            openSubmenu(std::size_t(levelIndex), entry, *submenu);
-        } else {
-            closeFrom(std::size_t(levelIndex) + 1);
-        }
-    }
-
-    void drawAndPresent()
-    {
-        for (Level& level : levels) {
-            const CRect& area = level.layout.area;
-            CDrawContext context(&frame, level.pixels, {area.left, area.top});
-            if (!level.needsDrawing) {
-                for (long entry : level.changedEntries) {
-                    const CRect& cell = level.layout.cells[std::size_t(entry)];
-                    context.fillRect(cell, kGround);
-                    drawEntry(context, *level.menu, entry, cell, entry == level.highlighted);
-                    level.window->present(level.pixels, cell.offset(-area.left, -area.top));
-                }
-                level.changedEntries.clear();
-                continue;
-            }
-            context.fillRect(area, kRim);
-            context.fillRect({area.left + kBorder, area.top + kBorder, area.right - kBorder, area.bottom - kBorder},
-                             kGround);
-            context.fillRect({area.left + kBorder, area.bottom - kBorder - 1, area.right - kBorder,
-                              area.bottom - kBorder},
-                             kShadowEdge);
-            const std::vector<CRect>& cells = level.layout.cells;
-            for (std::size_t i = 0; i < cells.size(); ++i) {
-                // A thin rule between columns.
-                if (i > 0 && cells[i].left != cells[i - 1].left)
-                    context.fillRect({cells[i].left - 1, area.top + kPadding, cells[i].left,
-                                      area.bottom - kPadding},
-                                     kColumnRule);
-                drawEntry(context, *level.menu, long(i), cells[i], long(i) == level.highlighted);
-            }
-            level.window->present(level.pixels, level.pixels.bounds());
-            level.needsDrawing = false;
-            level.changedEntries.clear();
-        }
-    }
-
-    // BackendEvents, while the pop-ups are open.
-    void mouseDown(const PointerState& press) override
-    {
-        if (finished) return;
-        const auto [levelIndex, entry] = hit(press.where);
-        if (levelIndex < 0) {
-            finished = true;  // a press outside every pop-up: no choice
-            return;
-        }
-        if (entry < 0) return;
-        Level& level = levels[std::size_t(levelIndex)];
-        if (level.menu->isSeparator(entry)) return;
-        if (COptionMenu* submenu = level.menu->getSubMenu(entry)) {
-            openSubmenu(std::size_t(levelIndex), entry, *submenu);
-            return;
-        }
-        choice = MenuChoice{level.menu, entry};
-        finished = true;
-    }
-    void wheel(const PointerState&, float) override {}
-    void keyDown(int key) override
-    {
-        if (key == kEscapeKey) finished = true;
-    }
-    void exposed(const CRect&) override {}  // the back-end repainted it from what was presented
-
-private:
-    struct Level {
-        COptionMenu* menu = nullptr;
-        MenuLayout layout;
-        long parentEntry = -1;  // the entry of the level below that opened it
-        long highlighted = -1;
-        bool needsDrawing = true;          // the whole pop-up
-        std::vector<long> changedEntries;  // or just these
-        std::unique_ptr<PopupWindow> window;
-        Framebuffer pixels;
-    };
-
-    // The deepest open pop-up under where, and its entry there (-1 on the border).
-    std::pair<long, long> hit(CPoint where) const
-    {
-        for (std::size_t i = levels.size(); i-- > 0;) {
-            const MenuLayout& layout = levels[i].layout;
-            if (!layout.area.contains(where)) continue;
-            for (std::size_t e = 0; e < layout.cells.size(); ++e)
-                if (layout.cells[e].contains(where)) return {long(i), long(e)};
-            return {long(i), -1};
-        }
-        return {-1, -1};
-    }
-
-    void openSubmenu(std::size_t levelIndex, long entry, COptionMenu& submenu)
-    {
-        if (levels.size() > levelIndex + 1 && levels[levelIndex + 1].parentEntry == entry) return;
-        closeFrom(levelIndex + 1);
-        const Level& parent = levels[levelIndex];
-        const CRect& cell = parent.layout.cells[std::size_t(entry)];
-        // A submenu that cannot get a window just stays closed.
-        open(submenu, {parent.layout.area.right - kBorder, cell.top - kBorder - kPadding}, entry);
-    }
-
-    // Closes the pop-ups from level first on; the frame shows again what they covered.
-    void closeFrom(std::size_t first)
-    {
-        while (levels.size() > first) {
-            frame.presentLater(levels.back().layout.area);
-            levels.pop_back();
-        }
-    }
-
-    CFrame& frame;
-    std::vector<Level> levels;
-    std::optional<MenuChoice> choice;
-    bool finished = false;
-};
-
 }  // namespace
 
 MenuLayout layoutMenu(const COptionMenu& menu, CPoint corner)
@@ -246,19 +90,137 @@ MenuLayout layoutMenu(const COptionMenu& menu, CPoint corner)
     return layout;
 }
 
-std::optional<MenuChoice> trackMenu(CFrame& frame, COptionMenu& menu, CPoint corner)
+MenuSession::MenuSession(CFrame& owner) : frame(owner) {}
+
+MenuSession::~MenuSession() { closeFrom(0); }
+
+bool MenuSession::open(COptionMenu& menu, CPoint corner)
 {
-    if (menu.getNbEntries() == 0) return std::nullopt;
-    MenuTracker tracker(frame);
-    if (!tracker.open(menu, corner, -1)) return std::nullopt;
-    WindowBackend& backend = frame.backend();
-    tracker.drawAndPresent();
-    while (tracker.running()) {
-        backend.pumpEvents(tracker);
-        if (!tracker.running()) break;
-        tracker.hover(backend.pointer().where);
-        tracker.drawAndPresent();
-        backend.wait(kWaitMilliseconds);
-    }
-    return tracker.result();
+    return menu.getNbEntries() > 0 && openLevel(menu, corner, -1);
 }
+
+bool MenuSession::openLevel(COptionMenu& menu, CPoint corner, long parentEntry)
+{
+    Level level;
+    level.menu = &menu;
+    level.layout = layoutMenu(menu, corner);
+    level.parentEntry = parentEntry;
+    if (level.layout.area.width() > kMaxPopupSide || level.layout.area.height() > kMaxPopupSide) return false;
+    level.window = frame.backend().openPopup(level.layout.area);
+    if (!level.window) return false;
+    level.pixels = Framebuffer(level.layout.area.width(), level.layout.area.height());
+    levels.push_back(std::move(level));
+    return true;
+}
+
+// The entry under the pointer lights up; one with a submenu opens it.
+void MenuSession::hover(CPoint where)
+{
+    if (finished) return;
+    const auto [levelIndex, entry] = hit(where);
+    if (levelIndex < 0) return;
+    Level& level = levels[std::size_t(levelIndex)];
+    const long lit = entry >= 0 && !level.menu->isSeparator(entry) ? entry : -1;
+    if (level.highlighted != lit) {
+        // Only the two entries whose light changes are drawn again.
+        if (level.highlighted >= 0) level.changedEntries.push_back(level.highlighted);
+        if (lit >= 0) level.changedEntries.push_back(lit);
+        level.highlighted = lit;
+    }
+    if (entry < 0) return;
+    if (COptionMenu* submenu = level.menu->getSubMenu(entry)) {
+        openSubmenu(std::size_t(levelIndex), entry, *submenu);
+    } else {
+        closeFrom(std::size_t(levelIndex) + 1);
+    }
+}
+
+void MenuSession::drawAndPresent()
+{
+    for (Level& level : levels) {
+        const CRect& area = level.layout.area;
+        CDrawContext context(&frame, level.pixels, {area.left, area.top});
+        if (!level.needsDrawing) {
+            for (long entry : level.changedEntries) {
+                const CRect& cell = level.layout.cells[std::size_t(entry)];
+                context.fillRect(cell, kGround);
+                drawEntry(context, *level.menu, entry, cell, entry == level.highlighted);
+                level.window->present(level.pixels, cell.offset(-area.left, -area.top));
+            }
+            level.changedEntries.clear();
+            continue;
+        }
+        context.fillRect(area, kRim);
+        context.fillRect({area.left + kBorder, area.top + kBorder, area.right - kBorder, area.bottom - kBorder},
+                         kGround);
+        context.fillRect({area.left + kBorder, area.bottom - kBorder - 1, area.right - kBorder, area.bottom - kBorder},
+                         kShadowEdge);
+        const std::vector<CRect>& cells = level.layout.cells;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            // A thin rule between columns.
+            if (i > 0 && cells[i].left != cells[i - 1].left)
+                context.fillRect({cells[i].left - 1, area.top + kPadding, cells[i].left, area.bottom - kPadding},
+                                 kColumnRule);
+            drawEntry(context, *level.menu, long(i), cells[i], long(i) == level.highlighted);
+        }
+        level.window->present(level.pixels, level.pixels.bounds());
+        level.needsDrawing = false;
+        level.changedEntries.clear();
+    }
+}
+
+void MenuSession::press(CPoint where)
+{
+    if (finished) return;
+    const auto [levelIndex, entry] = hit(where);
+    if (levelIndex < 0) {
+        finished = true;  // a press outside every pop-up: no choice
+        return;
+    }
+    if (entry < 0) return;
+    Level& level = levels[std::size_t(levelIndex)];
+    if (level.menu->isSeparator(entry)) return;
+    if (COptionMenu* submenu = level.menu->getSubMenu(entry)) {
+        openSubmenu(std::size_t(levelIndex), entry, *submenu);
+        return;
+    }
+    choice = MenuChoice{level.menu, entry};
+    finished = true;
+}
+
+void MenuSession::key(int key)
+{
+    if (key == kEscapeKey) finished = true;
+}
+
+std::pair<long, long> MenuSession::hit(CPoint where) const
+{
+    for (std::size_t i = levels.size(); i-- > 0;) {
+        const MenuLayout& layout = levels[i].layout;
+        if (!layout.area.contains(where)) continue;
+        for (std::size_t e = 0; e < layout.cells.size(); ++e)
+            if (layout.cells[e].contains(where)) return {long(i), long(e)};
+        return {long(i), -1};
+    }
+    return {-1, -1};
+}
+
+void MenuSession::openSubmenu(std::size_t levelIndex, long entry, COptionMenu& submenu)
+{
+    if (levels.size() > levelIndex + 1 && levels[levelIndex + 1].parentEntry == entry) return;
+    closeFrom(levelIndex + 1);
+    const Level& parent = levels[levelIndex];
+    const CRect& cell = parent.layout.cells[std::size_t(entry)];
+    // A submenu that cannot get a window just stays closed.
+    openLevel(submenu, {parent.layout.area.right - kBorder, cell.top - kBorder - kPadding}, entry);
+}
+
+// Closes the pop-ups from level first on; the frame shows again what they covered.
+void MenuSession::closeFrom(std::size_t first)
+{
+    while (levels.size() > first) {
+        frame.presentLater(levels.back().layout.area);
+        levels.pop_back();
+    }
+}
+

@@ -23,6 +23,10 @@ class BackendEvents {
 public:
     virtual ~BackendEvents() = default;
     virtual void mouseDown(const PointerState& press) = 0;
+    // The pointer moved (only the latest of several moves may be told), and
+    // a button was let go: state holds what is still held then.
+    virtual void mouseMoved(const PointerState& state) = 0;
+    virtual void mouseUp(const PointerState& state) = 0;
     virtual void wheel(const PointerState& pointer, float distance) = 0;  // +1 per step away from the user
     virtual void keyDown(int key) = 0;                                   // kEscapeKey, or a character
     virtual void exposed(const CRect& area) = 0;                         // already repainted by the back-end
@@ -53,7 +57,7 @@ public:
     // A borderless window above everything at area (window coordinates),
     // which takes the pointer while it is open; null when it cannot be made.
     virtual std::unique_ptr<PopupWindow> openPopup(const CRect& area) = 0;
-    // Waits until an event arrives or milliseconds pass (tracking loops).
+    // Waits until an event arrives or milliseconds pass (a message box's loop).
     virtual void wait(int milliseconds) = 0;
 };
 

@@ -39,7 +39,7 @@ public:
 
 private:
     struct QueuedEvent {
-        enum class Kind { press, wheel, key } kind;
+        enum class Kind { press, move, release, wheel, key } kind;
         PointerState pointer;
         float distance = 0.0f;
         int key = 0;

@@ -74,6 +74,8 @@ public:
     {
         if (pressed < 0 && (press.buttons & kLButton)) pressed = panel.buttonAt(press.where);
     }
+    void mouseMoved(const PointerState&) override {}  // the press is followed by reading the pointer
+    void mouseUp(const PointerState&) override {}
     void wheel(const PointerState&, float) override {}
     void keyDown(int key) override
     {

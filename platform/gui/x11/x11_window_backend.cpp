@@ -20,9 +20,12 @@ std::atomic<unsigned> modalDialogsEnded {0};
 // The editor inside the host's window leaves the keyboard to the host (it
 // takes no keys, and a window that selects them keeps them from its
 // parents); pop-ups and dialogs answer Escape and Enter.
-constexpr long kChildEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask;
+//
+// Pointer motion comes as events, so that a drag or an open menu is
+// followed across the host's idle calls without polling the pointer.
+constexpr long kChildEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 constexpr long kTopLevelEvents = kChildEvents | KeyPressMask;
-constexpr unsigned kGrabbedPointerEvents = ButtonPressMask | ButtonReleaseMask;
+constexpr unsigned kGrabbedPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 // Another client (often the host, finishing its own click) may hold the
 // pointer for a moment when a menu opens.
 constexpr int kGrabAttempts = 20;
@@ -35,6 +38,17 @@ long modifiersOf(unsigned state)
     if (state & ControlMask) result |= kControl;
     if (state & Mod1Mask) result |= kAlt;
     return result;
+}
+
+// The button bit an X button number stands for; 0 for the wheel and the rest.
+long buttonBit(unsigned button)
+{
+    switch (button) {
+    case Button1: return kLButton;
+    case Button2: return kMButton;
+    case Button3: return kRButton;
+    default: return 0;
+    }
 }
 
 long buttonsOf(unsigned state)
@@ -211,6 +225,13 @@ void X11WindowBackend::pumpEvents(BackendEvents& events)
     while (x->XPending(display) > 0) {
         XEvent event;
         x->XNextEvent(display, &event);
+        // Motion compression: of moves queued back to back in one window
+        // only the latest is told.
+        if (event.type == MotionNotify && QLength(display) > 0) {
+            XEvent next;
+            x->XPeekEvent(display, &next);
+            if (next.type == MotionNotify && next.xany.window == event.xany.window) continue;
+        }
         dispatch(event, events, true);
     }
 }
@@ -233,6 +254,7 @@ void X11WindowBackend::dispatch(const XEvent& event, BackendEvents& events, bool
     }
     if (!target) return;
     if (!takeInput && (event.type == ButtonPress || event.type == KeyPress)) return;
+    const auto where = [&](int eventX, int eventY) { return CPoint {origin.x + eventX, origin.y + eventY}; };
 
     switch (event.type) {
     case Expose: {
@@ -253,6 +275,18 @@ void X11WindowBackend::dispatch(const XEvent& event, BackendEvents& events, bool
         case Button5: events.wheel(state, -1.0f); break;
         default: break;  // sideways scrolling and extra buttons
         }
+        break;
+    }
+    case ButtonRelease: {
+        // The state is the one before the release: the released button goes.
+        const XButtonEvent& release = event.xbutton;
+        const long bit = buttonBit(release.button);
+        if (bit) events.mouseUp({where(release.x, release.y), buttonsOf(release.state) & ~bit});
+        break;
+    }
+    case MotionNotify: {
+        const XMotionEvent& motion = event.xmotion;
+        events.mouseMoved({where(motion.x, motion.y), buttonsOf(motion.state)});
         break;
     }
     case KeyPress: {
