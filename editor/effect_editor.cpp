@@ -11,6 +11,7 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/option_menu.h"
+#include "platform/message_answer.h"
 
 namespace {
 
@@ -178,10 +179,13 @@ void EffectEditor::applyNews()
     // Commands from other threads wait for this one.
     plugin.markUserInterfaceThread();
     if (const std::optional<float> command = std::exchange(chosenCommand, std::nullopt)) {
+        // Its question opens over this window.
+        const MessageOwner owner(frame->backend().nativeWindow());
         plugin.setParameterAutomated(kCommandIndex, *command);
         if (closed || !frame) return;
     }
     if (const std::optional<float> command = news.takeCommand()) {
+        const MessageOwner owner(frame->backend().nativeWindow());
         plugin.runMenuCommand(*command);
         // Its message box may have let the host close the window meanwhile.
         if (closed || !frame) return;

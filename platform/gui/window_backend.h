@@ -6,6 +6,7 @@
 // user-interface thread.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/gui/framebuffer.h"
@@ -59,6 +60,9 @@ public:
     virtual std::unique_ptr<PopupWindow> openPopup(const CRect& area) = 0;
     // Waits until an event arrives or milliseconds pass (a message box's loop).
     virtual void wait(int milliseconds) = 0;
+    // The window's native id (an X window, an HWND) for MessageOwner; 0
+    // while it is closed or where there is none.
+    virtual std::uintptr_t nativeWindow() const { return 0; }
 };
 
 // The back-end linked into this binary (X11, Win32, or the headless one of tests).

@@ -180,6 +180,7 @@ public:
     }
 
     void wait(int) override { ++headlessScreen().waits; }
+    std::uintptr_t nativeWindow() const override { return isOpen ? reinterpret_cast<std::uintptr_t>(this) : 0; }
 
 private:
     bool isOpen = false;

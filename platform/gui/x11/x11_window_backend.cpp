@@ -1,5 +1,6 @@
 #include "platform/gui/x11/x11_window_backend.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -108,15 +109,15 @@ bool X11WindowBackend::open(void* parent, int width, int height, const char* tit
             ownColormap = visual != DefaultVisual(display, screen);
             colormap = ownColormap ? x->XCreateColormap(display, RootWindow(display, screen), visual, AllocNone)
                                    : DefaultColormap(display, screen);
-            const CRect area = parentWindow ? CRect {0, 0, width, height}
-                                            : CRect {0, 0, width, height}.offset(
-                                                  (DisplayWidth(display, screen) - width) / 2,
-                                                  (DisplayHeight(display, screen) - height) / 2);
+            const CRect area = parentWindow ? CRect {0, 0, width, height} : topLevelArea(width, height);
             window = createWindow(parentWindow ? parentWindow : RootWindow(display, screen), area, false,
                                   parentWindow ? kChildEvents : kTopLevelEvents);
         }
         if (window) {
             if (!parentWindow) describeTopLevel(title ? title : "", width, height);
+            // A dialog of the editor's stays above the host's window.
+            if (const Window holder = parentWindow ? 0 : topLevelOf(Window(ownerWindow)))
+                x->XSetTransientForHint(display, window, holder);
             gc = x->XCreateGC(display, window, 0, nullptr);
             surface = std::make_unique<XSurface>(*x, display, visual, width, height, options.allowSharedMemory);
             x->XMapRaised(display, window);
@@ -126,6 +127,39 @@ bool X11WindowBackend::open(void* parent, int width, int height, const char* tit
     }
     if (!made) release();
     return made;
+}
+
+CRect X11WindowBackend::topLevelArea(int width, int height)
+{
+    const CRect screenArea {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    CRect over = screenArea;
+    XWindowAttributes attributes {};
+    int ownerLeft = 0, ownerTop = 0;
+    Window child = 0;
+    // An owner that is gone (or on another screen) leaves the screen's centre.
+    if (ownerWindow && x->XGetWindowAttributes(display, Window(ownerWindow), &attributes) &&
+        attributes.root == RootWindow(display, screen) &&
+        x->XTranslateCoordinates(display, Window(ownerWindow), attributes.root, 0, 0, &ownerLeft, &ownerTop, &child))
+        over = {ownerLeft, ownerTop, ownerLeft + attributes.width, ownerTop + attributes.height};
+    // Kept on the screen where it fits.
+    const int left = std::max(0, std::min(over.left + (over.width() - width) / 2, screenArea.right - width));
+    const int top = std::max(0, std::min(over.top + (over.height() - height) / 2, screenArea.bottom - height));
+    return {left, top, left + width, top + height};
+}
+
+Window X11WindowBackend::topLevelOf(Window owner)
+{
+    Window current = owner;
+    for (int depth = 0; current && depth < 64; ++depth) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!x->XQueryTree(display, current, &root, &parent, &children, &count)) return 0;
+        if (children) x->XFree(children);
+        if (parent == root) return current;
+        current = parent;
+    }
+    return 0;
 }
 
 Window X11WindowBackend::createWindow(Window parent, const CRect& area, bool overrideRedirect, long eventMask)

@@ -32,6 +32,12 @@ public:
     PointerState pointer() override;
     std::unique_ptr<PopupWindow> openPopup(const CRect& area) override;
     void wait(int milliseconds) override;
+    std::uintptr_t nativeWindow() const override { return window; }
+
+    // A top-level window opened after this lies centred over owner (an X
+    // window of any connection) and is transient for the top-level window
+    // that holds it; 0: centred on the screen.
+    void placeOver(std::uintptr_t owner) { ownerWindow = owner; }
 
     // Any thread, after a modal dialog of ours was answered: presses and keys
     // that reached the other windows while it was open are dropped at their
@@ -47,6 +53,10 @@ private:
 
     Window createWindow(Window parent, const CRect& area, bool overrideRedirect, long eventMask);
     void describeTopLevel(const char* title, int width, int height);
+    // Where a top-level window of this size opens, in root coordinates.
+    CRect topLevelArea(int width, int height);
+    // The window below the root that holds owner, or 0.
+    Window topLevelOf(Window owner);
     void grabInput(Window target);
     void forgetPopup(X11Popup* popup);
     void dispatch(const XEvent& event, BackendEvents& events, bool takeInput);
@@ -66,6 +76,7 @@ private:
     std::vector<X11Popup*> popups;  // open order; the last one holds the grabs
     PointerState lastPointer;
     unsigned modalDialogsSeen = 0;
+    std::uintptr_t ownerWindow = 0;
 };
 
 class X11Popup final : public PopupWindow {

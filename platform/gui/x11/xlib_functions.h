@@ -14,7 +14,8 @@
     F(XDestroyWindow) F(XMapRaised) F(XGetWindowAttributes) F(XTranslateCoordinates) F(XQueryPointer)    \
     F(XStoreName) F(XChangeProperty) F(XSetWMProtocols) F(XAllocSizeHints) F(XSetWMNormalHints)          \
     F(XCreateGC) F(XFreeGC) F(XCreateImage) F(XPutImage) F(XGrabPointer) F(XUngrabPointer)               \
-    F(XGrabKeyboard) F(XUngrabKeyboard) F(XLookupString) F(XPeekEvent) F(XGetDefault)
+    F(XGrabKeyboard) F(XUngrabKeyboard) F(XLookupString) F(XPeekEvent) F(XGetDefault)   \
+    F(XQueryTree) F(XSetTransientForHint)
 
 #define VEXMORA_XSHM_FUNCTIONS(F) F(XShmQueryExtension) F(XShmCreateImage) F(XShmAttach) F(XShmDetach) F(XShmPutImage)
 
