@@ -21,10 +21,12 @@ constexpr std::int32_t kLinearKnobs = 2;
 
 // Beside the effect's construction, before any other thread knows the effect.
 EffectEditor::EffectEditor(EffectController& effect)
-    : plugin(effect), background(new CBitmap(kBackgroundBitmap)), aboutBitmap(new CBitmap(kAboutBitmap))
+    : plugin(effect), scale(desktopScale()), background(new CBitmap(bitmapFor(kBackgroundBitmap, scale))),
+      aboutBitmap(new CBitmap(bitmapFor(kAboutBitmap, scale)))
 {
     const bool sized = background->isLoaded();
-    rect = {0, 0, sized ? background->getWidth() : kWindowWidth, sized ? background->getHeight() : kWindowHeight};
+    rect = {0, 0, sized ? background->getWidth() : kWindowWidth * scale,
+            sized ? background->getHeight() : kWindowHeight * scale};
     setKnobMode(kLinearKnobs);
 }
 
@@ -51,12 +53,13 @@ bool EffectEditor::open(void* parentWindow)
         frame = nullptr;
         return false;
     }
+    frame->setScale(scale);
     frame->setBackground(background);
     setKnobMode(kLinearKnobs);
     buildParameterControls();
     const std::string version = versionText(plugin.processorHasSse());
-    aboutView = new AboutView(kAboutRect, this, kAboutIndex, aboutBitmap->getHeight(), aboutBitmap, {0, 0},
-                              version.c_str(), kVersionTextRect, kVersionTextColor);
+    aboutView = new AboutView(scaled(kAboutRect, scale), this, kAboutIndex, aboutBitmap->getHeight(), aboutBitmap,
+                              {0, 0}, version.c_str(), scaled(kVersionTextRect, scale), kVersionTextColor);
     aboutView->setValue(0.0f);
     buildMenus();
     frame->addView(commandMenu);

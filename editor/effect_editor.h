@@ -53,8 +53,10 @@ public:
     EffectEditor(const EffectEditor&) = delete;
     EffectEditor& operator=(const EffectEditor&) = delete;
 
-    // The window's size: the background picture's.
+    // The window's size: the background picture's (1350 x 798 when the
+    // desktop asks for twice the size, chosen at construction).
     CRect size() const { return rect; }
+    int getScale() const { return scale; }
 
     // User-interface thread. open answers false when no window can be made
     // in the parent window (no display): the editor then stays closed.
@@ -119,6 +121,7 @@ private:
     void applySampleRate();
 
     EffectController& plugin;
+    int scale;  // device pixels per layout pixel: 1 or 2
     CRect rect;
     CFrame* frame = nullptr;
     std::int32_t knobMode = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/gui/frame.h"
+
 void drawPanelText(CDrawContext& context, std::string_view text, const CRect& box, CColor color, TextAlign align)
 {
     if (text.empty()) return;
@@ -11,10 +13,9 @@ void drawPanelText(CDrawContext& context, std::string_view text, const CRect& bo
     context.drawString(text, box, color, align);
 }
 
-CRect panelTextInk(std::string_view text, const CRect& box, TextAlign align)
+CRect panelTextInk(std::string_view text, const CRect& box, TextAlign align, const GlyphFace& face)
 {
     if (text.empty()) return {};
-    const GlyphFace& face = normalFont();
     const int width = textWidth(text, face);
     int x = box.left;
     if (align == TextAlign::centre) x = box.left + (box.width() - width) / 2;
@@ -46,9 +47,10 @@ void PanelText::draw(CDrawContext* context)
         drawPanelText(*context, text, size, color, align);
     } else {
         std::string_view rest = text;
-        for (int top = size.top; !rest.empty(); top += kPanelLineHeight) {
+        const int lineHeight = kPanelLineHeight * (context->getFrame() ? context->getFrame()->getScale() : 1);
+        for (int top = size.top; !rest.empty(); top += lineHeight) {
             const std::size_t end = std::min(rest.find('\n'), rest.size());
-            drawPanelText(*context, rest.substr(0, end), {size.left, top, size.right, top + kPanelLineHeight}, color,
+            drawPanelText(*context, rest.substr(0, end), {size.left, top, size.right, top + lineHeight}, color,
                           align);
             rest.remove_prefix(std::min(end + 1, rest.size()));
         }

@@ -17,9 +17,9 @@ inline constexpr CColor kPanelAccent{0xf2, 0xa3, 0x3a};
 inline constexpr CColor kPanelRim{0x0b, 0x0c, 0x0d};
 
 void drawPanelText(CDrawContext& context, std::string_view text, const CRect& box, CColor color, TextAlign align);
-// The pixels that drawing it may change: the line's extent with its rim
-// (empty for no text).
-CRect panelTextInk(std::string_view text, const CRect& box, TextAlign align);
+// The pixels that drawing it in face may change: the line's extent with its
+// rim (empty for no text).
+CRect panelTextInk(std::string_view text, const CRect& box, TextAlign align, const GlyphFace& face = normalFont());
 
 // Lines of text (split at '\n', one per kPanelLineHeight from the top, or
 // one line centred in the rectangle) in a rectangle of the window, clipped to

@@ -27,18 +27,22 @@ constexpr const char* kSwitchNames[] = {"Fix", "Gate"};
 
 void EffectEditor::buildParameterControls()
 {
+    const int s = scale;
     for (int i = 0; i < kSliderCount; ++i)
-        addSlider(kSliderLeft, kSliderTop + kSliderPitch * i, kSliderWidth, kSliderHeight, i, kHandleBitmap, true,
-                  kSliderMinPos, kSliderMaxPos, kLeft, kUseEditorBackground, 0, 0);
+        addSlider(s * kSliderLeft, s * (kSliderTop + kSliderPitch * i), s * kSliderWidth, s * kSliderHeight, i,
+                  bitmapFor(kHandleBitmap, s), true, s * kSliderMinPos, s * kSliderMaxPos, kLeft,
+                  kUseEditorBackground, 0, 0);
     // The sliders' background keeps the toolkit's transparent colour, white.
     for (int i = 0; i < kSliderCount; ++i) controls[std::size_t(i)].control->setTransparency(true);
-    addSwitch(kFixSwitch.x, kFixSwitch.y, kSwitchSize, kSwitchSize, kFix, kSwitchBitmap, true);
-    addSwitch(kGatingSwitch.x, kGatingSwitch.y, kSwitchSize, kSwitchSize, kGating, kSwitchBitmap, true);
+    addSwitch(s * kFixSwitch.x, s * kFixSwitch.y, s * kSwitchSize, s * kSwitchSize, kFix,
+              bitmapFor(kSwitchBitmap, s), true);
+    addSwitch(s * kGatingSwitch.x, s * kGatingSwitch.y, s * kSwitchSize, s * kSwitchSize, kGating,
+              bitmapFor(kSwitchBitmap, s), true);
     for (std::size_t i = 0; i < switchCaptions.size(); ++i) {
-        switchCaptions[i] = new PanelText(kSwitchCaptionRects[i], TextAlign::left);
+        switchCaptions[i] = new PanelText(scaled(kSwitchCaptionRects[i], s), TextAlign::left);
         frame->addView(switchCaptions[i]);
     }
-    programName = new PanelText(kProgramNameRect, TextAlign::left);
+    programName = new PanelText(scaled(kProgramNameRect, s), TextAlign::left);
     frame->addView(programName);
 }
 

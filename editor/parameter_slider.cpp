@@ -4,6 +4,7 @@
 
 #include "editor/panel_text.h"
 #include "editor/parameter_values.h"
+#include "platform/gui/frame.h"
 
 namespace {
 
@@ -56,22 +57,38 @@ std::string ParameterSlider::learnText() const
     return text;
 }
 
-CRect ParameterSlider::nameBox() const { return {size.left + kNameInset, size.top, size.left + size.width() / 2, size.bottom}; }
+int ParameterSlider::scale() const { return frame ? frame->getScale() : 1; }
+
+CRect ParameterSlider::nameBox() const
+{
+    return {size.left + kNameInset * scale(), size.top, size.left + size.width() / 2, size.bottom};
+}
 
 CRect ParameterSlider::valueBox() const
 {
-    return {size.right - kValueInset - kValueWidth, size.top, size.right - kValueInset, size.bottom};
+    const int s = scale();
+    return {size.right - (kValueInset + kValueWidth) * s, size.top, size.right - kValueInset * s, size.bottom};
 }
 
 CRect ParameterSlider::learnBox() const
 {
     const CRect value = valueBox();
-    return {value.left - kLearnGap - kLearnWidth, size.top, value.left - kLearnGap, size.bottom};
+    const int s = scale();
+    return {value.left - (kLearnGap + kLearnWidth) * s, size.top, value.left - kLearnGap * s, size.bottom};
 }
 
-CRect ParameterSlider::nameInk() const { return panelTextInk(name, nameBox(), TextAlign::left); }
-CRect ParameterSlider::valueInk() const { return panelTextInk(valueText(), valueBox(), TextAlign::right); }
-CRect ParameterSlider::learnInk() const { return panelTextInk(learnText(), learnBox(), TextAlign::right); }
+CRect ParameterSlider::nameInk() const
+{
+    return panelTextInk(name, nameBox(), TextAlign::left, normalFont(scale()));
+}
+CRect ParameterSlider::valueInk() const
+{
+    return panelTextInk(valueText(), valueBox(), TextAlign::right, normalFont(scale()));
+}
+CRect ParameterSlider::learnInk() const
+{
+    return panelTextInk(learnText(), learnBox(), TextAlign::right, normalFont(scale()));
+}
 
 void ParameterSlider::draw(CDrawContext* context)
 {

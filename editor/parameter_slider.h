@@ -39,6 +39,8 @@ public:
     CRect learnInk() const;
 
 private:
+    int scale() const;  // the frame's
+
     std::string name;
     float sampleRate = 44100.0f;
     std::int32_t controller = 0;

@@ -21,7 +21,7 @@ void CDrawContext::fillRect(const CRect& rect, CColor color)
 void CDrawContext::drawString(std::string_view text, const CRect& box, CColor color, TextAlign align)
 {
     drawTextInBox(target, clipRect.offset(-bufferOrigin.x, -bufferOrigin.y),
-                  box.offset(-bufferOrigin.x, -bufferOrigin.y), text, color, align);
+                  box.offset(-bufferOrigin.x, -bufferOrigin.y), text, color, align, face());
 }
 
 void CDrawContext::answerEvent(const PointerState& pointer)
@@ -29,6 +29,8 @@ void CDrawContext::answerEvent(const PointerState& pointer)
     event = pointer;
     answersEvent = frame != nullptr;
 }
+
+const GlyphFace& CDrawContext::face() const { return normalFont(frame ? frame->getScale() : 1); }
 
 long CDrawContext::getMouseButtons()
 {

@@ -26,7 +26,9 @@ public:
     void resetClipRect();
 
     void fillRect(const CRect& rect, CColor color);
+    // In the normal font of the frame's scale.
     void drawString(std::string_view text, const CRect& box, CColor color, TextAlign align = TextAlign::centre);
+    const GlyphFace& face() const;
 
     // Buttons and modifiers now held (kLButton, ..., kShift, kControl) and the
     // pointer in window coordinates, as the frame's window reports them.

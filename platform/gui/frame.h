@@ -26,6 +26,12 @@ public:
     bool isOpen() const { return windowOpen; }
     FrameEditor* getEditor() const { return editor; }
 
+    // Device pixels per layout pixel (1, or 2 on a high-density screen): the
+    // text and the menus are drawn at that size. The views are laid out by
+    // their owner in device pixels.
+    void setScale(int deviceScale) { scale = deviceScale >= 2 ? 2 : 1; }
+    int getScale() const { return scale; }
+
     void setBackground(CBitmap* bitmap);  // keeps a reference
     CBitmap* getBackground() const { return background; }
 
@@ -93,6 +99,7 @@ private:
     FrameEditor* editor;
     std::unique_ptr<WindowBackend> window;
     bool windowOpen = false;
+    int scale = 1;
     Framebuffer pixels;
     CBitmap* background = nullptr;
     std::vector<CView*> views;

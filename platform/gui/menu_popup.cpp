@@ -24,69 +24,78 @@ constexpr int kMaxPopupSide = 8192;
 
 using namespace popup_palette;
 
-int entryHeight(const COptionMenu& menu, long index)
+int entryHeight(const COptionMenu& menu, long index, int scale)
 {
-    return menu.isSeparator(index) ? kMenuSeparatorHeight : kMenuRowHeight;
+    return scale * (menu.isSeparator(index) ? kMenuSeparatorHeight : kMenuRowHeight);
 }
 
-// A tick in a 9 x 7 box: a short stroke down to the right, a long one up.
-void drawCheckMark(CDrawContext& context, int left, int top, CColor color)
+// A tick in a 9 x 7 box (times scale): a short stroke down to the right, a long one up.
+void drawCheckMark(CDrawContext& context, int left, int top, CColor color, int scale)
 {
-    for (int i = 0; i < 3; ++i) context.fillRect({left + i, top + 3 + i, left + i + 2, top + 5 + i}, color);
-    for (int i = 0; i < 6; ++i) context.fillRect({left + 3 + i, top + 4 - i, left + 5 + i, top + 6 - i}, color);
+    const auto block = [&](int x0, int y0, int x1, int y1) {
+        context.fillRect({left + scale * x0, top + scale * y0, left + scale * x1, top + scale * y1}, color);
+    };
+    for (int i = 0; i < 3; ++i) block(i, 3 + i, i + 2, 5 + i);
+    for (int i = 0; i < 6; ++i) block(3 + i, 4 - i, 5 + i, 6 - i);
 }
 
-// A small triangle pointing right, centred on y.
-void drawSubmenuArrow(CDrawContext& context, int left, int y, CColor color)
+// A small triangle pointing right, centred on y, one device pixel per column.
+void drawSubmenuArrow(CDrawContext& context, int left, int y, CColor color, int scale)
 {
-    for (int i = 0; i < 4; ++i) context.fillRect({left + i, y - 3 + i, left + i + 1, y + 4 - i}, color);
+    const int columns = 4 * scale;
+    for (int i = 0; i < columns; ++i)
+        context.fillRect({left + i, y - columns + 1 + i, left + i + 1, y + columns - i}, color);
 }
 
-void drawEntry(CDrawContext& context, const COptionMenu& menu, long index, const CRect& cell, bool highlighted)
+void drawEntry(CDrawContext& context, const COptionMenu& menu, long index, const CRect& cell, bool highlighted,
+               int scale)
 {
     if (menu.isSeparator(index)) {
         const int y = cell.top + cell.height() / 2;
-        context.fillRect({cell.left + 4, y, cell.right - 4, y + 1}, kSeparator);
+        context.fillRect({cell.left + 4 * scale, y, cell.right - 4 * scale, y + 1}, kSeparator);
         return;
     }
     const CColor ink = highlighted ? kOnAccent : kText;
     if (highlighted) context.fillRect(cell, kAccent);
     if (menu.isCheckEntry(index))
-        drawCheckMark(context, cell.left + 6, cell.top + (cell.height() - 7) / 2, highlighted ? kOnAccent : kAccent);
-    if (menu.getSubMenu(index)) drawSubmenuArrow(context, cell.right - 11, cell.top + cell.height() / 2, ink);
-    context.drawString(menu.getEntry(index), {cell.left + kTextIndent, cell.top, cell.right, cell.bottom}, ink,
-                       TextAlign::left);
+        drawCheckMark(context, cell.left + 6 * scale, cell.top + (cell.height() - 7 * scale) / 2,
+                      highlighted ? kOnAccent : kAccent, scale);
+    if (menu.getSubMenu(index))
+        drawSubmenuArrow(context, cell.right - 11 * scale, cell.top + cell.height() / 2, ink, scale);
+    context.drawString(menu.getEntry(index), {cell.left + kTextIndent * scale, cell.top, cell.right, cell.bottom},
+                       ink, TextAlign::left);
 }
 
 }  // namespace
 
-MenuLayout layoutMenu(const COptionMenu& menu, CPoint corner)
+MenuLayout layoutMenu(const COptionMenu& menu, CPoint corner, int scale)
 {
     MenuLayout layout;
     const long count = menu.getNbEntries();
     const long perColumn = menu.getNbItemsPerColumn() > 0 ? menu.getNbItemsPerColumn() : std::max(count, 1L);
-    const int top = corner.y + kBorder + kPadding;
+    const int top = corner.y + kBorder + kPadding * scale;
     int columnLeft = corner.x + kBorder;
     int tallest = 0;
     for (long first = 0; first < count; first += perColumn) {
         const long last = std::min(count, first + perColumn);
         bool hasSubmenu = false;
         for (long i = first; i < last; ++i) hasSubmenu = hasSubmenu || menu.getSubMenu(i);
-        const int rightRoom = hasSubmenu ? kArrowRoom : kRightMargin;
-        int width = kMinimumColumnWidth;
+        const int rightRoom = scale * (hasSubmenu ? kArrowRoom : kRightMargin);
+        int width = kMinimumColumnWidth * scale;
         for (long i = first; i < last; ++i)
-            if (!menu.isSeparator(i)) width = std::max(width, kTextIndent + textWidth(menu.getEntry(i)) + rightRoom);
+            if (!menu.isSeparator(i))
+                width = std::max(width, kTextIndent * scale + textWidth(menu.getEntry(i), normalFont(scale)) + rightRoom);
         int y = top;
         for (long i = first; i < last; ++i) {
-            const int height = entryHeight(menu, i);
+            const int height = entryHeight(menu, i, scale);
             layout.cells.push_back({columnLeft, y, columnLeft + width, y + height});
             y += height;
         }
         tallest = std::max(tallest, y - top);
         columnLeft += width + 1;  // one pixel for the rule between columns
     }
-    if (count == 0) columnLeft += kMinimumColumnWidth + 1;
-    layout.area = {corner.x, corner.y, columnLeft - 1 + kBorder, top + tallest + kPadding + kBorder};
+    if (count == 0) columnLeft += kMinimumColumnWidth * scale + 1;
+    layout.area = {corner.x, corner.y, columnLeft - 1 + kBorder, top + tallest + kPadding * scale + kBorder};
     return layout;
 }
 
@@ -103,7 +112,7 @@ bool MenuSession::openLevel(COptionMenu& menu, CPoint corner, long parentEntry)
 {
     Level level;
     level.menu = &menu;
-    level.layout = layoutMenu(menu, corner);
+    level.layout = layoutMenu(menu, corner, frame.getScale());
     level.parentEntry = parentEntry;
     if (level.layout.area.width() > kMaxPopupSide || level.layout.area.height() > kMaxPopupSide) return false;
     level.window = frame.backend().openPopup(level.layout.area);
@@ -144,7 +153,7 @@ void MenuSession::drawAndPresent()
             for (long entry : level.changedEntries) {
                 const CRect& cell = level.layout.cells[std::size_t(entry)];
                 context.fillRect(cell, kGround);
-                drawEntry(context, *level.menu, entry, cell, entry == level.highlighted);
+                drawEntry(context, *level.menu, entry, cell, entry == level.highlighted, frame.getScale());
                 level.window->present(level.pixels, cell.offset(-area.left, -area.top));
             }
             level.changedEntries.clear();
@@ -159,9 +168,10 @@ void MenuSession::drawAndPresent()
         for (std::size_t i = 0; i < cells.size(); ++i) {
             // A thin rule between columns.
             if (i > 0 && cells[i].left != cells[i - 1].left)
-                context.fillRect({cells[i].left - 1, area.top + kPadding, cells[i].left, area.bottom - kPadding},
+                context.fillRect({cells[i].left - 1, area.top + kPadding * frame.getScale(), cells[i].left,
+                                  area.bottom - kPadding * frame.getScale()},
                                  kColumnRule);
-            drawEntry(context, *level.menu, long(i), cells[i], long(i) == level.highlighted);
+            drawEntry(context, *level.menu, long(i), cells[i], long(i) == level.highlighted, frame.getScale());
         }
         level.window->present(level.pixels, level.pixels.bounds());
         level.needsDrawing = false;
@@ -212,7 +222,7 @@ void MenuSession::openSubmenu(std::size_t levelIndex, long entry, COptionMenu& s
     const Level& parent = levels[levelIndex];
     const CRect& cell = parent.layout.cells[std::size_t(entry)];
     // A submenu that cannot get a window just stays closed.
-    openLevel(submenu, {parent.layout.area.right - kBorder, cell.top - kBorder - kPadding}, entry);
+    openLevel(submenu, {parent.layout.area.right - kBorder, cell.top - kBorder - kPadding * frame.getScale()}, entry);
 }
 
 // Closes the pop-ups from level first on; the frame shows again what they covered.

@@ -25,8 +25,9 @@ struct MenuLayout {
 };
 
 // Entries stack in columns of getNbItemsPerColumn (all in one when 0), the
-// columns side by side, each as wide as its widest entry needs.
-MenuLayout layoutMenu(const COptionMenu& menu, CPoint corner);
+// columns side by side, each as wide as its widest entry needs; at scale 2
+// every size but the hairlines doubles and the text is the 24-pixel face.
+MenuLayout layoutMenu(const COptionMenu& menu, CPoint corner, int scale = 1);
 
 struct MenuChoice {
     COptionMenu* menu;  // the menu or submenu chosen from

@@ -67,3 +67,11 @@ public:
 
 // The back-end linked into this binary (X11, Win32, or the headless one of tests).
 std::unique_ptr<WindowBackend> createWindowBackend();
+
+// Device pixels per layout pixel that the desktop asks windows for: 2 on a
+// high-density screen, else 1. VEXMORA_SCALE=1 or =2 decides; without it the
+// back-end asks the desktop (backendDesktopScale). User-interface thread.
+int desktopScale();
+// The linked back-end's answer: X11 an Xft.dpi of 144 or more, Windows a
+// screen of 144 dots per inch or more, the headless one what a test sets.
+int backendDesktopScale();

@@ -55,6 +55,11 @@ protected:
     CControl& control(int index) const;
 
     std::uint32_t shown(int x, int y) const { return headlessScreen().window().pixel(x, y); }
+    // How many of the pixels that text's glyphs cover fully (drawn in face,
+    // in box) do not show the panel's text colour in the window: 0 when
+    // nothing lies over the text.
+    int hiddenPixels(std::string_view text, const CRect& box, TextAlign align,
+                     const GlyphFace& face = normalFont()) const;
 
     AEffect* effect = nullptr;
     int hostWindow = 0;

@@ -104,19 +104,6 @@ protected:
         return text;
     }
 
-    // The pixels of text that its glyphs cover fully show the panel's text
-    // colour in the window: nothing lies over them.
-    int hiddenPixels(std::string_view text, const CRect& box, TextAlign align) const
-    {
-        Framebuffer alone(675, 399);
-        drawTextInBox(alone, alone.bounds(), box, text, {255, 255, 255}, align);
-        int hidden = 0;
-        for (int y = 0; y < alone.height(); ++y)
-            for (int x = 0; x < alone.width(); ++x)
-                if (alone.pixel(x, y) == 0xffffffu) hidden += shown(x, y) != kPanelText.pixel();
-        return hidden;
-    }
-
     std::string programName() const { return editor().getProgramName()->getText(); }
 };
 

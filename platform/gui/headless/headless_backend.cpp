@@ -187,3 +187,5 @@ private:
 };
 
 std::unique_ptr<WindowBackend> createWindowBackend() { return std::make_unique<HeadlessBackend>(); }
+
+int backendDesktopScale() { return headlessScreen().desktopScale; }

@@ -58,6 +58,9 @@ public:
     int openWindows() const { return windows; }
     void* lastParent() const { return parent; }
 
+    // What the desktop asks for (backendDesktopScale).
+    int desktopScale = 1;
+
     // Failures on request.
     bool openFails = false;
     bool popupsFail = false;

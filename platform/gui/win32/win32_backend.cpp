@@ -292,3 +292,15 @@ LRESULT Win32Backend::handleInput(HWND target, UINT message, WPARAM wParam, LPAR
 }
 
 std::unique_ptr<WindowBackend> createWindowBackend() { return std::make_unique<Win32Backend>(); }
+
+int backendDesktopScale()
+{
+    // The screen's resolution: the host asks for the editor's size before
+    // there is a window whose own resolution could be read.
+    constexpr int kDoubleDensity = 144;
+    HDC screen = GetDC(nullptr);
+    if (!screen) return 1;
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi >= kDoubleDensity ? 2 : 1;
+}

@@ -27,6 +27,7 @@ public:
     void present(const Framebuffer& pixels, const CRect& dirty) override;
     void pumpEvents(BackendEvents& events) override;
     PointerState pointer() override;
+    std::uintptr_t nativeWindow() const override { return reinterpret_cast<std::uintptr_t>(window); }
     std::unique_ptr<PopupWindow> openPopup(const CRect& area) override;
     void wait(int milliseconds) override;
 

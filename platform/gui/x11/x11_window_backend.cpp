@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -426,6 +427,24 @@ void X11WindowBackend::wait(int milliseconds)
     }
     pollfd connection {ConnectionNumber(display), POLLIN, 0};
     ::poll(&connection, 1, milliseconds);
+}
+
+int backendDesktopScale()
+{
+    // The desktop's font resolution as its settings daemon publishes it
+    // (Xft.dpi in the resource database); 96 is the normal one.
+    constexpr double kDoubleDensity = 144.0;
+    const XlibFunctions* x = xlib();
+    if (!x) return 1;
+    Display* display = x->XOpenDisplay(nullptr);
+    if (!display) return 1;
+    int scale = 1;
+    {
+        XErrorTrap trap(*x, display);
+        if (const char* dpi = x->XGetDefault(display, "Xft", "dpi")) scale = std::atof(dpi) >= kDoubleDensity ? 2 : 1;
+    }
+    x->XCloseDisplay(display);
+    return scale;
 }
 
 X11Popup::~X11Popup()
