@@ -1,7 +1,8 @@
 // What the editor's window costs, on the headless back-end (the drawing is
 // the same on every platform; only presenting differs): opening to the first
-// picture presented, a full redraw, an idle with nothing changed (which must
-// draw nothing), and whether 1000 open and close cycles leave memory behind.
+// picture presented and a full redraw (at the normal size and at twice the
+// size), an idle with nothing changed (which must draw nothing), and whether
+// 1000 open and close cycles leave memory behind.
 #include <malloc.h>
 
 #include <cstdio>
@@ -31,10 +32,32 @@ int main(int argc, char** argv)
     const int runs = smoke ? 3 : 200;
     const int cycles = smoke ? 20 : 1000;
 
-    EffectPlugin effect(benchHost);
-    EffectEditor& editor = *effect.effectEditor();
     int window = 0;
     HeadlessScreen& screen = headlessScreen();
+
+    // Twice the size first: an editor chooses its size when it is made.
+    screen.desktopScale = 2;
+    {
+        EffectPlugin large(benchHost);
+        EffectEditor& editor = *large.effectEditor();
+        const double open = medianMilliseconds(runs, [&](int) {
+            editor.open(&window);
+            editor.idle();
+            editor.close();
+        });
+        editor.open(&window);
+        editor.idle();
+        const double redraw = medianMilliseconds(runs, [&](int) {
+            editor.getFrame()->setDirty(true);
+            editor.idle();
+        });
+        editor.close();
+        std::printf("at 2x: open %8.3f ms (at most 30), full redraw %8.3f ms (at most 2)\n", open, redraw);
+    }
+    screen.desktopScale = 1;
+
+    EffectPlugin effect(benchHost);
+    EffectEditor& editor = *effect.effectEditor();
 
     // Open to the first picture: the window, its views, and the first idle
     // that draws and presents the whole window.
