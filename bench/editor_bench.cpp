@@ -35,11 +35,10 @@ int main(int argc, char** argv)
     int window = 0;
     HeadlessScreen& screen = headlessScreen();
 
-    // Twice the size first: an editor chooses its size when it is made.
-    screen.desktopScale = 2;
-    {
-        EffectPlugin large(benchHost);
-        EffectEditor& editor = *large.effectEditor();
+    // Open to the first picture (the window, its views, and the first idle
+    // that draws and presents the whole window), then a full redraw; left
+    // open.
+    const auto openAndRedraw = [&](EffectEditor& editor, const char* size) {
         const double open = medianMilliseconds(runs, [&](int) {
             editor.open(&window);
             editor.idle();
@@ -51,30 +50,22 @@ int main(int argc, char** argv)
             editor.getFrame()->setDirty(true);
             editor.idle();
         });
-        editor.close();
-        std::printf("at 2x: open %8.3f ms (at most 30), full redraw %8.3f ms (at most 2)\n", open, redraw);
+        std::printf("%s open to first picture %8.3f ms (at most 30)\n", size, open);
+        std::printf("%s full redraw           %8.3f ms (at most 2)\n", size, redraw);
+    };
+
+    // Twice the size first: an editor chooses its size when it is made.
+    screen.desktopScale = 2;
+    {
+        EffectPlugin large(benchHost);
+        openAndRedraw(*large.effectEditor(), "2x");
+        large.effectEditor()->close();
     }
     screen.desktopScale = 1;
 
     EffectPlugin effect(benchHost);
     EffectEditor& editor = *effect.effectEditor();
-
-    // Open to the first picture: the window, its views, and the first idle
-    // that draws and presents the whole window.
-    const double open = medianMilliseconds(runs, [&](int) {
-        editor.open(&window);
-        editor.idle();
-        editor.close();
-    });
-    std::printf("open to first picture   %8.3f ms (at most 30)\n", open);
-
-    editor.open(&window);
-    editor.idle();
-    const double redraw = medianMilliseconds(runs, [&](int) {
-        editor.getFrame()->setDirty(true);
-        editor.idle();
-    });
-    std::printf("full redraw             %8.3f ms (at most 2)\n", redraw);
+    openAndRedraw(editor, "1x");
 
     screen.forgetPresented();
     const double quiet = medianMilliseconds(runs, [&](int) { editor.idle(); });

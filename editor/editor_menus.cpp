@@ -35,7 +35,8 @@ void EffectEditor::buildMenus()
     presetsMenu->setCurrent(plugin.currentProgram());
     presetsMenu->setNbItemsPerColumn(kProgramsPerColumn);
 
-    autoGlideMenu = new COptionMenu(scaled(kMenuRect, scale), this, kAutoGlideIndex, nullptr, nullptr, kCheckedMenuStyle);
+    autoGlideMenu =
+        new COptionMenu(scaled(kMenuRect, scale), this, kAutoGlideIndex, nullptr, nullptr, kCheckedMenuStyle);
     for (const char* entry : {"Off", "On"}) autoGlideMenu->addEntry(entry);
     autoGlideMenu->setCurrent(entryOf(plugin.parameterValue(kAutoGlideIndex)));
 

@@ -84,7 +84,8 @@ MenuLayout layoutMenu(const COptionMenu& menu, CPoint corner, int scale)
         int width = kMinimumColumnWidth * scale;
         for (long i = first; i < last; ++i)
             if (!menu.isSeparator(i))
-                width = std::max(width, kTextIndent * scale + textWidth(menu.getEntry(i), normalFont(scale)) + rightRoom);
+                width = std::max(width,
+                                 kTextIndent * scale + textWidth(menu.getEntry(i), normalFont(scale)) + rightRoom);
         int y = top;
         for (long i = first; i < last; ++i) {
             const int height = entryHeight(menu, i, scale);

@@ -3,8 +3,9 @@
 // pop-up window at the menu's rectangle (it may reach past the editor),
 // driven by the frame's events across its idles; hovering an entry with a
 // submenu opens that beside it; a click on an entry chooses it, a click
-// outside every open pop-up or Escape closes it with no choice. A choice sets the owning (sub)menu's value to the entry index and
-// reports that (sub)menu to its listener. The keyboard chooses nothing.
+// outside every open pop-up or Escape closes it with no choice. A choice
+// sets the owning (sub)menu's value to the entry index and reports that
+// (sub)menu to its listener. The keyboard chooses nothing.
 #pragma once
 
 #include <memory>

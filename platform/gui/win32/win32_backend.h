@@ -1,8 +1,8 @@
 // The Win32 back-end: the editor is a child window of the host's window, and
 // open menus are top-level pop-up windows of our own. Messages reach the
-// window procedure from whichever loop runs (the host's, a message box's,
-// our tracking loops); presses, wheel steps and keys wait in a queue until
-// the toolkit pumps, paints come straight from each window's pixel copy.
+// window procedure from whichever loop runs (the host's, a message box's);
+// presses, moves, releases, wheel steps and keys wait in a queue until the
+// toolkit pumps, paints come straight from each window's pixel copy.
 #pragma once
 
 #include <windows.h>
