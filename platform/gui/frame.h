@@ -14,6 +14,7 @@ class FrameEditor;
 class CBitmap;
 class COptionMenu;
 class MenuSession;
+struct FrameEvent;
 
 class CFrame : public CView {
 public:
@@ -88,7 +89,7 @@ public:
 
 private:
     void pumpEvents();
-    void handleEvent(const struct FrameEvent& event);
+    void handleEvent(const FrameEvent& event);
     void closeMenu();
     void drawDirty();
     void drawArea(const CRect& area);
