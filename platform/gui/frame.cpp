@@ -210,8 +210,6 @@ void CFrame::pumpEvents()
         handlingEvent = true;
         handleEvent(events[i]);
         handlingEvent = false;
-        // A view may have closed the window meanwhile.
-        if (!windowOpen) return;
     }
 }
 

@@ -24,9 +24,9 @@ inline constexpr int kFrameViews = 2 * kNumParameters + kPanelTexts + 1;
 
 CPoint centreOf(const CRect& rect);
 
-// A press that is still held when read a second time: the headless screen
-// moves on with every reading, and an overlay reads the buttons before the
-// control it covers reads them again, as a user's press lasts across both.
+// A press held over one more idle before its release, as a user's click
+// lasts a moment: the control sees the pointer move on the spot, then the
+// release.
 void clickAndHold(CPoint where, long buttons = kLButton);
 
 // One block of audio as the host's audio thread runs it, with a control
