@@ -30,6 +30,7 @@
 #include "interface/editor_listener.h"
 #include "interface/effect_host.h"
 #include "interface/midi_event.h"
+#include "platform/message_answer.h"
 #include "platform/relaxed.h"
 #include "programs/bank_image.h"
 #include "programs/image_changes.h"
@@ -146,7 +147,8 @@ private:
     void runLoadFactoryCommand();
     void runSavePresetsCommand();
     void handleLearnCommand(float value);
-    bool confirm(const char* question);
+    // Each command's question defaults to No: its Yes overwrites something.
+    bool confirm(const char* question, MessageButtons buttons);
     void showError(const char* text);
     void renameProgramMenu();
     void renameProgramEntry(std::int32_t index);  // the programs-menu text of one program

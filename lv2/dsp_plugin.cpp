@@ -306,6 +306,10 @@ private:
         lv2_atom_forge_vector(&forge, sizeof(float), messages.atomFloat, kNumParameters, values);
         lv2_atom_forge_key(&forge, messages.learned);
         lv2_atom_forge_vector(&forge, sizeof(std::int32_t), messages.atomInt, kNumParameters, learned);
+        lv2_atom_forge_key(&forge, messages.pending);
+        lv2_atom_forge_int(&forge, effect.pendingLearnTarget());
+        lv2_atom_forge_key(&forge, messages.rate);
+        lv2_atom_forge_float(&forge, effect.getSampleRate());
         lv2_atom_forge_pop(&forge, &frame);
     }
 

@@ -7,7 +7,9 @@
 //   Program {index: Int}                an entry of the programs menu chosen
 //   Update {}                           send me everything (the editor opened)
 // The DSP sends on the notify port:
-//   News {program: Int, values: Vector of 12 Float, learned: Vector of 12 Int}
+//   News {program: Int, values: Vector of 12 Float, learned: Vector of 12 Int,
+//         pending: Int (the parameter waiting for a controller, -1 for none),
+//         rate: Float (the sample rate the effect runs at)}
 //   Entry {index: Int, text: String}    one programs-menu text
 //   Control {index: Int, value: Float}  what the effect tells its editor of
 //                                       an index of 13 and up
@@ -32,6 +34,8 @@ inline constexpr char kProgramKey[] = "urn:orbanel:vexmora#program";
 inline constexpr char kValuesKey[] = "urn:orbanel:vexmora#values";
 inline constexpr char kLearnedKey[] = "urn:orbanel:vexmora#learned";
 inline constexpr char kTextKey[] = "urn:orbanel:vexmora#text";
+inline constexpr char kPendingKey[] = "urn:orbanel:vexmora#pending";
+inline constexpr char kRateKey[] = "urn:orbanel:vexmora#rate";
 
 struct MessageUrids {
     explicit MessageUrids(const LV2_URID_Map& map)
@@ -54,10 +58,12 @@ struct MessageUrids {
         values = id(kValuesKey);
         learned = id(kLearnedKey);
         text = id(kTextKey);
+        pending = id(kPendingKey);
+        rate = id(kRateKey);
     }
     LV2_URID atomObject, atomInt, atomFloat, atomString, atomVector, eventTransfer;
     LV2_URID control, program, update, news, entry;
-    LV2_URID index, value, programKey, values, learned, text;
+    LV2_URID index, value, programKey, values, learned, text, pending, rate;
 };
 
 }  // namespace lv2bundle

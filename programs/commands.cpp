@@ -44,12 +44,12 @@ void Effect::runMenuCommand(float value)
         {4.0f, "Save Current Presets as Factory?", &Effect::runSavePresetsCommand},
     };
     for (const MenuCommand& command : kCommands)
-        if (value == command.value && confirm(command.question)) (this->*command.run)();
+        if (value == command.value && confirm(command.question, MessageButtons::yesNoDefaultNo)) (this->*command.run)();
 }
 
-bool Effect::confirm(const char* question)
+bool Effect::confirm(const char* question, MessageButtons buttons)
 {
-    return systemServices().showMessage(question, "Warning!", MessageButtons::yesNo) == MessageAnswer::yes;
+    return systemServices().showMessage(question, "Warning!", buttons) == MessageAnswer::yes;
 }
 
 void Effect::showError(const char* text) { systemServices().showMessage(text, "Error!", MessageButtons::ok); }
@@ -84,7 +84,8 @@ void Effect::runMidiForgetCommand()
 void Effect::runLoadFactoryCommand()
 {
     const auto file = readBankFile(bankFilePath());
-    if (file && confirm("Reload from User-Default bank? (No = Loads Factory Bank)"))
+    // Either answer replaces the programs: no answer is the safe one.
+    if (file && confirm("Reload from User-Default bank? (No = Loads Factory Bank)", MessageButtons::yesNo))
         writeBankBytes(0, *file);
     else
         loadFactoryPrograms();
