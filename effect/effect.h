@@ -108,7 +108,10 @@ public:
     // a block: the list for the coming block, kept until the block ends.
     void processEvents(const MidiEventList* events);
     void dropPendingEvents();
-    void dispatchDueEvents(std::int32_t position);
+    // Delivers the entries due at position (from 1); answers the position
+    // the next one falls due at, kNoEventDue when none is left.
+    static constexpr std::int32_t kNoEventDue = INT32_MAX;
+    std::int32_t dispatchDueEvents(std::int32_t position);
     void handleMidiEvent(const MidiEvent& event);
 
     // Settings store. User-interface thread.

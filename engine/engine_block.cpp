@@ -66,6 +66,217 @@ inline float finiteOrSilence(float sample) { return std::isfinite(sample) ? samp
 
 inline bool isUsableRate(float rate) { return rate > 0.0f && std::isfinite(rate); }
 
+// A stretch of samples between two MIDI deliveries reads its controls from
+// these places: only a program change or a new bank image moves them, and
+// neither happens inside a stretch but through the MIDI delivered before it
+// (or on another thread, which lands between two samples either way). Each
+// sample reads each control once, where it is first needed, so that no value
+// holds a register longer than it must.
+struct ControlSources {
+    const float* mixSlot;
+    const float* gatingSlot;
+    const float* fixSlot;
+    const float* rateSlot;
+    const float* timbreSlot;
+    const float* tuningCubed;
+    const float* rateCubed;
+    const float* randomSquared;
+    const float* feedbackSquared;
+    const float* autoGlide;
+
+    float mix() const { return unitBounded(loadRelaxed(*mixSlot)); }
+    bool gating() const { return loadRelaxed(*gatingSlot) != 0; }
+    bool fixedLaw() const { return loadRelaxed(*fixSlot) != 0; }
+    float fixedRate() const { return unitBounded(loadRelaxed(*rateSlot)); }
+    float timbre() const { return unitBounded(loadRelaxed(*timbreSlot)); }
+    float tuning3() const { return unitBounded(loadRelaxed(*tuningCubed)); }
+    float rate3() const { return unitBounded(loadRelaxed(*rateCubed)); }
+    float random2() const { return unitBounded(loadRelaxed(*randomSquared)); }
+    float feedback2() const { return unitBounded(loadRelaxed(*feedbackSquared)); }
+    bool gliding() const { return loadRelaxed(*autoGlide) > 0; }
+};
+
+// What holds for the whole block.
+struct BlockSettings {
+    double rate;
+    double attack;
+    double release;
+    float volume;  // Volume and Dry hold for the whole block
+    float dry;
+};
+
+// The block's running values. The follower's envelope and the wet signal
+// start afresh with every block; the rest is the engine's state.
+struct BlockRun {
+    EngineState state;
+    double envelope = 0.0;
+    float wetL = 0.0f;
+    float wetR = 0.0f;
+};
+
+// The part of the state that every sample waits on: the oscillators and the
+// detune. The loop keeps these in registers; the rest of the state (follower,
+// smoothers, feedback) is off that chain and can stay in memory, where a
+// store and a load delay nothing that matters, so the registers go to the
+// chain.
+struct Oscillators {
+    explicit Oscillators(const EngineState& state)
+        : voicePhase(state.voicePhase), modPhase(state.modPhase), modOutput(state.modOutput),
+          noiseOffset(state.noiseOffset), heldRandom(state.heldRandom), randomOffset(state.randomOffset),
+          random(state.random)
+    {
+    }
+    void storeInto(EngineState& state) const
+    {
+        state.voicePhase = voicePhase;
+        state.modPhase = modPhase;
+        state.modOutput = modOutput;
+        state.noiseOffset = noiseOffset;
+        state.heldRandom = heldRandom;
+        state.randomOffset = randomOffset;
+        state.random = random;
+    }
+
+    float voicePhase;
+    float modPhase;
+    float modOutput;
+    float noiseOffset;
+    float heldRandom;
+    float randomOffset;
+    RandomSource random;
+};
+
+// The steps of one sample, in the order the sample takes them.
+
+// Envelope follower (attack while the level rises, release otherwise), and
+// the drive level formed from it.
+[[gnu::always_inline]] inline float driveLevel(BlockRun& run, const BlockSettings& block, float s, float mix)
+{
+    const float level = std::fabs(s);
+    run.envelope = level + (run.envelope >= level ? block.release : block.attack) * (run.envelope - level);
+    const float rawLevel = std::fabs(s + 1e-7f);
+    const double smoothed = run.state.envelopeSmoother.process(float(run.envelope));
+    return flushed((1 - mix) * smoothed + mix * rawLevel);
+}
+
+// Voice frequency from the input and the previous sample's modulation m.
+[[gnu::always_inline]] inline float voiceFrequency(const Oscillators& o, OnePoleSmoother& glide,
+                                                   const ControlSources& controls, float mix, float s, float m)
+{
+    const float base = 30 + 7000 * controls.tuning3();
+    float frequency;
+    if (controls.fixedLaw())
+        frequency = base * std::fabs(1 + 3.3333333f * s + 9 * controls.fixedRate()) *
+                    (1 + mix * std::fabs(m - o.noiseOffset + o.randomOffset));
+    else
+        frequency = base * std::fabs(m - o.noiseOffset + o.randomOffset) * std::fabs(1 + 10 * s);
+    if (controls.gliding()) frequency = float(glide.process(frequency));
+    if (!(frequency > 1e-15f)) frequency = 1e-15f;
+    return frequency;
+}
+
+// The voice, phase-modulated by the modulation oscillator; answers it.
+[[gnu::always_inline]] inline float runVoice(Oscillators& o, double rate, float frequency, float m)
+{
+    o.voicePhase = float(wrapPhase(o.voicePhase + frequency / rate));
+    const float voicePhaseModulated = float(wrapPhase(o.voicePhase + 2 * m * 0.15915507));
+    return float(fastSine(voicePhaseModulated));
+}
+
+// The modulation oscillator, phase-modulated by the voice v.
+[[gnu::always_inline]] inline void runModulation(Oscillators& o, double rate, const ControlSources& controls,
+                                                 float v)
+{
+    const float modulationFrequency = std::fabs(o.randomOffset + 1.1f) * (111 * controls.rate3() + 0.01f);
+    o.modPhase = float(wrapPhase(o.modPhase + modulationFrequency / rate));
+    const float modulationPhaseModulated = float(wrapPhase(o.modPhase + controls.timbre() * 2 * v * 0.15915507));
+    o.modOutput = float(fastSine(modulationPhaseModulated));
+}
+
+// Random detune: a fresh value every sample, another latched when the
+// modulation rises through zero.
+[[gnu::always_inline]] inline void detune(Oscillators& o, const ControlSources& controls, float mix,
+                                          float previousModulationPhase)
+{
+    const float u = o.random.next() * (1.0f / 32767) * 2 - 0.5f;
+    o.noiseOffset = 2.2f * mix - 1.1f >= o.modOutput ? 0.0f : u;
+    if (o.modOutput - previousModulationPhase > 0 && o.modOutput < 1e-7f) o.heldRandom = u;
+    o.randomOffset = o.heldRandom * 4 * controls.random2();
+}
+
+// Two delay lines, each fed with its own and a third of the other's feedback
+// from the previous sample.
+[[gnu::always_inline]] inline void runDelays(BlockRun& run, DelayLine::Cursor& left, DelayLine::Cursor& right,
+                                             float v, const ControlSources& controls)
+{
+    EngineState& state = run.state;
+    const float yL = left.process(v + state.feedbackLeft + state.feedbackRight * 0.33333334f);
+    run.wetL = (yL + v) * 0.5f;
+    const float yR = right.process(v + state.feedbackRight + state.feedbackLeft * 0.33333334f);
+    run.wetR = (yR + v) * 0.5f;
+    const float feedbackGain = 0.9f * controls.feedback2();
+    state.feedbackLeft = flushed(feedbackGain * run.wetL);
+    state.feedbackRight = flushed(feedbackGain * run.wetR);
+}
+
+// The host's buffers for a stretch of samples.
+struct Stretch {
+    const float* inLeft;
+    const float* inRight;
+    float* outLeft;
+    float* outRight;
+    std::int32_t frames;
+};
+
+// The samples of one stretch, out of line so that no call in the loop forces
+// the oscillators out of registers.
+template <bool kReplacing>
+[[gnu::noinline]] void renderStretch(BlockRun& run, const BlockSettings& block, const ControlSources& sources,
+                                     DelayLine& leftLine, DelayLine& rightLine, const Stretch& stretch)
+{
+    Oscillators o(run.state);
+    DelayLine::Cursor left(leftLine);
+    DelayLine::Cursor right(rightLine);
+    const float* const inLeft = stretch.inLeft;
+    const float* const inRight = stretch.inRight;
+    float* const outLeft = stretch.outLeft;
+    float* const outRight = stretch.outRight;
+    const std::int32_t frames = stretch.frames;
+    const double rate = block.rate;
+
+    for (std::int32_t i = 0; i < frames; ++i) {
+        const float mix = sources.mix();
+        const bool gating = sources.gating();
+
+        // Input, with a small offset against subnormal numbers.
+        const float xL = boundedInput(inLeft[i]) + 1e-15f;
+        const float xR = boundedInput(inRight[i]) + 1e-15f;
+        const float s = xL + xR;
+
+        const float drive = driveLevel(run, block, s, mix);
+        if (gating) o.modOutput = -o.modOutput;
+        const float m = o.modOutput;
+        const float frequency = voiceFrequency(o, run.state.glideSmoother, sources, mix, s, m);
+        float v = runVoice(o, rate, frequency, m);
+        const float previousModulationPhase = o.modPhase;
+        runModulation(o, rate, sources, v);
+        detune(o, sources, mix, previousModulationPhase);
+        if (gating) v = float(v * run.state.gateSmoother.process(2 * drive));
+        runDelays(run, left, right, v, sources);
+
+        // The dry term keeps the input's offset. Tiny Volume or Dry values
+        // would make the output subnormal, which slows whatever follows us.
+        if constexpr (kReplacing) {
+            outLeft[i] = flushed(xL * block.dry + run.wetL * block.volume);
+            outRight[i] = flushed(xR * block.dry + run.wetR * block.volume);
+        } else {
+            outLeft[i] = flushed(finiteOrSilence((xL * block.dry + outLeft[i]) + run.wetL * block.volume));
+            outRight[i] = flushed(finiteOrSilence((xR * block.dry + outRight[i]) + run.wetR * block.volume));
+        }
+    }
+    o.storeInto(run.state);
+}
+
 }  // namespace
 
 void Effect::updateEnvelopeCoefficients(float rate)
@@ -101,120 +312,37 @@ void Effect::prepareBlock()
 void Effect::processBlock(const float* const* inputs, float* const* outputs, std::int32_t sampleFrames,
                           bool replacing)
 {
-    const float* inLeft = inputs[0];
-    const float* inRight = inputs[1];
-    float* outLeft = outputs[0];
-    float* outRight = outputs[1];
-
     prepareBlock();
-    const double attack = attackCoefficient;
-    const double release = releaseCoefficient;
-    // Volume and Dry hold for the whole block.
-    const float volume = unitBounded(currentValue(kVolume));
-    const float dry = unitBounded(currentValue(kDry));
+    const BlockSettings block{cachedSampleRate, attackCoefficient, releaseCoefficient,
+                              unitBounded(currentValue(kVolume)), unitBounded(currentValue(kDry))};
+    BlockRun run;
+    run.state = engineState;
 
-    // Nothing but this routine touches the running state, so it lives in a
-    // local copy for the block: the compiler can then keep it in registers
-    // across the MIDI calls and the output stores.
-    const double rate = cachedSampleRate;
-    EngineState state = engineState;
-    float wetL = 0.0f;
-    float wetR = 0.0f;
-    double envelope = 0.0;
-    DelayLine::Cursor leftLine(*delayLeft);
-    DelayLine::Cursor rightLine(*delayRight);
-
-    for (std::int32_t position = 1; position <= sampleFrames; ++position) {
+    // Stretch by stretch: the MIDI due at a stretch's first position is
+    // delivered before it, and it ends where the next event falls due.
+    std::int32_t position = 1;
+    while (position <= sampleFrames) {
         const std::int32_t nextEvent = loadRelaxed(nextEventIndex);
-        if (nextEvent >= 0 && nextEvent < loadRelaxed(pendingCount)) dispatchDueEvents(position);
-
-        // This sample's controls, read once each after its MIDI.
-        const float mix = unitBounded(currentValue(kMix));
-        const bool gating = currentValue(kGating) != 0;
-        const bool fixedLaw = currentValue(kFix) != 0;
-        const float fixedRate = fixedLaw ? unitBounded(currentValue(kRate)) : 0.0f;
-        const float timbre = unitBounded(currentValue(kTimbre));
-        const float tuning3 = unitBounded(loadRelaxed(tuningCubed));
-        const float rate3 = unitBounded(loadRelaxed(rateCubed));
-        const float random2 = unitBounded(loadRelaxed(randomSquared));
-        const float feedback2 = unitBounded(loadRelaxed(feedbackSquared));
-        const bool gliding = loadRelaxed(autoGlide) > 0;
-
-        // Input, with a small offset against subnormal numbers.
-        const float xL = boundedInput(*inLeft++) + 1e-15f;
-        const float xR = boundedInput(*inRight++) + 1e-15f;
-        const float s = xL + xR;
-
-        // Envelope follower: attack while the level rises, release otherwise.
-        const float level = std::fabs(s);
-        envelope = level + (envelope >= level ? release : attack) * (envelope - level);
-        const float rawLevel = std::fabs(s + 1e-7f);
-        const double smoothed = state.envelopeSmoother.process(float(envelope));
-        const float drive = flushed((1 - mix) * smoothed + mix * rawLevel);
-
-        // Voice frequency from the input and the previous sample's modulation.
-        const float base = 30 + 7000 * tuning3;
-        if (gating) state.modOutput = -state.modOutput;
-        const float m = state.modOutput;
-        float frequency;
-        if (fixedLaw)
-            frequency = base * std::fabs(1 + 3.3333333f * s + 9 * fixedRate) *
-                        (1 + mix * std::fabs(m - state.noiseOffset + state.randomOffset));
+        const std::int32_t nextDue =
+            nextEvent >= 0 && nextEvent < loadRelaxed(pendingCount) ? dispatchDueEvents(position) : kNoEventDue;
+        const std::int32_t frames = std::min(nextDue, sampleFrames + 1) - position;
+        const std::int32_t done = position - 1;
+        const Stretch stretch{inputs[0] + done, inputs[1] + done, outputs[0] + done, outputs[1] + done, frames};
+        const ControlSources sources{&valueSlot(kMix),      &valueSlot(kGating), &valueSlot(kFix),
+                                     &valueSlot(kRate),     &valueSlot(kTimbre), &tuningCubed,
+                                     &rateCubed,            &randomSquared,      &feedbackSquared,
+                                     &autoGlide};
+        if (replacing)
+            renderStretch<true>(run, block, sources, *delayLeft, *delayRight, stretch);
         else
-            frequency = base * std::fabs(m - state.noiseOffset + state.randomOffset) * std::fabs(1 + 10 * s);
-        if (gliding) frequency = float(state.glideSmoother.process(frequency));
-        if (!(frequency > 1e-15f)) frequency = 1e-15f;
-
-        // The voice, phase-modulated by the modulation oscillator.
-        state.voicePhase = float(wrapPhase(state.voicePhase + frequency / rate));
-        const float voicePhaseModulated = float(wrapPhase(state.voicePhase + 2 * m * 0.15915507));
-        float v = float(fastSine(voicePhaseModulated));
-
-        // The modulation oscillator, phase-modulated by the voice.
-        const float modulationFrequency =
-            std::fabs(state.randomOffset + 1.1f) * (111 * rate3 + 0.01f);
-        const float previousModulationPhase = state.modPhase;
-        state.modPhase = float(wrapPhase(state.modPhase + modulationFrequency / rate));
-        const float modulationPhaseModulated =
-            float(wrapPhase(state.modPhase + timbre * 2 * v * 0.15915507));
-        state.modOutput = float(fastSine(modulationPhaseModulated));
-
-        // Random detune: a fresh value every sample, another latched when the
-        // modulation rises through zero.
-        const float u = state.random.next() * (1.0f / 32767) * 2 - 0.5f;
-        state.noiseOffset = 2.2f * mix - 1.1f >= state.modOutput ? 0.0f : u;
-        if (state.modOutput - previousModulationPhase > 0 && state.modOutput < 1e-7f) state.heldRandom = u;
-        state.randomOffset = state.heldRandom * 4 * random2;
-
-        if (gating) v = float(v * state.gateSmoother.process(2 * drive));
-
-        // Two delay lines, each fed with its own and a third of the other's
-        // feedback from the previous sample.
-        const float yL = leftLine.process(v + state.feedbackLeft + state.feedbackRight * 0.33333334f);
-        wetL = (yL + v) * 0.5f;
-        const float yR = rightLine.process(v + state.feedbackRight + state.feedbackLeft * 0.33333334f);
-        wetR = (yR + v) * 0.5f;
-        const float feedbackGain = 0.9f * feedback2;
-        state.feedbackLeft = flushed(feedbackGain * wetL);
-        state.feedbackRight = flushed(feedbackGain * wetR);
-
-        // The dry term keeps the input's offset. Tiny Volume or Dry values
-        // would make the output subnormal, which slows whatever follows us.
-        if (replacing) {
-            *outLeft++ = flushed(xL * dry + wetL * volume);
-            *outRight++ = flushed(xR * dry + wetR * volume);
-        } else {
-            *outLeft = flushed(finiteOrSilence((xL * dry + *outLeft) + wetL * volume));
-            ++outLeft;
-            *outRight = flushed(finiteOrSilence((xR * dry + *outRight) + wetR * volume));
-            ++outRight;
-        }
+            renderStretch<false>(run, block, sources, *delayLeft, *delayRight, stretch);
+        position += frames;
     }
 
-    engineState = state;
+    engineState = run.state;
     if (sampleFrames > 0) {
-        wetFrame[0] = wetL;
-        wetFrame[1] = wetR;
+        wetFrame[0] = run.wetL;
+        wetFrame[1] = run.wetR;
     }
 
     // Events not delivered by now are lost with the list.
