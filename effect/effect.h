@@ -18,6 +18,7 @@
 //  - any: both of them, at the same time.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -161,6 +162,10 @@ private:
     void destroyEngine();
     void processBlock(const float* const* inputs, float* const* outputs, std::int32_t sampleFrames, bool replacing);
     void prepareBlock();
+    EngineControls engineControls() const;
+    // Any thread, after storing anything engineControls reads (a value, the
+    // current program, a cache, the bank image).
+    void countControlChange() { std::atomic_ref<std::uint32_t>(controlChanges).fetch_add(1, std::memory_order_release); }
     void updateEnvelopeCoefficients(float rate);
 
     EffectHost* host;
@@ -192,6 +197,7 @@ private:
     float randomSquared = 0.0f;
     float feedbackSquared = 0.0f;
     float tuningCubed = 0.0f;
+    std::uint32_t controlChanges = 0;       // counts the changes to what engineControls reads
 
     UserInterfaceThreadMark uiThread;       // menu commands arriving elsewhere go to the editor's idle
 };

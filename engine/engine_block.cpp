@@ -66,41 +66,10 @@ inline float finiteOrSilence(float sample) { return std::isfinite(sample) ? samp
 
 inline bool isUsableRate(float rate) { return rate > 0.0f && std::isfinite(rate); }
 
-// A stretch of samples between two MIDI deliveries reads its controls from
-// these places: only a program change or a new bank image moves them, and
-// neither happens inside a stretch but through the MIDI delivered before it
-// (or on another thread, which lands between two samples either way). Each
-// sample reads each control once, where it is first needed, so that no value
-// holds a register longer than it must.
-struct ControlSources {
-    const float* mixSlot;
-    const float* gatingSlot;
-    const float* fixSlot;
-    const float* rateSlot;
-    const float* timbreSlot;
-    const float* tuningCubed;
-    const float* rateCubed;
-    const float* randomSquared;
-    const float* feedbackSquared;
-    const float* autoGlide;
-
-    float mix() const { return unitBounded(loadRelaxed(*mixSlot)); }
-    bool gating() const { return loadRelaxed(*gatingSlot) != 0; }
-    bool fixedLaw() const { return loadRelaxed(*fixSlot) != 0; }
-    float fixedRate() const { return unitBounded(loadRelaxed(*rateSlot)); }
-    float timbre() const { return unitBounded(loadRelaxed(*timbreSlot)); }
-    float tuning3() const { return unitBounded(loadRelaxed(*tuningCubed)); }
-    float rate3() const { return unitBounded(loadRelaxed(*rateCubed)); }
-    float random2() const { return unitBounded(loadRelaxed(*randomSquared)); }
-    float feedback2() const { return unitBounded(loadRelaxed(*feedbackSquared)); }
-    bool gliding() const { return loadRelaxed(*autoGlide) > 0; }
-};
-
 // What holds for the whole block.
 struct BlockSettings {
     double rate;
-    double attack;
-    double release;
+    double followerCoefficients[2];  // attack, release
     float volume;  // Volume and Dry hold for the whole block
     float dry;
 };
@@ -149,11 +118,12 @@ struct Oscillators {
 // The steps of one sample, in the order the sample takes them.
 
 // Envelope follower (attack while the level rises, release otherwise), and
-// the drive level formed from it.
+// the drive level formed from it. With noise at the input the choice is a
+// coin toss no branch predictor wins, so it is an index, not a branch.
 [[gnu::always_inline]] inline float driveLevel(BlockRun& run, const BlockSettings& block, float s, float mix)
 {
     const float level = std::fabs(s);
-    run.envelope = level + (run.envelope >= level ? block.release : block.attack) * (run.envelope - level);
+    run.envelope = level + block.followerCoefficients[run.envelope >= level] * (run.envelope - level);
     const float rawLevel = std::fabs(s + 1e-7f);
     const double smoothed = run.state.envelopeSmoother.process(float(run.envelope));
     return flushed((1 - mix) * smoothed + mix * rawLevel);
@@ -161,16 +131,16 @@ struct Oscillators {
 
 // Voice frequency from the input and the previous sample's modulation m.
 [[gnu::always_inline]] inline float voiceFrequency(const Oscillators& o, OnePoleSmoother& glide,
-                                                   const ControlSources& controls, float mix, float s, float m)
+                                                   const EngineControls& c, float s, float m)
 {
-    const float base = 30 + 7000 * controls.tuning3();
+    const float base = 30 + 7000 * c.tuning3;
     float frequency;
-    if (controls.fixedLaw())
-        frequency = base * std::fabs(1 + 3.3333333f * s + 9 * controls.fixedRate()) *
-                    (1 + mix * std::fabs(m - o.noiseOffset + o.randomOffset));
+    if (c.fixedLaw)
+        frequency = base * std::fabs(1 + 3.3333333f * s + 9 * c.fixedRate) *
+                    (1 + c.mix * std::fabs(m - o.noiseOffset + o.randomOffset));
     else
         frequency = base * std::fabs(m - o.noiseOffset + o.randomOffset) * std::fabs(1 + 10 * s);
-    if (controls.gliding()) frequency = float(glide.process(frequency));
+    if (c.gliding) frequency = float(glide.process(frequency));
     if (!(frequency > 1e-15f)) frequency = 1e-15f;
     return frequency;
 }
@@ -184,37 +154,35 @@ struct Oscillators {
 }
 
 // The modulation oscillator, phase-modulated by the voice v.
-[[gnu::always_inline]] inline void runModulation(Oscillators& o, double rate, const ControlSources& controls,
-                                                 float v)
+[[gnu::always_inline]] inline void runModulation(Oscillators& o, double rate, const EngineControls& c, float v)
 {
-    const float modulationFrequency = std::fabs(o.randomOffset + 1.1f) * (111 * controls.rate3() + 0.01f);
+    const float modulationFrequency = std::fabs(o.randomOffset + 1.1f) * (111 * c.rate3 + 0.01f);
     o.modPhase = float(wrapPhase(o.modPhase + modulationFrequency / rate));
-    const float modulationPhaseModulated = float(wrapPhase(o.modPhase + controls.timbre() * 2 * v * 0.15915507));
+    const float modulationPhaseModulated = float(wrapPhase(o.modPhase + c.timbre * 2 * v * 0.15915507));
     o.modOutput = float(fastSine(modulationPhaseModulated));
 }
 
 // Random detune: a fresh value every sample, another latched when the
 // modulation rises through zero.
-[[gnu::always_inline]] inline void detune(Oscillators& o, const ControlSources& controls, float mix,
-                                          float previousModulationPhase)
+[[gnu::always_inline]] inline void detune(Oscillators& o, const EngineControls& c, float previousModulationPhase)
 {
     const float u = o.random.next() * (1.0f / 32767) * 2 - 0.5f;
-    o.noiseOffset = 2.2f * mix - 1.1f >= o.modOutput ? 0.0f : u;
+    o.noiseOffset = 2.2f * c.mix - 1.1f >= o.modOutput ? 0.0f : u;
     if (o.modOutput - previousModulationPhase > 0 && o.modOutput < 1e-7f) o.heldRandom = u;
-    o.randomOffset = o.heldRandom * 4 * controls.random2();
+    o.randomOffset = o.heldRandom * 4 * c.random2;
 }
 
 // Two delay lines, each fed with its own and a third of the other's feedback
 // from the previous sample.
 [[gnu::always_inline]] inline void runDelays(BlockRun& run, DelayLine::Cursor& left, DelayLine::Cursor& right,
-                                             float v, const ControlSources& controls)
+                                             float v, float feedback2)
 {
     EngineState& state = run.state;
     const float yL = left.process(v + state.feedbackLeft + state.feedbackRight * 0.33333334f);
     run.wetL = (yL + v) * 0.5f;
     const float yR = right.process(v + state.feedbackRight + state.feedbackLeft * 0.33333334f);
     run.wetR = (yR + v) * 0.5f;
-    const float feedbackGain = 0.9f * controls.feedback2();
+    const float feedbackGain = 0.9f * feedback2;
     state.feedbackLeft = flushed(feedbackGain * run.wetL);
     state.feedbackRight = flushed(feedbackGain * run.wetR);
 }
@@ -229,10 +197,12 @@ struct Stretch {
 };
 
 // The samples of one stretch, out of line so that no call in the loop forces
-// the oscillators out of registers.
+// the oscillators out of registers. Stops early, after the sample in hand,
+// when changes no longer reads seen; answers the samples done.
 template <bool kReplacing>
-[[gnu::noinline]] void renderStretch(BlockRun& run, const BlockSettings& block, const ControlSources& sources,
-                                     DelayLine& leftLine, DelayLine& rightLine, const Stretch& stretch)
+[[gnu::noinline]] std::int32_t renderStretch(BlockRun& run, const BlockSettings& block, const EngineControls c,
+                                             const std::uint32_t& changes, std::uint32_t seen,
+                                             DelayLine& leftLine, DelayLine& rightLine, const Stretch& stretch)
 {
     Oscillators o(run.state);
     DelayLine::Cursor left(leftLine);
@@ -244,25 +214,23 @@ template <bool kReplacing>
     const std::int32_t frames = stretch.frames;
     const double rate = block.rate;
 
-    for (std::int32_t i = 0; i < frames; ++i) {
-        const float mix = sources.mix();
-        const bool gating = sources.gating();
-
+    std::int32_t i = 0;
+    while (i < frames) {
         // Input, with a small offset against subnormal numbers.
         const float xL = boundedInput(inLeft[i]) + 1e-15f;
         const float xR = boundedInput(inRight[i]) + 1e-15f;
         const float s = xL + xR;
 
-        const float drive = driveLevel(run, block, s, mix);
-        if (gating) o.modOutput = -o.modOutput;
+        const float drive = driveLevel(run, block, s, c.mix);
+        if (c.gating) o.modOutput = -o.modOutput;
         const float m = o.modOutput;
-        const float frequency = voiceFrequency(o, run.state.glideSmoother, sources, mix, s, m);
+        const float frequency = voiceFrequency(o, run.state.glideSmoother, c, s, m);
         float v = runVoice(o, rate, frequency, m);
         const float previousModulationPhase = o.modPhase;
-        runModulation(o, rate, sources, v);
-        detune(o, sources, mix, previousModulationPhase);
-        if (gating) v = float(v * run.state.gateSmoother.process(2 * drive));
-        runDelays(run, left, right, v, sources);
+        runModulation(o, rate, c, v);
+        detune(o, c, previousModulationPhase);
+        if (c.gating) v = float(v * run.state.gateSmoother.process(2 * drive));
+        runDelays(run, left, right, v, c.feedback2);
 
         // The dry term keeps the input's offset. Tiny Volume or Dry values
         // would make the output subnormal, which slows whatever follows us.
@@ -273,8 +241,11 @@ template <bool kReplacing>
             outLeft[i] = flushed(finiteOrSilence((xL * block.dry + outLeft[i]) + run.wetL * block.volume));
             outRight[i] = flushed(finiteOrSilence((xR * block.dry + outRight[i]) + run.wetR * block.volume));
         }
+        ++i;
+        if (loadAcquired(changes) != seen) [[unlikely]] break;
     }
     o.storeInto(run.state);
+    return i;
 }
 
 }  // namespace
@@ -309,34 +280,51 @@ void Effect::prepareBlock()
     }
 }
 
+// What every sample reads, held to the ranges the formulas are made for.
+// Called after the MIDI due at the stretch's first position.
+EngineControls Effect::engineControls() const
+{
+    EngineControls c;
+    c.mix = unitBounded(currentValue(kMix));
+    c.gating = currentValue(kGating) != 0;
+    c.fixedLaw = currentValue(kFix) != 0;
+    c.fixedRate = c.fixedLaw ? unitBounded(currentValue(kRate)) : 0.0f;
+    c.timbre = unitBounded(currentValue(kTimbre));
+    c.tuning3 = unitBounded(loadRelaxed(tuningCubed));
+    c.rate3 = unitBounded(loadRelaxed(rateCubed));
+    c.random2 = unitBounded(loadRelaxed(randomSquared));
+    c.feedback2 = unitBounded(loadRelaxed(feedbackSquared));
+    c.gliding = loadRelaxed(autoGlide) > 0;
+    return c;
+}
+
 void Effect::processBlock(const float* const* inputs, float* const* outputs, std::int32_t sampleFrames,
                           bool replacing)
 {
     prepareBlock();
-    const BlockSettings block{cachedSampleRate, attackCoefficient, releaseCoefficient,
+    const BlockSettings block{cachedSampleRate, {attackCoefficient, releaseCoefficient},
                               unitBounded(currentValue(kVolume)), unitBounded(currentValue(kDry))};
     BlockRun run;
     run.state = engineState;
 
     // Stretch by stretch: the MIDI due at a stretch's first position is
-    // delivered before it, and it ends where the next event falls due.
+    // delivered before it, and it ends where the next event falls due or
+    // after a sample during which the controls changed.
     std::int32_t position = 1;
     while (position <= sampleFrames) {
         const std::int32_t nextEvent = loadRelaxed(nextEventIndex);
         const std::int32_t nextDue =
             nextEvent >= 0 && nextEvent < loadRelaxed(pendingCount) ? dispatchDueEvents(position) : kNoEventDue;
-        const std::int32_t frames = std::min(nextDue, sampleFrames + 1) - position;
+        // The count first: a change from here on ends the stretch.
+        const std::uint32_t seen = loadAcquired(controlChanges);
+        const EngineControls controls = engineControls();
         const std::int32_t done = position - 1;
-        const Stretch stretch{inputs[0] + done, inputs[1] + done, outputs[0] + done, outputs[1] + done, frames};
-        const ControlSources sources{&valueSlot(kMix),      &valueSlot(kGating), &valueSlot(kFix),
-                                     &valueSlot(kRate),     &valueSlot(kTimbre), &tuningCubed,
-                                     &rateCubed,            &randomSquared,      &feedbackSquared,
-                                     &autoGlide};
-        if (replacing)
-            renderStretch<true>(run, block, sources, *delayLeft, *delayRight, stretch);
-        else
-            renderStretch<false>(run, block, sources, *delayLeft, *delayRight, stretch);
-        position += frames;
+        const Stretch stretch{inputs[0] + done, inputs[1] + done, outputs[0] + done, outputs[1] + done,
+                              std::min(nextDue, sampleFrames + 1) - position};
+        position += replacing ? renderStretch<true>(run, block, controls, controlChanges, seen, *delayLeft,
+                                                    *delayRight, stretch)
+                              : renderStretch<false>(run, block, controls, controlChanges, seen, *delayLeft,
+                                                     *delayRight, stretch);
     }
 
     engineState = run.state;
