@@ -72,7 +72,7 @@ void Effect::setParameter(std::int32_t index, float value)
         storeRelaxed(autoGlide, value);
     }
     countControlChange();
-    if (listener) listener->setParameter(index, forwarded);
+    listener->setParameter(index, forwarded);
 }
 
 void Effect::getParameterName(std::int32_t index, char* text) const

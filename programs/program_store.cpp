@@ -9,7 +9,7 @@ void Effect::setProgram(std::int32_t program)
     countControlChange();  // the engine's controls now live elsewhere
     applyProgramValues();
     if (host) host->updateDisplay();
-    if (listener) listener->showCurrentProgram();
+    listener->showCurrentProgram();
 }
 
 void Effect::setProgramName(const char* name)
