@@ -25,10 +25,13 @@
 //    1/32767 the float nearest to it.
 //
 // Apart from that the routine only differs from its plain form in ways that
-// cannot change a bit of the output: each control is read once per sample
-// (after the sample's MIDI, so a change still lands between two samples), the
-// running state is kept in locals for the block, floor is done inline, and
-// the follower's coefficients are formed again only when the rate changes.
+// cannot change a bit of the output. The samples run in stretches between two
+// MIDI deliveries; a stretch reads the controls once, after its MIDI, and ends
+// after any sample during which the effect counted a change, so every sample
+// sees what reading each control anew would have given it (a change lands
+// between two samples). The oscillators live in registers for the stretch,
+// floor is done inline, the follower's coefficient is picked by index, and
+// its coefficients are formed again only when the rate changes.
 #include <algorithm>
 #include <cmath>
 
@@ -310,21 +313,20 @@ void Effect::processBlock(const float* const* inputs, float* const* outputs, std
     // Stretch by stretch: the MIDI due at a stretch's first position is
     // delivered before it, and it ends where the next event falls due or
     // after a sample during which the controls changed.
-    std::int32_t position = 1;
-    while (position <= sampleFrames) {
+    for (std::int32_t done = 0; done < sampleFrames;) {
+        const std::int32_t position = done + 1;  // positions count from 1
         const std::int32_t nextEvent = loadRelaxed(nextEventIndex);
         const std::int32_t nextDue =
             nextEvent >= 0 && nextEvent < loadRelaxed(pendingCount) ? dispatchDueEvents(position) : kNoEventDue;
         // The count first: a change from here on ends the stretch.
         const std::uint32_t seen = loadAcquired(controlChanges);
         const EngineControls controls = engineControls();
-        const std::int32_t done = position - 1;
         const Stretch stretch{inputs[0] + done, inputs[1] + done, outputs[0] + done, outputs[1] + done,
-                              std::min(nextDue, sampleFrames + 1) - position};
-        position += replacing ? renderStretch<true>(run, block, controls, controlChanges, seen, *delayLeft,
-                                                    *delayRight, stretch)
-                              : renderStretch<false>(run, block, controls, controlChanges, seen, *delayLeft,
-                                                     *delayRight, stretch);
+                              std::min(nextDue - position, sampleFrames - done)};
+        done += replacing ? renderStretch<true>(run, block, controls, controlChanges, seen, *delayLeft, *delayRight,
+                                                stretch)
+                          : renderStretch<false>(run, block, controls, controlChanges, seen, *delayLeft, *delayRight,
+                                                 stretch);
     }
 
     engineState = run.state;
