@@ -120,18 +120,6 @@ struct Oscillators {
 
 // The steps of one sample, in the order the sample takes them.
 
-// Envelope follower (attack while the level rises, release otherwise), and
-// the drive level formed from it. With noise at the input the choice is a
-// coin toss no branch predictor wins, so it is an index, not a branch.
-[[gnu::always_inline]] inline float driveLevel(BlockRun& run, const BlockSettings& block, float s, float mix)
-{
-    const float level = std::fabs(s);
-    run.envelope = level + block.followerCoefficients[run.envelope >= level] * (run.envelope - level);
-    const float rawLevel = std::fabs(s + 1e-7f);
-    const double smoothed = run.state.envelopeSmoother.process(float(run.envelope));
-    return flushed((1 - mix) * smoothed + mix * rawLevel);
-}
-
 // Voice frequency from the input and the previous sample's modulation m.
 [[gnu::always_inline]] inline float voiceFrequency(const Oscillators& o, OnePoleSmoother& glide,
                                                    const EngineControls& c, float s, float m)
@@ -173,6 +161,18 @@ struct Oscillators {
     o.noiseOffset = 2.2f * c.mix - 1.1f >= o.modOutput ? 0.0f : u;
     if (o.modOutput - previousModulationPhase > 0 && o.modOutput < 1e-7f) o.heldRandom = u;
     o.randomOffset = o.heldRandom * 4 * c.random2;
+}
+
+// Envelope follower (attack while the level rises, release otherwise), and
+// the drive level formed from it. With noise at the input the choice is a
+// coin toss no branch predictor wins, so it is an index, not a branch.
+[[gnu::always_inline]] inline float driveLevel(BlockRun& run, const BlockSettings& block, float s, float mix)
+{
+    const float level = std::fabs(s);
+    run.envelope = level + block.followerCoefficients[run.envelope >= level] * (run.envelope - level);
+    const float rawLevel = std::fabs(s + 1e-7f);
+    const double smoothed = run.state.envelopeSmoother.process(float(run.envelope));
+    return flushed((1 - mix) * smoothed + mix * rawLevel);
 }
 
 // Two delay lines, each fed with its own and a third of the other's feedback
@@ -224,7 +224,6 @@ template <bool kReplacing>
         const float xR = boundedInput(inRight[i]) + 1e-15f;
         const float s = xL + xR;
 
-        const float drive = driveLevel(run, block, s, c.mix);
         if (c.gating) o.modOutput = -o.modOutput;
         const float m = o.modOutput;
         const float frequency = voiceFrequency(o, run.state.glideSmoother, c, s, m);
@@ -232,6 +231,9 @@ template <bool kReplacing>
         const float previousModulationPhase = o.modPhase;
         runModulation(o, rate, c, v);
         detune(o, c, previousModulationPhase);
+        // The follower runs beside the oscillators; the gate applies it to
+        // the voice on its way to the delay lines.
+        const float drive = driveLevel(run, block, s, c.mix);
         if (c.gating) v = float(v * run.state.gateSmoother.process(2 * drive));
         runDelays(run, left, right, v, c.feedback2);
 
