@@ -208,42 +208,138 @@ void defineRenderCommand(CLI::App& command, RenderOptions& options)
     command.footer(kFooter);
 }
 
-int runRender(const RenderOptions& options)
+namespace {
+
+// What the command line and the input settle before any module is loaded.
+struct RenderPlan {
+    AudioData input;
+    FileType type = FileType::wav;
+    SampleFormat format = SampleFormat::float32;
+    double rate = kDefaultRate;
+    std::int64_t inputFrames = 0;
+    std::int64_t lastFrame = 0;  // the input and the longest tail
+    bool autoTail = false;
+};
+
+// What a render found, for its report.
+struct RenderResult {
+    Levels levels;
+    std::int64_t frames = 0;
+    std::int64_t delivered = 0;  // MIDI events
+    bool fellQuiet = false;      // --tail auto ended on a quiet second
+};
+
+RenderPlan planRender(const RenderOptions& options)
 {
+    RenderPlan plan;
     const bool fromSilence = options.silenceSeconds >= 0.0;
     if (options.inputPath.empty() && !fromSilence) throw UsageError("give -i IN or --silence SECONDS");
     const std::optional<FileType> requestedType = fileTypeForPath(options.outputPath);
     if (!requestedType)
         throw UsageError("cannot write \"" + options.outputPath + "\": its extension is none of .wav, .flac and .aiff");
-    FileType type = *requestedType;
+    plan.type = *requestedType;
 #if defined(_WIN32)
-    if (type != FileType::wav)
+    if (plan.type != FileType::wav)
         throw UsageError("cannot write \"" + options.outputPath + "\": this build writes WAV files only");
 #endif
-    const bool toStandardOutput = options.outputPath == "-";
-    std::FILE* report = toStandardOutput ? stderr : stdout;
-
-    AudioData input;
     if (!options.inputPath.empty()) {
         std::string error;
-        if (!readAudioFile(options.inputPath, input, error)) throw ToolError(error);
-        if (options.rate > 0.0 && options.rate != input.sampleRate)
-            throw ToolError(options.inputPath + " is at " + std::to_string(input.sampleRate) +
+        if (!readAudioFile(options.inputPath, plan.input, error)) throw ToolError(error);
+        if (options.rate > 0.0 && options.rate != plan.input.sampleRate)
+            throw ToolError(options.inputPath + " is at " + std::to_string(plan.input.sampleRate) +
                             " Hz, not at the --rate given");
     }
-    const SampleFormat format = sampleFormatFor(options, type, fromSilence ? SampleFormat::float32 : input.format);
-    const double rate = fromSilence ? (options.rate > 0.0 ? options.rate : kDefaultRate) : input.sampleRate;
+    plan.format = sampleFormatFor(options, plan.type, fromSilence ? SampleFormat::float32 : plan.input.format);
+    plan.rate = fromSilence ? (options.rate > 0.0 ? options.rate : kDefaultRate) : plan.input.sampleRate;
     // A sound file keeps a whole number of hertz.
-    if (rate != std::floor(rate)) throw UsageError("--rate is a whole number of hertz for a sound file");
-    const std::int64_t inputFrames = fromSilence ? std::llround(options.silenceSeconds * rate) : input.frames();
-    const bool autoTail = options.tail == "auto";
-    const double tailSeconds = autoTail ? kAutoTailLimitSeconds : options.tail.empty() ? 0.0 : std::stod(options.tail);
-    const std::int64_t lastFrame = inputFrames + std::llround(tailSeconds * rate);
-    MidiSchedule schedule(readEvents(options, rate));
+    if (plan.rate != std::floor(plan.rate)) throw UsageError("--rate is a whole number of hertz for a sound file");
+    plan.inputFrames = fromSilence ? std::llround(options.silenceSeconds * plan.rate) : plan.input.frames();
+    plan.autoTail = options.tail == "auto";
+    const double tailSeconds =
+        plan.autoTail ? kAutoTailLimitSeconds : options.tail.empty() ? 0.0 : std::stod(options.tail);
+    plan.lastFrame = plan.inputFrames + std::llround(tailSeconds * plan.rate);
+    return plan;
+}
+
+// Runs the module block by block into the writer until the input and the
+// tail are through; fail abandons the file and throws.
+template <typename Fail>
+RenderResult renderBlocks(const RenderOptions& options, const RenderPlan& plan, BlockRunner& runner,
+                          MidiSchedule& schedule, WavWriter& writer, const Fail& fail)
+{
+    // The runner's buffers stay put, so the writer's channel list is made once.
+    const VstInt32 channels = runner.outputCount();
+    std::vector<const float*> outputs(static_cast<std::size_t>(channels));
+    for (VstInt32 c = 0; c < channels; ++c) outputs[static_cast<std::size_t>(c)] = runner.output(c);
+    RenderResult result;
+    std::int64_t quietFrames = 0;
+    const std::int64_t quietNeeded = std::max<std::int64_t>(1, std::llround(kQuietSeconds * plan.rate));
+    ProgressBar progress(plan.lastFrame);
+    std::string error;
+    while (result.frames < plan.lastFrame) {
+        const std::int64_t blockStart = result.frames;
+        const auto count = static_cast<VstInt32>(std::min<std::int64_t>(options.block, plan.lastFrame - blockStart));
+        fillInputs(runner, plan.input, blockStart, count);
+        const VstEvents* events = schedule.nextBlock(blockStart, count);
+        result.delivered += events->numEvents;
+        if (!runner.run(count, events))
+            fail(options.blockOptions.accumulate ? "the module has no accumulating process entry point"
+                                                 : "the module has no processReplacing entry point");
+        for (VstInt32 c = 0; c < channels; ++c) result.levels.add(runner.output(c), count);
+        if (!writer.write(outputs.data(), count, error)) fail(error);
+        result.frames += count;
+        progress.update(result.frames);
+        if (plan.autoTail && result.frames > plan.inputFrames) {
+            const auto from = static_cast<VstInt32>(std::max<std::int64_t>(0, plan.inputFrames - blockStart));
+            quietFrames = quietRunAtEnd(runner, from, count, quietFrames);
+            if (quietFrames >= quietNeeded) {
+                result.fellQuiet = true;
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+void printReport(std::FILE* report, const RenderPlan& plan, const RenderResult& result, VstInt32 channels,
+                 VstIntPtr programAtStart, std::int64_t clipped)
+{
+    const Levels& levels = result.levels;
+    std::fprintf(report, "frames: %lld\n", static_cast<long long>(result.frames));
+    std::fprintf(report, "tail_frames: %lld\n", static_cast<long long>(result.frames - plan.inputFrames));
+    std::fprintf(report, "rate: %.0f\n", plan.rate);
+    std::fprintf(report, "channels: %d\n", channels);
+    std::fprintf(report, "format: %s\n", formatName(plan.format));
+    std::fprintf(report, "program: %lld\n", static_cast<long long>(programAtStart));
+    std::fprintf(report, "midi_events_delivered: %lld\n", static_cast<long long>(result.delivered));
+    std::fprintf(report, "peak: %.9g\n", levels.peak);
+    std::fprintf(report, "peak_dbfs: %s\n", decibels(levels.peak).c_str());
+    std::fprintf(report, "rms: %.9g\n", levels.rms());
+    std::fprintf(report, "non_finite_samples: %lld\n", static_cast<long long>(levels.nonFinite));
+    if (levels.nonFinite > 0)
+        warn("the module put out " + std::to_string(levels.nonFinite) + " samples that are not numbers" +
+             (plan.format == SampleFormat::float32 ? "" : " (written as silence)"));
+    if (plan.autoTail && !result.fellQuiet)
+        note("the tail stopped at its limit of " + std::to_string(static_cast<int>(kAutoTailLimitSeconds)) +
+             " seconds, still above -90 dBFS");
+    if (plan.format != SampleFormat::float32) {
+        std::fprintf(report, "clipped_samples: %lld\n", static_cast<long long>(clipped));
+        if (clipped > 0)
+            warn(std::to_string(clipped) + (clipped == 1 ? " sample" : " samples") + " clipped at full scale (peak " +
+                 decibels(levels.peak) + " dBFS); --format float keeps them");
+    }
+}
+
+}  // namespace
+
+int runRender(const RenderOptions& options)
+{
+    RenderPlan plan = planRender(options);
+    MidiSchedule schedule(readEvents(options, plan.rate));
 
     PluginHost host;
     PluginInstance& instance = loadModule(host, options.modulePath);
-    openInstance(instance, rate, options.block);
+    openInstance(instance, plan.rate, options.block);
     applySettings(instance, options.settings);
     const VstIntPtr programAtStart = instance.program();
     instance.setMainsOn(true);
@@ -251,80 +347,29 @@ int runRender(const RenderOptions& options)
     BlockRunner runner(instance, options.block, options.blockOptions);
     const VstInt32 channels = runner.outputCount();
     if (channels == 0) throw ToolError("the module has no outputs");
-    if (const std::string mapping = channelMapping(input.channels.size(), runner.inputCount()); !mapping.empty())
+    if (const std::string mapping = channelMapping(plan.input.channels.size(), runner.inputCount()); !mapping.empty())
         note(mapping);
-    if (!fitsInPlainFile(lastFrame, channels, format)) {
-        if (type == FileType::aiff)
+    if (!fitsInPlainFile(plan.lastFrame, channels, plan.format)) {
+        if (plan.type == FileType::aiff)
             throw ToolError("the render would pass 4 GiB, more than an AIFF file holds: write .wav (RF64) or .flac");
-        if (type == FileType::wav) type = FileType::rf64;
+        if (plan.type == FileType::wav) plan.type = FileType::rf64;
     }
     WavWriter writer;
     std::string error;
-    if (!writer.open(options.outputPath, rate, channels, format, error, type)) throw ToolError(error);
+    if (!writer.open(options.outputPath, plan.rate, channels, plan.format, error, plan.type)) throw ToolError(error);
     // A file cut short would look like a whole one: the path keeps what it held.
     const auto fail = [&](const std::string& message) {
         writer.abandon();
         throw ToolError(message);
     };
 
-    // The runner's buffers stay put, so the writer's channel list is made once.
-    std::vector<const float*> outputs(static_cast<std::size_t>(channels));
-    for (VstInt32 c = 0; c < channels; ++c) outputs[static_cast<std::size_t>(c)] = runner.output(c);
-    Levels levels;
-    std::int64_t delivered = 0;
-    std::int64_t position = 0;
-    std::int64_t quietFrames = 0;
-    const std::int64_t quietNeeded = std::max<std::int64_t>(1, std::llround(kQuietSeconds * rate));
-    {
-        ProgressBar progress(lastFrame);
-        while (position < lastFrame) {
-            const auto count = static_cast<VstInt32>(std::min<std::int64_t>(options.block, lastFrame - position));
-            fillInputs(runner, input, position, count);
-            const VstEvents* events = schedule.nextBlock(position, count);
-            delivered += events->numEvents;
-            if (!runner.run(count, events))
-                fail(options.blockOptions.accumulate ? "the module has no accumulating process entry point"
-                                                     : "the module has no processReplacing entry point");
-            for (VstInt32 c = 0; c < channels; ++c) levels.add(runner.output(c), count);
-            if (!writer.write(outputs.data(), count, error)) fail(error);
-            const std::int64_t blockStart = position;
-            position += count;
-            progress.update(position);
-            if (autoTail && position > inputFrames) {
-                const auto from = static_cast<VstInt32>(std::max<std::int64_t>(0, inputFrames - blockStart));
-                quietFrames = quietRunAtEnd(runner, from, count, quietFrames);
-                if (quietFrames >= quietNeeded) break;
-            }
-        }
-    }
+    const RenderResult result = renderBlocks(options, plan, runner, schedule, writer, fail);
     instance.setMainsOn(false);
     host.unload(&instance);
     if (!writer.close(error)) fail(error);
 
-    std::fprintf(report, "frames: %lld\n", static_cast<long long>(position));
-    std::fprintf(report, "tail_frames: %lld\n", static_cast<long long>(position - inputFrames));
-    std::fprintf(report, "rate: %.0f\n", rate);
-    std::fprintf(report, "channels: %d\n", channels);
-    std::fprintf(report, "format: %s\n", formatName(format));
-    std::fprintf(report, "program: %lld\n", static_cast<long long>(programAtStart));
-    std::fprintf(report, "midi_events_delivered: %lld\n", static_cast<long long>(delivered));
-    std::fprintf(report, "peak: %.9g\n", levels.peak);
-    std::fprintf(report, "peak_dbfs: %s\n", decibels(levels.peak).c_str());
-    std::fprintf(report, "rms: %.9g\n", levels.rms());
-    std::fprintf(report, "non_finite_samples: %lld\n", static_cast<long long>(levels.nonFinite));
-    if (levels.nonFinite > 0)
-        warn("the module put out " + std::to_string(levels.nonFinite) + " samples that are not numbers" +
-             (format == SampleFormat::float32 ? "" : " (written as silence)"));
-    if (autoTail && quietFrames < quietNeeded)
-        note("the tail stopped at its limit of " + std::to_string(static_cast<int>(kAutoTailLimitSeconds)) +
-             " seconds, still above -90 dBFS");
-    if (format != SampleFormat::float32) {
-        std::fprintf(report, "clipped_samples: %lld\n", static_cast<long long>(writer.clippedSamples()));
-        const std::int64_t clipped = writer.clippedSamples();
-        if (clipped > 0)
-            warn(std::to_string(clipped) + (clipped == 1 ? " sample" : " samples") + " clipped at full scale (peak " +
-                 decibels(levels.peak) + " dBFS); --format float keeps them");
-    }
+    printReport(options.outputPath == "-" ? stderr : stdout, plan, result, channels, programAtStart,
+                writer.clippedSamples());
     return 0;
 }
 
