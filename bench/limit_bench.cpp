@@ -6,12 +6,14 @@
 //  - the engine: the format-free Effect's processReplacing;
 //  - the module: the built shared object loaded as a host loads it, driven
 //    through the dispatcher and processReplacing of its AEffect record;
+//  - the LV2 plug-in's run through a small host on lilv, at blocks of 64
+//    and 512, beside the engine at the same blocks;
 //  - 64 instances of the engine one after another on the same block, with the
 //    delay lines as program 1 sets them and at their longest, where each
 //    instance streams through four regions of memory far apart;
 //  - the construction of the module's instance (effect and editor, the
 //    editor never opened), as a host's scan makes it.
-// 44.1 kHz, block 512, noise input, program 1. Each figure is the minimum of
+// 44.1 kHz, block 512 unless said, noise input, program 1. Each figure is the minimum of
 // many short windows, taken in turns so that all of them see the machine in
 // the same state.
 #include <dlfcn.h>
@@ -30,12 +32,15 @@
 #include "effect/effect.h"
 #include "engine/phase_math.h"
 #include "engine/random_source.h"
+#include "lv2/bundle_layout.h"
 #include "platform/vst2/aeffect.h"
+#include "tests/support/lv2_test_host.h"
 
 namespace {
 
 constexpr float kSampleRate = 44100.0f;
 constexpr std::int32_t kBlock = 512;
+constexpr std::int32_t kSmallBlock = 64;
 constexpr std::int32_t kNoiseFrames = 1 << 16;  // long enough that the noise never repeats within a window
 
 using Clock = std::chrono::steady_clock;
@@ -56,12 +61,12 @@ public:
         }
     }
 
-    // The next block's channels.
-    float* const* nextBlock()
+    // The next block's channels (frames divides the noise's length).
+    float* const* nextBlock(std::int32_t frames)
     {
         channels[0] = left.data() + position;
         channels[1] = right.data() + position;
-        position = (position + kBlock) % kNoiseFrames;
+        position = (position + frames) % kNoiseFrames;
         return channels;
     }
 
@@ -214,20 +219,23 @@ private:
 struct Contender {
     const char* name;
     std::function<void(float* const*)> processBlock;  // every instance, one block
+    std::int32_t frames = kBlock;
     int instances = 1;
     double best = 1e300;
 };
 
-void measureWindow(Contender& contender, NoiseInput& noise, int blocks)
+// About the same number of frames for every block size.
+void measureWindow(Contender& contender, NoiseInput& noise, std::int32_t leastFrames)
 {
+    const int blocks = std::max(1, int(leastFrames / contender.frames));
     double spent = 0.0;
     for (int b = 0; b < blocks; ++b) {
-        float* const* input = noise.nextBlock();
+        float* const* input = noise.nextBlock(contender.frames);
         const auto begin = Clock::now();
         contender.processBlock(input);
         spent += std::chrono::duration<double, std::nano>(Clock::now() - begin).count();
     }
-    contender.best = std::min(contender.best, spent / (double(blocks) * kBlock * contender.instances));
+    contender.best = std::min(contender.best, spent / (double(blocks) * contender.frames * contender.instances));
 }
 
 // Pinned to the core we run on now: the figures then never mix two cores'
@@ -259,7 +267,7 @@ int main(int argc, char** argv)
     // --smoke: a window or two of each, to show that the program runs.
     const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
     const int rounds = smoke ? 2 : 300;
-    const int blocksPerWindow = smoke ? 2 : 8;
+    const std::int32_t windowFrames = smoke ? 2 * kBlock : 8 * kBlock;
     const int manyInstances = smoke ? 4 : 64;
 
     const int core = pinToOneCore();
@@ -270,41 +278,54 @@ int main(int argc, char** argv)
     if (!module.loaded()) return 1;
     AEffect* moduleInstance = module.start();
     if (!moduleInstance) return 1;
+    lv2test::Lv2TestHost lv2(VEXMORA_LV2_BUNDLE, lv2bundle::kPluginUri, kSampleRate, kBlock);
+    if (!lv2.usable()) return 1;
+    lv2.setEvents({});  // an empty input sequence for every run
 
     auto one = makeEffects(1, -1.0f);
+    auto oneSmall = makeEffects(1, -1.0f);
     auto many = makeEffects(manyInstances, -1.0f);
     auto manyLongest = makeEffects(manyInstances, 1.0f);
     Floor floor(*one.front());
 
-    const auto all = [&](std::vector<std::unique_ptr<Effect>>& effects) {
-        return [&effects, &output](float* const* input) {
-            for (auto& effect : effects) effect->processReplacing(input, output.channels, kBlock);
+    const auto all = [&](std::vector<std::unique_ptr<Effect>>& effects, std::int32_t frames) {
+        return [&effects, &output, frames](float* const* input) {
+            for (auto& effect : effects) effect->processReplacing(input, output.channels, frames);
+        };
+    };
+    const auto lv2Run = [&](std::int32_t frames) {
+        return [&lv2, &output, frames](float* const* input) {
+            lv2.runOnly(input[0], input[1], output.channels[0], output.channels[1], std::uint32_t(frames));
         };
     };
     Contender floorRun{"floor", [&](float* const* input) { floor.process(input); }};
-    Contender engineRun{"engine", all(one)};
+    Contender engineRun{"engine", all(one, kBlock)};
     Contender moduleRun{"module", [&](float* const* input) {
                             moduleInstance->processReplacing(moduleInstance, const_cast<float**>(input),
                                                              output.channels, kBlock);
                         }};
-    Contender manyRun{"engine, many", all(many), manyInstances};
-    Contender longestRun{"engine, many, longest delay", all(manyLongest), manyInstances};
-    Contender* contenders[] = {&floorRun, &engineRun, &moduleRun, &manyRun, &longestRun};
+    Contender lv2Big{"LV2 run", lv2Run(kBlock)};
+    Contender engineSmall{"engine, block 64", all(oneSmall, kSmallBlock), kSmallBlock};
+    Contender lv2Small{"LV2 run, block 64", lv2Run(kSmallBlock), kSmallBlock};
+    Contender manyRun{"engine, many", all(many, kBlock), kBlock, manyInstances};
+    Contender longestRun{"engine, many, longest delay", all(manyLongest, kBlock), kBlock, manyInstances};
+    Contender* contenders[] = {&floorRun, &engineRun, &moduleRun, &lv2Big, &engineSmall, &lv2Small, &manyRun, &longestRun};
 
     // Warm up: the delay lines touched once through, the branches learnt.
-    for (Contender* contender : contenders) measureWindow(*contender, noise, smoke ? 1 : 200 / contender->instances + 1);
+    for (Contender* contender : contenders)
+        measureWindow(*contender, noise, smoke ? kBlock : 200 * kBlock / contender->instances);
     for (Contender* contender : contenders) contender->best = 1e300;
     for (int round = 0; round < rounds; ++round)
         for (Contender* contender : contenders)
-            measureWindow(*contender, noise, std::max(1, blocksPerWindow / (contender->instances > 1 ? 4 : 1)));
+            measureWindow(*contender, noise, contender->instances > 1 ? windowFrames / 4 : windowFrames);
 
     std::vector<double> scans;
     for (int i = 0; i < (smoke ? 2 : 50); ++i) scans.push_back(module.scanMicroseconds());
     std::sort(scans.begin(), scans.end());
     Module::stop(moduleInstance);
 
-    std::printf("pinned to core %d; 44.1 kHz, block %d, noise input, program 1; best of %d windows\n", core,
-                int(kBlock), rounds);
+    std::printf("pinned to core %d; 44.1 kHz, block %d unless said, noise input, program 1; best of %d windows\n",
+                core, int(kBlock), rounds);
     const double base = floorRun.best;
     for (const Contender* contender : contenders) {
         char name[64];
@@ -313,9 +334,14 @@ int main(int argc, char** argv)
         std::printf("%-34s %7.2f ns/frame%s  %5.3f x floor\n", name, contender->best,
                     contender->instances > 1 ? " per instance" : "             ", contender->best / base);
     }
-    std::printf("%-34s %7.3f x one instance\n", "many against one", manyRun.best / engineRun.best);
-    std::printf("%-34s %7.3f x one instance\n", "many, longest delay, against one", longestRun.best / engineRun.best);
-    std::printf("%-34s %7.3f x engine\n", "module against engine", moduleRun.best / engineRun.best);
+    const auto against = [](const char* what, const Contender& a, const Contender& b, const char* unit) {
+        std::printf("%-34s %7.3f x %s\n", what, a.best / b.best, unit);
+    };
+    against("many against one", manyRun, engineRun, "one instance");
+    against("many, longest delay, against one", longestRun, engineRun, "one instance");
+    against("module against engine", moduleRun, engineRun, "engine");
+    against("LV2 run against engine", lv2Big, engineRun, "engine");
+    against("LV2 run against engine, block 64", lv2Small, engineSmall, "engine");
     std::printf("construction (scan: effect and editor, no open)  median %.0f us, best %.0f us\n",
                 scans[scans.size() / 2], scans.front());
     return floor.sink == 12345.0f ? 2 : 0;  // keeps the floor's result alive
