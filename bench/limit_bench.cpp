@@ -13,9 +13,9 @@
 //    instance streams through four regions of memory far apart;
 //  - the construction of the module's instance (effect and editor, the
 //    editor never opened), as a host's scan makes it.
-// 44.1 kHz, block 512 unless said, noise input, program 1. Each figure is the minimum of
-// many short windows, taken in turns so that all of them see the machine in
-// the same state.
+// 44.1 kHz, block 512 unless said, noise input, program 1. Each figure is the
+// minimum of many short windows, taken in turns so that all of them see the
+// machine in the same state.
 #include <dlfcn.h>
 #include <sched.h>
 
