@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/lib/png_file.h"
 #include "tools/skin_canvas.h"
 #include "tools/skin_faces.h"
 
@@ -380,6 +381,65 @@ Canvas aboutPicture()
     return canvas;
 }
 
+// ---- the program's desktop icon ----
+
+// The about picture's wave in small: a frequency-modulated stroke in the
+// accent colour over the dark ground, on a square whose corners fall away.
+Canvas icon()
+{
+    constexpr int kSize = 128;
+    constexpr float kHalf = kSize / 2.0f;
+    Canvas canvas(kSize, kSize, {});
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = (float(x) + 0.5f - kHalf) / kHalf;
+            const float dy = (float(y) + 0.5f - kHalf) / kHalf;
+            canvas.set(x, y, mix(rgb(0x2c3138), rgb(0x0e0f11), smoothstep(0, 1.4f, std::sqrt(dx * dx + dy * dy))));
+        }
+    for (int layer = 0; layer < 3; ++layer) {
+        const float amplitude = 30.0f - float(layer) * 8;
+        const float phase = float(layer) * 0.9f;
+        auto wave = [&](float x) {
+            const float index = 0.6f + 3.2f * x / kSize;
+            return kHalf + amplitude * std::sin(x * 0.11f + phase + index * std::sin(x * 0.055f + phase));
+        };
+        for (int x = 8; x < kSize - 8; ++x) {
+            const float fade = smoothstep(8, 28, float(x)) * smoothstep(float(kSize - 8), float(kSize - 28), float(x));
+            const float y0 = wave(float(x) + 0.5f);
+            const float slope = wave(float(x) + 1.0f) - wave(float(x));
+            const float scale = 1 / std::sqrt(1 + slope * slope);
+            for (int y = int(y0) - 8; y <= int(y0) + 8; ++y) {
+                const float distance = std::abs(float(y) + 0.5f - y0) * scale;
+                const float core = std::clamp(2.4f - distance, 0.0f, 1.0f);
+                const float glow = std::exp(-distance * distance / 12) * 0.4f;
+                canvas.blend(x, y, kAccent, (0.9f - float(layer) * 0.25f) * fade * std::max(core, glow));
+            }
+        }
+    }
+    // Rounded corners in the colour desktop menus mostly show around icons.
+    constexpr int kRadius = 18;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float cx = float(std::clamp(x, kRadius, kSize - 1 - kRadius));
+            const float cy = float(std::clamp(y, kRadius, kSize - 1 - kRadius));
+            const float outside = std::hypot(float(x) - cx, float(y) - cy) - float(kRadius);
+            canvas.blend(x, y, rgb(0x3b3f45), std::clamp(outside + 0.5f, 0.0f, 1.0f));
+        }
+    return canvas;
+}
+
+vsthost::RgbImage rgbImageOf(const Canvas& canvas)
+{
+    vsthost::RgbImage image{canvas.width(), canvas.height(), {}};
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x) {
+            const Rgb p = canvas.at(x, y);
+            for (float channel : {p.red, p.green, p.blue})
+                image.pixels.push_back(std::uint8_t(std::lround(std::clamp(channel, 0.0f, 255.0f))));
+        }
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -404,5 +464,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), picture.file);
             return 1;
         }
+    // The standalone program's icon lives beside the skin, not in the module.
+    std::string error;
+    if (!vsthost::writePng(folder + "/../vexmora.png", rgbImageOf(icon()), error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
     return 0;
 }
