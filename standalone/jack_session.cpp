@@ -121,29 +121,30 @@ int JackSession::onProcess(jack_nframes_t frames, void* self)
     return 0;
 }
 
-// As a host changes the rate or block size: the effect is stopped around it.
-// JACK runs no cycle meanwhile.
+// As a host changes the rate or block size: the effect is stopped around it,
+// except before the first cycle. JACK runs no cycle meanwhile.
+template <class Apply>
+void JackSession::follow(jack_nframes_t value, jack_nframes_t& current, Apply apply)
+{
+    if (value == 0 || value == current) return;
+    const bool restart = current != 0;
+    if (restart) effect.stop();
+    apply();
+    current = value;
+    if (restart) effect.start();
+}
+
 int JackSession::onSampleRate(jack_nframes_t rate, void* self)
 {
     JackSession& session = *static_cast<JackSession*>(self);
-    if (rate == 0 || rate == session.currentRate) return 0;
-    const bool restart = session.currentRate != 0;
-    if (restart) session.effect.stop();
-    session.effect.setSampleRate(static_cast<float>(rate));
-    session.currentRate = rate;
-    if (restart) session.effect.start();
+    session.follow(rate, session.currentRate, [&] { session.effect.setSampleRate(static_cast<float>(rate)); });
     return 0;
 }
 
 int JackSession::onBufferSize(jack_nframes_t frames, void* self)
 {
     JackSession& session = *static_cast<JackSession*>(self);
-    if (frames == 0 || frames == session.currentFrames) return 0;
-    const bool restart = session.currentFrames != 0;
-    if (restart) session.effect.stop();
-    session.effect.setBlockSize(static_cast<std::int32_t>(frames));
-    session.currentFrames = frames;
-    if (restart) session.effect.start();
+    session.follow(frames, session.currentFrames, [&] { session.effect.setBlockSize(static_cast<std::int32_t>(frames)); });
     return 0;
 }
 

@@ -60,6 +60,8 @@ private:
     static int onSampleRate(jack_nframes_t rate, void* self);
     static int onBufferSize(jack_nframes_t frames, void* self);
     static void onShutdown(jack_status_t code, const char* reason, void* self);
+    template <class Apply>
+    void follow(jack_nframes_t value, jack_nframes_t& current, Apply apply);
     bool connectPorts(const std::string& from, const std::string& to, std::vector<std::string>& failures);
     void connectPhysical(std::vector<std::string>& failures);
 

@@ -326,6 +326,33 @@ Canvas switchImages(const Canvas& background)
 
 // ---- about picture (178) ----
 
+// The shape of a soft accent stroke: a solid core, a glow around it, and how
+// far from the line the pixels are drawn.
+struct Stroke {
+    float core;
+    float glowSpread;
+    float glow;
+    int reach;
+};
+
+// The stroke along y = wave(x) for x in [from, to), as opaque at x as opacity(x) says.
+template <class Wave, class Opacity>
+void drawStroke(Canvas& canvas, int from, int to, Wave wave, Opacity opacity, Stroke stroke)
+{
+    for (int x = from; x < to; ++x) {
+        const float strength = opacity(float(x));
+        const float y0 = wave(float(x) + 0.5f);
+        const float slope = wave(float(x) + 1.0f) - wave(float(x));
+        const float scale = 1 / std::sqrt(1 + slope * slope);
+        for (int y = int(y0) - stroke.reach; y <= int(y0) + stroke.reach; ++y) {
+            const float distance = std::abs(float(y) + 0.5f - y0) * scale;
+            const float core = std::clamp(stroke.core - distance, 0.0f, 1.0f);
+            const float glow = std::exp(-distance * distance / stroke.glowSpread) * stroke.glow;
+            canvas.blend(x, y, kAccent, strength * std::max(core, glow));
+        }
+    }
+}
+
 void drawWaveform(Canvas& canvas)
 {
     // A frequency-modulated wave whose index grows to the right, faded in
@@ -341,18 +368,10 @@ void drawWaveform(Canvas& canvas)
             return kCentre + amplitude * std::sin(x * 0.045f + phase + index * std::sin(x * 0.0225f + phase)) *
                                 (0.35f + 0.65f * u);
         };
-        for (int x = 250; x < kWidth; ++x) {
-            const float fade = smoothstep(330, 440, float(x)) * (1 - 0.4f * smoothstep(560, 675, float(x)));
-            const float y0 = wave(float(x) + 0.5f);
-            const float slope = wave(float(x) + 1.0f) - wave(float(x));
-            const float scale = 1 / std::sqrt(1 + slope * slope);
-            for (int y = int(y0) - 12; y <= int(y0) + 12; ++y) {
-                const float distance = std::abs(float(y) + 0.5f - y0) * scale;
-                const float core = std::clamp(1.2f - distance, 0.0f, 1.0f);
-                const float glow = std::exp(-distance * distance / 18) * 0.35f;
-                canvas.blend(x, y, kAccent, alpha * fade * std::max(core, glow));
-            }
-        }
+        const auto opacity = [&](float x) {
+            return alpha * (smoothstep(330, 440, x) * (1 - 0.4f * smoothstep(560, 675, x)));
+        };
+        drawStroke(canvas, 250, kWidth, wave, opacity, {1.2f, 18, 0.35f, 12});
     }
 }
 
@@ -403,18 +422,10 @@ Canvas icon()
             const float index = 0.6f + 3.2f * x / kSize;
             return kHalf + amplitude * std::sin(x * 0.11f + phase + index * std::sin(x * 0.055f + phase));
         };
-        for (int x = 8; x < kSize - 8; ++x) {
-            const float fade = smoothstep(8, 28, float(x)) * smoothstep(float(kSize - 8), float(kSize - 28), float(x));
-            const float y0 = wave(float(x) + 0.5f);
-            const float slope = wave(float(x) + 1.0f) - wave(float(x));
-            const float scale = 1 / std::sqrt(1 + slope * slope);
-            for (int y = int(y0) - 8; y <= int(y0) + 8; ++y) {
-                const float distance = std::abs(float(y) + 0.5f - y0) * scale;
-                const float core = std::clamp(2.4f - distance, 0.0f, 1.0f);
-                const float glow = std::exp(-distance * distance / 12) * 0.4f;
-                canvas.blend(x, y, kAccent, (0.9f - float(layer) * 0.25f) * fade * std::max(core, glow));
-            }
-        }
+        const auto opacity = [&](float x) {
+            return (0.9f - float(layer) * 0.25f) * (smoothstep(8, 28, x) * smoothstep(kSize - 8, kSize - 28, x));
+        };
+        drawStroke(canvas, 8, kSize - 8, wave, opacity, {2.4f, 12, 0.4f, 8});
     }
     // Rounded corners in the colour desktop menus mostly show around icons.
     constexpr int kRadius = 18;
