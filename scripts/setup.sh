@@ -10,7 +10,7 @@ packages=(
     g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32
     ardour sox libsox-fmt-base
     libx11-dev libxext-dev libxtst-dev xvfb xauth x11-utils fonts-liberation libfreetype-dev libcli11-dev libpng-dev
-    jackd2 libjack-jackd2-dev
+    jackd2 libjack-jackd2-dev libxrandr-dev
 )
 
 missing=()

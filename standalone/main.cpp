@@ -1,31 +1,20 @@
-// vexmora: the effect as a JACK client of its own, with its state kept
-// between runs. The main thread owns everything; the process thread only
-// runs the effect, and the other JACK threads and signal handlers only wake
-// the main loop.
-#include <poll.h>
-
-#include <cerrno>
+// vexmora: the effect as a JACK client of its own, with its editor in a
+// window and its state kept between runs. The main thread owns everything
+// and is the effect's user-interface thread; the process thread only runs
+// the effect, and the other JACK threads and signal handlers only wake the
+// main loop.
 #include <cstdio>
 #include <string>
 
+#include "standalone/editor_window.h"
 #include "standalone/jack_session.h"
+#include "standalone/main_loop.h"
 #include "standalone/options.h"
 #include "standalone/standalone_effect.h"
 #include "standalone/state_file.h"
 #include "standalone/wake_pipe.h"
 
 namespace {
-
-// Sleeps until a signal or the server's shutdown wakes it.
-WakeReason waitForWake(const WakePipe& wake)
-{
-    WakeReason reason = WakeReason::signal;
-    for (;;) {
-        pollfd readable {wake.fd(), POLLIN, 0};
-        if (::poll(&readable, 1, -1) < 0 && errno != EINTR) return reason;
-        if (wake.take(reason)) return reason;
-    }
-}
 
 // The state goes to its file unless a file we could not read is in the way.
 bool keepState(StandaloneEffect& effect, const std::string& path, bool mayReplace)
@@ -100,8 +89,16 @@ int main(int argc, char** argv)
                 session->sampleRate(), session->bufferSize());
     std::fflush(stdout);
 
-    const WakeReason reason = waitForWake(wake);
-    if (reason == WakeReason::serverGone) {
+    std::unique_ptr<EditorWindow> window;
+    if (!options.noGui) {
+        window = EditorWindow::open(effect, error);
+        if (!window) std::fprintf(stderr, "Vexmora: %s; running without the editor.\n", error.c_str());
+    }
+    const Ending ending = runMainLoop(wake, window.get(), [&] {
+        if (effect.takeDefaultChosen()) keepState(effect, statePath, load.mayReplace);
+    });
+    window.reset();
+    if (ending == Ending::serverGone) {
         session->abandon();
         const std::string why = session->shutdownReason();
         const bool kept = keepState(effect, statePath, load.mayReplace);

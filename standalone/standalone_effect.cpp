@@ -1,18 +1,29 @@
 #include "standalone/standalone_effect.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
+#include "platform/vst2/aeff_editor.h"
 #include "plugin/effect_plugin.h"
 
 static_assert(StandaloneEffect::kBankImageSize == kBankImageSize);
 static_assert(StandaloneEffect::kProgramCount == kNumPrograms);
 
+namespace {
+
+constexpr float kDefaultCommand = 1.0f;
+
+// What the effect asks of its host: only the menu's commands matter here.
+VstIntPtr answerEffect(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float value);
+
+}  // namespace
+
 // The effect object with the event list it is handed each block: the list's
 // storage is made once, so a block allocates nothing.
 struct StandaloneEffect::Core {
-    // No host callback: the program asks nothing of the effect's host side.
-    EffectPlugin effect{nullptr};
+    EffectPlugin effect{answerEffect};
+    std::atomic<bool> defaultChosen{false};
     VstMidiEvent midiEvents[kMaxEventsPerBlock]{};
     struct {
         VstInt32 numEvents = 0;
@@ -21,8 +32,23 @@ struct StandaloneEffect::Core {
     } list;
 };
 
+namespace {
+
+VstIntPtr answerEffect(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float value)
+{
+    if (opcode == audioMasterVersion) return 2400;
+    // The editor reports a command it ran as automation of the command index.
+    auto* core = effect ? static_cast<StandaloneEffect::Core*>(effect->user) : nullptr;
+    if (core && opcode == audioMasterAutomate && index == kCommandIndex && value == kDefaultCommand)
+        core->defaultChosen.store(true, std::memory_order_relaxed);
+    return 0;
+}
+
+}  // namespace
+
 StandaloneEffect::StandaloneEffect() : core(std::make_unique<Core>())
 {
+    core->effect.getAeffect()->user = core.get();
     for (std::int32_t i = 0; i < kMaxEventsPerBlock; ++i) {
         VstMidiEvent& event = core->midiEvents[i];
         event.type = kVstMidiType;
@@ -82,3 +108,29 @@ std::string StandaloneEffect::programName(std::int32_t program)
     if (!core->effect.getProgramNameIndexed(0, program, text)) return {};
     return text;
 }
+
+StandaloneEffect::EditorSize StandaloneEffect::editorSize()
+{
+    ERect* rect = nullptr;
+    AEffEditor* editor = core->effect.getEditor();
+    if (!editor || !editor->getRect(&rect) || !rect) return {};
+    return {rect->right - rect->left, rect->bottom - rect->top};
+}
+
+bool StandaloneEffect::openEditor(void* parentWindow)
+{
+    AEffEditor* editor = core->effect.getEditor();
+    return editor && editor->open(parentWindow);
+}
+
+void StandaloneEffect::idleEditor()
+{
+    if (AEffEditor* editor = core->effect.getEditor()) editor->idle();
+}
+
+void StandaloneEffect::closeEditor()
+{
+    if (AEffEditor* editor = core->effect.getEditor()) editor->close();
+}
+
+bool StandaloneEffect::takeDefaultChosen() { return core->defaultChosen.exchange(false, std::memory_order_relaxed); }

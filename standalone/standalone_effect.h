@@ -5,7 +5,8 @@
 // Threads: construction, destruction, setSampleRate, setBlockSize, start and
 // stop run on the main thread or on JACK's notification thread while no
 // process cycle runs; process runs on JACK's process thread; the bank image,
-// program and name calls run on the main thread, beside the process thread.
+// program, name and editor calls run on the main thread (the effect's
+// user-interface thread), beside the process thread.
 #pragma once
 
 #include <cstdint>
@@ -56,7 +57,23 @@ public:
     static constexpr std::int32_t kProgramCount = 128;
     std::string programName(std::int32_t program);
 
+    // The editor, in a window the caller made (an X11 window id as a
+    // pointer): its size, opening, the idle that draws it, closing.
+    struct EditorSize {
+        int width = 0;
+        int height = 0;
+    };
+    EditorSize editorSize();
+    bool openEditor(void* parentWindow);
+    void idleEditor();
+    void closeEditor();
+
+    // True once after the user ran "Default" in the editor: the state is to
+    // be saved then as well as at the end.
+    bool takeDefaultChosen();
+
+    struct Core;  // the implementation's, known to its callbacks
+
 private:
-    struct Core;
     std::unique_ptr<Core> core;
 };

@@ -13,7 +13,7 @@ StandaloneRun::StandaloneRun(bool withServer) : withServer(withServer)
 
 StandaloneRun::~StandaloneRun()
 {
-    program.reset();
+    child.reset();
     // A client whose server has gone would wait for it in vain.
     if (observer && server.running()) jack_client_close(observer);
 }
@@ -28,10 +28,10 @@ void StandaloneRun::start(const std::vector<std::string>& arguments, const std::
     std::vector<std::string> settings{"XDG_CONFIG_HOME=" + configFolder(), "VEXMORA_NO_DIALOGS=1"};
     settings.insert(settings.end(), environment.begin(), environment.end());
     // The last run's lines must not pass for this one's.
-    program.reset();
+    child.reset();
     std::filesystem::remove(folder.file("stdout.txt"));
     std::filesystem::remove(folder.file("stderr.txt"));
-    program = std::make_unique<ChildProcess>(words, folder.file("stdout.txt"), folder.file("stderr.txt"), settings);
+    child = std::make_unique<ChildProcess>(words, folder.file("stdout.txt"), folder.file("stderr.txt"), settings);
 }
 
 bool StandaloneRun::waitUntilRunning()
@@ -39,18 +39,18 @@ bool StandaloneRun::waitUntilRunning()
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (std::chrono::steady_clock::now() < deadline) {
         if (output().find("running as JACK client") != std::string::npos) return true;
-        if (program->wait(std::chrono::milliseconds(10))) return false;
+        if (child->wait(std::chrono::milliseconds(10))) return false;
     }
     return false;
 }
 
 std::optional<int> StandaloneRun::terminate()
 {
-    program->signal(SIGTERM);
+    child->signal(SIGTERM);
     return waitForExit();
 }
 
-std::optional<int> StandaloneRun::waitForExit(std::chrono::milliseconds timeout) { return program->wait(timeout); }
+std::optional<int> StandaloneRun::waitForExit(std::chrono::milliseconds timeout) { return child->wait(timeout); }
 
 std::vector<std::string> StandaloneRun::connectionsOf(const std::string& name) const
 {

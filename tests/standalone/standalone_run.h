@@ -39,6 +39,7 @@ public:
     std::string configFolder() const { return folder.file("config"); }
     const TempFolder& files() const { return folder; }
     PrivateJackServer& jackServer() { return server; }
+    const ChildProcess* program() const { return child.get(); }
 
     // What the observer client sees.
     std::vector<std::string> connectionsOf(const std::string& port) const;
@@ -51,5 +52,5 @@ private:
     bool withServer;
     PrivateJackServer server;
     jack_client_t* observer = nullptr;
-    std::unique_ptr<ChildProcess> program;
+    std::unique_ptr<ChildProcess> child;
 };

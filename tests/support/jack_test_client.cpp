@@ -115,6 +115,7 @@ int JackTestClient::recordCycle(jack_nframes_t frames, void* self)
     const std::size_t room = static_cast<std::size_t>(client.wanted) - client.recording[0].size();
     const std::size_t taken = std::min<std::size_t>(frames, room);
     for (int c = 0; c < 2; ++c) client.recording[c].insert(client.recording[c].end(), in[c], in[c] + taken);
+    client.framesRecorded.store(static_cast<std::int64_t>(client.recording[0].size()), std::memory_order_relaxed);
     if (client.recording[0].size() == static_cast<std::size_t>(client.wanted)) client.done.store(true, std::memory_order_release);
     return 0;
 }

@@ -55,6 +55,8 @@ public:
     // the answer to silence, then the answer to the script.
     const std::vector<float>& recorded(int channel) const { return recording[channel]; }
     std::int64_t preroll() const { return prerollFrames; }
+    // Frames recorded so far; any thread, while the recording goes on.
+    std::int64_t recordedFrames() const { return framesRecorded.load(std::memory_order_relaxed); }
 
 private:
     static int playCycle(jack_nframes_t frames, void* self);
@@ -70,6 +72,7 @@ private:
     // Set by the recorder in the first cycle that sounds; read by the player.
     std::atomic<bool> sounding{false};
     std::atomic<bool> done{false};
+    std::atomic<std::int64_t> framesRecorded{0};
     // Player's thread only.
     bool playing = false;
     std::int64_t position = 0;
