@@ -9,7 +9,7 @@
 #include <limits>
 #include <optional>
 
-#include "programs/bank_image.h"
+#include "interface/control_indices.h"
 
 // One bit per kind of news besides the parameter values.
 enum EditorNews : std::uint32_t {

@@ -6,7 +6,6 @@
 #include "editor/effect_editor.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/option_menu.h"
-#include "plugin/effect_plugin.h"
 
 namespace {
 
@@ -25,7 +24,7 @@ void EffectEditor::buildMenus()
 {
     volumeMenu = new COptionMenu(kMenuRect, this, kVolumeMenuIndex, nullptr, nullptr, kCheckedMenuStyle);
     for (const char* entry : {"High", "Normal", "Soft"}) volumeMenu->addEntry(entry);
-    volumeMenu->setCurrent(entryOf(plugin.getParameter(kVolumeMenuIndex)));
+    volumeMenu->setCurrent(entryOf(plugin.parameterValue(kVolumeMenuIndex)));
 
     presetsMenu = new COptionMenu(kMenuRect, this, kPresetsIndex, nullptr, nullptr, kCheckedMenuStyle);
     char text[ProgramEntries::kTextSize];
@@ -33,12 +32,12 @@ void EffectEditor::buildMenus()
         entries.read(i, text);
         presetsMenu->addEntry(text);
     }
-    presetsMenu->setCurrent(plugin.getProgram());
+    presetsMenu->setCurrent(plugin.currentProgram());
     presetsMenu->setNbItemsPerColumn(kProgramsPerColumn);
 
     autoGlideMenu = new COptionMenu(kMenuRect, this, kAutoGlideIndex, nullptr, nullptr, kCheckedMenuStyle);
     for (const char* entry : {"Off", "On"}) autoGlideMenu->addEntry(entry);
-    autoGlideMenu->setCurrent(entryOf(plugin.getParameter(kAutoGlideIndex)));
+    autoGlideMenu->setCurrent(entryOf(plugin.parameterValue(kAutoGlideIndex)));
 
     commandMenu = new COptionMenu(kMenuRect, this, kCommandIndex, nullptr, nullptr, kCommandMenuStyle);
     for (const char* entry : {"About", "Default", "MidiForget", "LoadFactory", "SavePresets"})

@@ -10,45 +10,48 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/option_menu.h"
-#include "platform/relaxed.h"
-#include "platform/system/system_services.h"
-#include "plugin/effect_plugin.h"
 
 namespace {
 
-constexpr VstInt32 kLinearKnobs = 2;
+constexpr std::int32_t kLinearKnobs = 2;
 
 }  // namespace
 
-// The effect's constructor, before any other thread knows the effect.
-EffectEditor::EffectEditor(EffectPlugin& effect)
-    : AEffGUIEditor(&effect), plugin(effect), background(new CBitmap(kBackgroundBitmap)),
-      aboutBitmap(new CBitmap(kAboutBitmap))
+// Beside the effect's construction, before any other thread knows the effect.
+EffectEditor::EffectEditor(EffectController& effect)
+    : plugin(effect), background(new CBitmap(kBackgroundBitmap)), aboutBitmap(new CBitmap(kAboutBitmap))
 {
     const bool sized = background->isLoaded();
-    rect = {0, 0, VstInt16(sized ? background->getHeight() : kWindowHeight),
-            VstInt16(sized ? background->getWidth() : kWindowWidth)};
+    rect = {0, 0, sized ? background->getWidth() : kWindowWidth, sized ? background->getHeight() : kWindowHeight};
     setKnobMode(kLinearKnobs);
+}
+
+EffectEditor::OwnCall::~OwnCall()
+{
+    if (--editor.callDepth > 0) return;
+    for (CFrame* retired : editor.retiredFrames) delete retired;
+    editor.retiredFrames.clear();
 }
 
 // The effect's destructor.
 EffectEditor::~EffectEditor()
 {
     if (frame) close();
+    for (CFrame* retired : retiredFrames) delete retired;
     closed = true;
     background->forget();
     aboutBitmap->forget();
 }
 
 // User-interface thread.
-bool EffectEditor::open(void* window)
+bool EffectEditor::open(void* parentWindow)
 {
     plugin.markUserInterfaceThread();
     if (frame) close();
     closed = true;
     // Everything is read afresh below; news from before is stale.
     news.clear();
-    frame = new CFrame({0, 0, rect.right - rect.left, rect.bottom - rect.top}, window, this);
+    frame = new CFrame(rect, parentWindow, this);
     if (!frame->isOpen()) {
         delete frame;
         frame = nullptr;
@@ -57,14 +60,13 @@ bool EffectEditor::open(void* window)
     frame->setBackground(background);
     setKnobMode(kLinearKnobs);
     buildParameterControls();
-    const std::string version = versionText(systemServices().processorHasSse());
+    const std::string version = versionText(plugin.processorHasSse());
     aboutView = new AboutView(kAboutRect, this, kAboutIndex, aboutBitmap->getHeight(), aboutBitmap, {0, 0},
                               version.c_str(), kVersionTextRect, kVersionTextColor);
     aboutView->setValue(0.0f);
     buildMenus();
     frame->addView(commandMenu);
     closed = false;
-    AEffGUIEditor::open(window);
     applyControllers();
     return true;
 }
@@ -74,7 +76,14 @@ void EffectEditor::close()
 {
     closed = true;
     const bool aboutHeld = frame && aboutView && frame->isChild(aboutView);
-    AEffGUIEditor::close();  // deletes the frame and every view it holds
+    if (frame && callDepth > 0) {
+        // Still on the call stack: shut now, deleted with its views once it unwinds.
+        frame->shutDown();
+        retiredFrames.push_back(frame);
+    } else {
+        delete frame;  // and every view it holds
+    }
+    frame = nullptr;
     if (aboutView && !aboutHeld) aboutView->forget();
     aboutView = nullptr;
     commandMenu = presetsMenu = volumeMenu = autoGlideMenu = nullptr;
@@ -96,14 +105,36 @@ void EffectEditor::releaseControls()
 void EffectEditor::idle()
 {
     if (closed || !frame || idling) return;
+    const OwnCall call(*this);
     idling = true;
     applyNews();
-    AEffGUIEditor::idle();
+    if (frame) frame->idle();
     idling = false;
 }
 
 // User-interface thread: the keyboard moves no control.
-VstInt32 EffectEditor::onKeyDown(VstInt32, VstInt32, VstInt32) { return 0; }
+bool EffectEditor::onKeyDown(std::int32_t, std::int32_t, std::int32_t) { return false; }
+
+// User-interface thread: the host's wheel step goes to the view under the pointer.
+bool EffectEditor::onWheel(float distance)
+{
+    if (!frame || !frame->isOpen()) return false;
+    const OwnCall call(*this);
+    const PointerState pointer = frame->pointer();
+    CDrawContext context(frame, frame->framebuffer());
+    return frame->onWheel(&context, pointer.where, distance);
+}
+
+// User-interface thread: kept per editor; sliders follow the mouse linearly whatever it is.
+bool EffectEditor::setKnobMode(std::int32_t mode)
+{
+    knobMode = mode;
+    return true;
+}
+
+// User-interface thread.
+void EffectEditor::beginEdit(std::int32_t tag) { plugin.beginEdit(tag); }
+void EffectEditor::endEdit(std::int32_t tag) { plugin.endEdit(tag); }
 
 // User-interface thread.
 void EffectEditor::valueChanged(CDrawContext* context, CControl* control)
@@ -116,7 +147,7 @@ void EffectEditor::valueChanged(CDrawContext* context, CControl* control)
         chosenCommand = control->getValue();
         return;
     }
-    plugin.setParameterAutomated(VstInt32(control->getTag()), control->getValue());
+    plugin.setParameterAutomated(std::int32_t(control->getTag()), control->getValue());
     control->update(context);
     // What the control asked for through the effect (the about view shown or
     // hidden, a program chosen) happens at once: this is the thread the
@@ -125,7 +156,7 @@ void EffectEditor::valueChanged(CDrawContext* context, CControl* control)
 }
 
 // Any thread.
-void EffectEditor::setParameter(VstInt32 index, float value)
+void EffectEditor::setParameter(std::int32_t index, float value)
 {
     if (isParameterIndex(index))
         news.parameterChanged(index);
@@ -141,7 +172,7 @@ void EffectEditor::setParameter(VstInt32 index, float value)
 void EffectEditor::showCurrentProgram() { news.post(kProgramShown); }
 
 // Any thread but the audio thread.
-void EffectEditor::setProgramEntry(VstInt32 index, const char* text)
+void EffectEditor::setProgramEntry(std::int32_t index, const char* text)
 {
     if (!isProgramIndex(index)) return;
     entries.write(index, text);
@@ -171,7 +202,7 @@ void EffectEditor::applyNews()
     // Taken after the requests: selecting a program brings news of its own.
     const std::uint32_t items = news.takeNews();
     applyParameterValues(news.takeParameters());
-    if ((items & kProgramShown) && presetsMenu) presetsMenu->setCurrent(plugin.getProgram());
+    if ((items & kProgramShown) && presetsMenu) presetsMenu->setCurrent(plugin.currentProgram());
     if (items & kNamesChanged) applyProgramEntries();
     if (items & kLearnViewsChanged) applyControllers();
 }
@@ -179,7 +210,7 @@ void EffectEditor::applyNews()
 void EffectEditor::applyRequests(std::uint32_t requests)
 {
     if (closed || !frame) return;
-    if ((requests & kProgramChosen) && presetsMenu) plugin.setProgram(VstInt32(presetsMenu->getCurrent()));
+    if ((requests & kProgramChosen) && presetsMenu) plugin.setProgram(std::int32_t(presetsMenu->getCurrent()));
     if (requests & kAboutDismissed) hideAbout();
     if (requests & kAboutRequested) showAbout();
 }
@@ -206,7 +237,7 @@ void EffectEditor::applyParameterValues(std::uint32_t changed)
 {
     for (int i = 0; i < kNumParameters; ++i) {
         const ParameterControlRecord& record = controls[std::size_t(i)];
-        if ((changed & (1u << i)) && record.shown && record.control) record.control->setValue(plugin.getParameter(i));
+        if ((changed & (1u << i)) && record.shown && record.control) record.control->setValue(plugin.parameterValue(i));
     }
 }
 
@@ -222,8 +253,7 @@ void EffectEditor::applyProgramEntries()
 
 void EffectEditor::applyControllers()
 {
-    const BankImage& bank = plugin.bankImage();
     for (int i = 0; i < kNumParameters; ++i)
         if (MidiLearnView* overlay = controls[std::size_t(i)].learnView)
-            overlay->setController(loadRelaxed(bank.parameters[i].midiCc));
+            overlay->setController(plugin.learnedController(i));
 }

@@ -1,30 +1,41 @@
 // The plug-in's editor window: ten sliders and two switches over the skin,
 // each under a learn overlay, one menu button with the command, programs,
-// volume and auto-glide menus, and the about view. The effect creates one
-// editor in its constructor and keeps it for its whole life; the host opens
-// and closes the window any number of times through the dispatcher.
+// volume and auto-glide menus, and the about view. A format edge creates one
+// editor beside its effect and keeps it for the effect's whole life; the host
+// opens and closes the window any number of times. It knows no plug-in
+// format: it reaches the effect only through an EffectController, and the
+// effect tells it of changes through EditorListener.
 //
 // The effect reaches the editor from any thread, but the window's views
 // belong to the user-interface thread, which deletes them in close: the
 // notifications only leave news in state the editor owns for its whole life
 // (its inbox and the programs-menu texts), and idle applies it on the
 // user-interface thread. What the user sees is the same.
+//
+// Thread classes: construction and destruction with the effect's
+// (instantiation); the EditorListener calls as that interface says; every
+// other call on the user-interface thread.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "editor/bitmap_cache.h"
 #include "editor/editor_inbox.h"
 #include "editor/program_entries.h"
+#include "interface/control_indices.h"
+#include "interface/editor_listener.h"
+#include "interface/effect_controller.h"
 #include "platform/gui/control.h"
-#include "platform/gui/gui_editor.h"
+#include "platform/gui/frame_editor.h"
+#include "platform/gui/geometry.h"
 
 class AboutView;
 class CBitmap;
+class CFrame;
 class COptionMenu;
-class EffectPlugin;
 class MidiLearnView;
 
 // One parameter's control and learn overlay while the window is open.
@@ -34,32 +45,43 @@ struct ParameterControlRecord {
     bool shown = false;           // placed in the frame, which then owns both
 };
 
-class EffectEditor : public AEffGUIEditor, public CControlListener {
+class EffectEditor : public EditorListener, public CControlListener, public FrameEditor {
 public:
-    explicit EffectEditor(EffectPlugin& effect);
+    explicit EffectEditor(EffectController& effect);
     ~EffectEditor() override;
 
+    EffectEditor(const EffectEditor&) = delete;
+    EffectEditor& operator=(const EffectEditor&) = delete;
+
+    // The window's size: the background picture's.
+    CRect size() const { return rect; }
+
     // User-interface thread. open answers false when no window can be made
-    // (no display): the editor then stays closed.
-    bool open(void* window) override;
-    void close() override;
-    void idle() override;
-    VstInt32 onKeyDown(VstInt32 character, VstInt32 virtualKey, VstInt32 modifiers) override;
+    // in the parent window (no display): the editor then stays closed.
+    bool open(void* parentWindow);
+    void close();
+    // Applies the news, then takes the window's events and draws.
+    void idle();
+    // The keyboard moves no control: false, the key is the host's.
+    bool onKeyDown(std::int32_t character, std::int32_t virtualKey, std::int32_t modifiers);
+    // The host's wheel step goes to the view under the pointer.
+    bool onWheel(float distance);
+    bool setKnobMode(std::int32_t mode);
     void valueChanged(CDrawContext* context, CControl* control) override;
 
-    // Any thread: after the effect stored and acted on a value (0-11 move
-    // their control; 14, 15 with 0.0 and 16 act on the about view and the
-    // programs menu).
-    void setParameter(VstInt32 index, float value);
-    // Any thread: the effect's current program changed.
-    void showCurrentProgram();
-    // Any thread but the audio thread: the programs-menu text of one entry.
-    void setProgramEntry(VstInt32 index, const char* text);
-    // Any thread: controller assignments changed.
-    void refreshLearnViews();
-    // Any thread but the user-interface thread: a menu command that the next
-    // idle runs (dropped when the window is closed until then).
-    void deferCommand(float value);
+    // FrameEditor: gestures go to the host through the effect's interface.
+    void beginEdit(std::int32_t tag) override;
+    void endEdit(std::int32_t tag) override;
+    std::int32_t getKnobMode() const override { return knobMode; }
+
+    // EditorListener.
+    void setParameter(std::int32_t index, float value) override;
+    void showCurrentProgram() override;
+    void setProgramEntry(std::int32_t index, const char* text) override;
+    void refreshLearnViews() override;
+    void deferCommand(float value) override;
+
+    CFrame* getFrame() const { return frame; }
 
     // Read access for tests and the benchmark.
     EditorInbox& inbox() { return news; }
@@ -83,6 +105,20 @@ private:
     void buildMenus();
     void releaseControls();
 
+    // The host may close the window from inside a callback that one of the
+    // editor's own calls (idle, a wheel step) makes. The frame and its views
+    // then stay, shut, until the outermost call has unwound.
+    class OwnCall {
+    public:
+        explicit OwnCall(EffectEditor& editor) : editor(editor) { ++editor.callDepth; }
+        ~OwnCall();
+        OwnCall(const OwnCall&) = delete;
+        OwnCall& operator=(const OwnCall&) = delete;
+
+    private:
+        EffectEditor& editor;
+    };
+
     // Applying news (idle).
     void applyNews();
     void applyRequests(std::uint32_t requests);
@@ -92,7 +128,12 @@ private:
     void applyProgramEntries();
     void applyControllers();
 
-    EffectPlugin& plugin;
+    EffectController& plugin;
+    CRect rect;
+    CFrame* frame = nullptr;
+    std::vector<CFrame*> retiredFrames;  // closed inside an own call, deleted once it unwinds
+    int callDepth = 0;
+    std::int32_t knobMode = 0;
     CBitmap* background;
     CBitmap* aboutBitmap;
     bool closed = true;

@@ -6,7 +6,6 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/frame.h"
-#include "plugin/effect_plugin.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ void EffectEditor::addSlider(int x, int y, int width, int height, int index, int
     // The slider shows the patch of the background picture that lies under it.
     const CPoint offset{x - offsetX, y - offsetY};
     auto* slider = new CHorizontalSlider(size, this, index, minPos, maxPos, handle, patch, offset, style);
-    slider->setValue(plugin.getParameter(index));
+    slider->setValue(plugin.parameterValue(index));
     placeControl(index, slider, show);
 }
 
@@ -47,7 +46,7 @@ void EffectEditor::addSwitch(int x, int y, int width, int height, int index, int
 {
     const CRect size{x, y, x + width, y + height};
     auto* button = new COnOffButton(size, this, index, bitmap == kNoBitmap ? nullptr : bitmapCache.lookup(bitmap));
-    button->setValue(plugin.getParameter(index));
+    button->setValue(plugin.parameterValue(index));
     button->setWheelInc(kSwitchWheelIncrement);
     placeControl(index, button, show);
 }

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "programs/bank_image.h"
+#include "interface/control_indices.h"
 
 class ProgramEntries {
 public:

@@ -35,7 +35,7 @@
 #include "engine/flush.h"
 #include "engine/phase_math.h"
 #include "platform/relaxed.h"
-#include "plugin/effect_plugin.h"
+#include "effect/effect.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ inline bool isUsableRate(float rate) { return rate > 0.0f && std::isfinite(rate)
 
 }  // namespace
 
-void EffectPlugin::updateEnvelopeCoefficients(float rate)
+void Effect::updateEnvelopeCoefficients(float rate)
 {
     if (rate == coefficientRate) return;
     // 1 ms (attack) and 9 ms (release) to fall to 1 %.
@@ -77,23 +77,16 @@ void EffectPlugin::updateEnvelopeCoefficients(float rate)
     coefficientRate = rate;
 }
 
-void EffectPlugin::processBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool replacing)
+// The block's settings: the follower's coefficients, the delay lengths, and
+// a changed sample rate, adopted by re-applying the current program.
+void Effect::prepareBlock()
 {
-    const float* inLeft = inputs[0];
-    const float* inRight = inputs[1];
-    float* outLeft = outputs[0];
-    float* outRight = outputs[1];
-
     // A rate that is zero, negative or not finite would turn the phases into
     // NaN for good: it is not adopted, and the last usable one stays.
     const float hostRate = getSampleRate();
     const bool hostRateUsable = isUsableRate(hostRate);
     updateEnvelopeCoefficients(hostRateUsable ? hostRate : float(cachedSampleRate));
-    const double attack = attackCoefficient;
-    const double release = releaseCoefficient;
 
-    const float volume = unitBounded(currentValue(kVolume));
-    const float dry = unitBounded(currentValue(kDry));
     const float delay = unitBounded(currentValue(kDelay));
     const float stereo = unitBounded(currentValue(kStereo));
     delayLeft->setDelay(100 + 95900 * (delay * delay) - 3995 * (stereo * stereo));
@@ -103,6 +96,22 @@ void EffectPlugin::processBlock(float** inputs, float** outputs, VstInt32 sample
         cachedSampleRate = hostRate;
         setProgram(getProgram());
     }
+}
+
+void Effect::processBlock(const float* const* inputs, float* const* outputs, std::int32_t sampleFrames,
+                          bool replacing)
+{
+    const float* inLeft = inputs[0];
+    const float* inRight = inputs[1];
+    float* outLeft = outputs[0];
+    float* outRight = outputs[1];
+
+    prepareBlock();
+    const double attack = attackCoefficient;
+    const double release = releaseCoefficient;
+    // Volume and Dry hold for the whole block.
+    const float volume = unitBounded(currentValue(kVolume));
+    const float dry = unitBounded(currentValue(kDry));
 
     // Nothing but this routine touches the running state, so it lives in a
     // local copy for the block: the compiler can then keep it in registers
@@ -115,10 +124,9 @@ void EffectPlugin::processBlock(float** inputs, float** outputs, VstInt32 sample
     DelayLine::Cursor leftLine(*delayLeft);
     DelayLine::Cursor rightLine(*delayRight);
 
-    for (VstInt32 position = 1; position <= sampleFrames; ++position) {
-        const VstEvents* const events = loadRelaxed(pendingEvents);
-        if (events && loadRelaxed(nextEventIndex) >= 0 && loadRelaxed(nextEventIndex) < events->numEvents)
-            dispatchDueEvents(position);
+    for (std::int32_t position = 1; position <= sampleFrames; ++position) {
+        const std::int32_t nextEvent = loadRelaxed(nextEventIndex);
+        if (nextEvent >= 0 && nextEvent < loadRelaxed(pendingCount)) dispatchDueEvents(position);
 
         // This sample's controls, read once each after its MIDI.
         const float mix = unitBounded(currentValue(kMix));

@@ -2,7 +2,7 @@
 #include <new>
 
 #include "platform/relaxed.h"
-#include "plugin/effect_plugin.h"
+#include "effect/effect.h"
 
 namespace {
 constexpr std::int32_t kMaximumDelay = 96000;  // samples, in each of the two lines
@@ -12,14 +12,14 @@ constexpr std::int32_t kMaximumDelay = 96000;  // samples, in each of the two li
 // engine stays shut for the instance's whole life: engineBusy remains set, so
 // the audio entry points leave the output buffers as they are and
 // setParameter, resume and processEvents do nothing.
-void EffectPlugin::createEngine()
+void Effect::createEngine()
 {
     engineBusy = true;
     resetEngineState();
     if (createEngineComponents()) engineBusy = false;
 }
 
-bool EffectPlugin::createEngineComponents()
+bool Effect::createEngineComponents()
 {
     engineState.gateSmoother.setCutoff(2100.0f);
     engineState.glideSmoother.setCutoff(15.0f);
@@ -34,17 +34,17 @@ bool EffectPlugin::createEngineComponents()
     return bool(wetFrame);
 }
 
-void EffectPlugin::resetEngineState()
+void Effect::resetEngineState()
 {
     storeRelaxed(autoGlide, 0.0f);
     cachedSampleRate = getSampleRate();
     dropPendingEvents();
-    storeRelaxed(learnTarget, VstInt32(-1));
+    storeRelaxed(learnTarget, std::int32_t(-1));
     engineState = EngineState{};
     coefficientRate = 0.0f;
 }
 
-void EffectPlugin::destroyEngine()
+void Effect::destroyEngine()
 {
     delayLeft.reset();
     delayRight.reset();

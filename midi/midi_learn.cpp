@@ -1,9 +1,8 @@
 // Learn and forget requests from the editor's learn menu, and the controller
 // assignments and flagged defaults restored from the settings store.
-#include "editor/effect_editor.h"
 #include "midi/settings_names.h"
 #include "platform/relaxed.h"
-#include "plugin/effect_plugin.h"
+#include "effect/effect.h"
 
 namespace {
 
@@ -17,7 +16,7 @@ int parameterAt(double v) { return v > -1.0 && v < double(kNumParameters) ? int(
 
 }  // namespace
 
-void EffectPlugin::handleLearnCommand(float value)
+void Effect::handleLearnCommand(float value)
 {
     // The learn menu sends 0..11 to arm a parameter and 1000..1011 to forget
     // its controller; anything else names no parameter and changes nothing.
@@ -29,12 +28,12 @@ void EffectPlugin::handleLearnCommand(float value)
     const int forgotten = parameterAt(double(value) - kForgetBase);
     if (forgotten < 0) return;
     storeRelaxed(bank.parameters[forgotten].midiCc, 0);
-    if (EffectEditor* view = effectEditor()) view->refreshLearnViews();
+    listener->refreshLearnViews();
 }
 
-void EffectPlugin::loadRegistrySettings()
+void Effect::loadRegistrySettings()
 {
-    for (VstInt32 i = 0; i < kNumParameters; ++i) {
+    for (std::int32_t i = 0; i < kNumParameters; ++i) {
         ParameterRecord& record = bank.parameters[i];
         if (loadRelaxed(record.registryDefault)) {
             const std::uint32_t n = readRegistryNumber(kEffectName, defaultValueName(record).text);

@@ -6,7 +6,7 @@
 
 #include "midi/settings_names.h"
 #include "platform/system/system_services.h"
-#include "plugin/effect_plugin.h"
+#include "effect/effect.h"
 
 namespace {
 
@@ -45,12 +45,12 @@ std::uint32_t defaultValueNumber(float value)
 
 float defaultValueFrom(std::uint32_t number) { return float(double(std::int32_t(number)) / 10000.0); }
 
-bool EffectPlugin::writeRegistryNumber(const char* subKey, const char* valueName, std::uint32_t number)
+bool Effect::writeRegistryNumber(const char* subKey, const char* valueName, std::uint32_t number)
 {
     return systemServices().writeSettingsNumber(keyPath(subKey), valueName, number + 1);
 }
 
-std::uint32_t EffectPlugin::readRegistryNumber(const char* subKey, const char* valueName)
+std::uint32_t Effect::readRegistryNumber(const char* subKey, const char* valueName)
 {
     return systemServices().readSettingsNumber(keyPath(subKey), valueName);
 }

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "editor/effect_editor.h"
-#include "platform/relaxed.h"
 #include "platform/vst2/host_strings.h"
+#include "plugin/aeff_gui_editor.h"
 
 namespace {
 
@@ -20,30 +20,16 @@ constexpr VstInt32 kWheelCode = fourCharCode('W', 'h', 'e', 'e');
 
 bool editorCreationFailedFlag() { return editorCreationFailed; }
 
-EffectPlugin::EffectPlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParameters)
+void EffectPlugin::HostLink::automate(std::int32_t index, float value)
 {
-    // Hosts make their effects on the thread they show windows on.
-    uiThread.mark();
-    for (ParameterRecord& record : bank.parameters) {
-        std::memset(record.name, 0, sizeof record.name);
-        setNameField(record.name, " ");
-        record.perProgram = 1;
-        record.unclamped = 0;
-        record.registryDefault = 0;
-        record.midiCc = 0;
-        record.value = 1.0f;
-    }
-    for (ProgramRecord& program : bank.programs) {
-        for (float& value : program.values) value = 1.0f;
-        std::memset(program.name, 0, sizeof program.name);
-        setNameField(program.name, "Init");
-    }
-    defineParameterSet();
+    owner.callHost(audioMasterAutomate, index, 0, nullptr, value);
+}
+
+EffectPlugin::EffectPlugin(audioMasterCallback audioMaster)
+    : AudioEffectX(audioMaster, kNumPrograms, kNumParameters), effect(&hostLink, getSampleRate()),
+      controller(effect, &hostLink)
+{
     programsAreChunks(true);
-    engineBusy = true;
-    createEngine();
-    loadRegistrySettings();
-    loadBankAtConstruction();
     if (audioMaster) {
         setNumInputs(2);
         setNumOutputs(2);
@@ -52,66 +38,93 @@ EffectPlugin::EffectPlugin(audioMasterCallback audioMaster) : AudioEffectX(audio
         hasVu(true);
         setUniqueID(kUniqueId);
     }
-    // The editor registers itself as the base's editor, which announces has-editor.
-    try {
-        editor = new (std::nothrow) EffectEditor(*this);
-    } catch (const std::bad_alloc&) {
-        // Out of memory inside its constructor (its skin): the editor had
-        // registered itself and is gone again, so it must not be deleted twice.
-        setEditor(nullptr);
-    }
-    if (!editor) editorCreationFailed = true;
-    // The programs-menu texts start from the program store; from here on the
-    // effect tells the editor of every change.
-    renameProgramMenu();
-    storeRelaxed(curProgram, 0);
-    applyProgramValues();
-    updateDisplay();
-    if (EffectEditor* view = effectEditor()) view->showCurrentProgram();
-    suspend();
+    createEditor();
+    if (!view) editorCreationFailed = true;
 }
 
 EffectPlugin::~EffectPlugin()
 {
-    engineBusy = true;
-    // The editor reads the bank and the parameter values: it goes first, not
-    // after this object's members as the base would delete it.
+    // The editor reads the effect: it goes first, not after this object's
+    // members as the base would delete its window's adapter.
+    effect.setEditorListener(nullptr);
     delete std::exchange(editor, nullptr);
-    destroyEngine();
+    view.reset();
 }
 
-EffectEditor* EffectPlugin::effectEditor() const { return static_cast<EffectEditor*>(editor); }
-
-void EffectPlugin::applyProgramValues()
+// The editor registers its adapter as the base's editor, which announces
+// has-editor.
+void EffectPlugin::createEditor()
 {
-    for (VstInt32 i = 0; i < kNumParameters; ++i) setParameter(i, currentValue(i));
+    try {
+        view.reset(new (std::nothrow) EffectEditor(controller));
+    } catch (const std::bad_alloc&) {
+        // Out of memory inside its constructor (its skin).
+        view.reset();
+    }
+    if (!view) return;
+    auto* adapter = new (std::nothrow) AEffGUIEditor(this, *view);
+    if (!adapter) {
+        view.reset();
+        return;
+    }
+    effect.setEditorListener(view.get());
 }
 
 // Audio thread.
 void EffectPlugin::process(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
-    if (engineBusy) return;
-    processBlock(inputs, outputs, sampleFrames, false);
+    effect.process(inputs, outputs, sampleFrames);
 }
 
 // Audio thread.
 void EffectPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
-    if (engineBusy) return;
-    processBlock(inputs, outputs, sampleFrames, true);
+    effect.processReplacing(inputs, outputs, sampleFrames);
 }
 
-// User-interface thread (effMainsChanged), with the audio thread stopped. A
-// host's list is valid only until the block it was sent for; after a pause
-// the host may have freed it, so it never outlives one.
-void EffectPlugin::suspend() { dropPendingEvents(); }
+// Audio thread (most hosts) or user-interface thread, never during a block.
+VstInt32 EffectPlugin::processEvents(VstEvents* hostEvents)
+{
+    if (!effect.usable()) return 1;
+    events.reset(hostEvents);
+    effect.processEvents(&events);
+    return 1;
+}
+
+void EffectPlugin::setSampleRate(float rate)
+{
+    AudioEffectX::setSampleRate(rate);
+    effect.setSampleRate(rate);
+}
 
 // User-interface thread (effMainsChanged), with the audio thread stopped.
 void EffectPlugin::resume()
 {
-    dropPendingEvents();
-    if (engineBusy) return;
+    effect.resume();
+    if (!effect.usable()) return;
     wantEvents(1);
+}
+
+void EffectPlugin::getParameterLabel(VstInt32, char* label) { std::strcpy(label, " "); }
+
+void EffectPlugin::getParameterDisplay(VstInt32 index, char* text)
+{
+    if (!isParameterIndex(index)) {
+        *text = 0;
+        return;
+    }
+    float2string(effect.currentValue(index), text, kVstMaxParamStrLen);
+}
+
+bool EffectPlugin::getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text)
+{
+    return effect.getProgramNameIndexed(category, index, text);
+}
+
+// User-interface thread (a host's project or preset load).
+VstInt32 EffectPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset)
+{
+    return effect.setChunk(data, byteSize, isPreset);
 }
 
 bool EffectPlugin::getOutputProperties(VstInt32 index, VstPinProperties* properties)
@@ -145,7 +158,7 @@ VstInt32 EffectPlugin::getVendorVersion() { return 1; }
 // User-interface thread (the host forwards the wheel of its own window).
 VstIntPtr EffectPlugin::vendorSpecific(VstInt32 index, VstIntPtr value, void*, float opt)
 {
-    if (editor && index == kWheelSelector && value == kWheelCode) return editor->onWheel(opt) ? 1 : 0;
+    if (view && index == kWheelSelector && value == kWheelCode) return view->onWheel(opt) ? 1 : 0;
     return 0;
 }
 

@@ -2,7 +2,7 @@
 #include "programs/bank_file.h"
 
 #include "platform/system/system_services.h"
-#include "plugin/effect_plugin.h"
+#include "effect/effect.h"
 #include "programs/live_image.h"
 
 namespace {
@@ -16,20 +16,20 @@ std::optional<std::vector<std::uint8_t>> readBankFile(const std::string& path)
     return systemServices().readFile(path, kBankImageSize);
 }
 
-std::string EffectPlugin::bankFilePath() const
+std::string Effect::bankFilePath() const
 {
     SystemServices& system = systemServices();
     return bankFileNameFor(system.modulePath(), system.bankNameRule());
 }
 
-void EffectPlugin::loadFactoryPrograms()
+void Effect::loadFactoryPrograms()
 {
     const std::span<const std::uint8_t> factory = systemServices().moduleResource(kFactoryBankType, kFactoryBankId);
     if (factory.size() != kFactoryBankSize) return;
     writeBankBytes(kProgramsOffset, factory);
 }
 
-void EffectPlugin::loadBankAtConstruction()
+void Effect::loadBankAtConstruction()
 {
     // Even an empty bank file stands in for the factory programs: a short file
     // replaces only the leading bytes it holds.

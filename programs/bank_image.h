@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int kNumParameters = 12;
-constexpr int kNumPrograms = 128;
+#include "interface/control_indices.h"
+
 constexpr std::size_t kNameSize = 24;
 
 struct ParameterRecord {
@@ -29,9 +29,6 @@ struct BankImage {
     ParameterRecord parameters[kNumParameters];
     ProgramRecord programs[kNumPrograms];
 };
-
-constexpr bool isParameterIndex(int index) { return index >= 0 && index < kNumParameters; }
-constexpr bool isProgramIndex(int index) { return index >= 0 && index < kNumPrograms; }
 
 constexpr std::size_t kParameterRecordSize = 36;
 constexpr std::size_t kProgramRecordSize = 72;

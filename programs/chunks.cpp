@@ -1,25 +1,24 @@
 // The host's chunks: one program record, or the whole bank image.
 #include <cstdio>
 
-#include "editor/effect_editor.h"
 #include "platform/system/system_services.h"
-#include "plugin/effect_plugin.h"
+#include "effect/effect.h"
 #include "programs/live_image.h"
 
 namespace {
 
-std::span<const std::uint8_t> chunkBytes(const void* data, VstInt32 byteSize)
+std::span<const std::uint8_t> chunkBytes(const void* data, std::int32_t byteSize)
 {
     return {static_cast<const std::uint8_t*>(data), std::size_t(byteSize)};
 }
 
 // A size the host may hand us for the kind of chunk, with bytes behind it.
-bool fitsProgramChunk(const void* data, VstInt32 byteSize)
+bool fitsProgramChunk(const void* data, std::int32_t byteSize)
 {
     return byteSize >= 0 && std::size_t(byteSize) <= kProgramRecordSize && (data || byteSize == 0);
 }
 
-bool fitsBankChunk(const void* data, VstInt32 byteSize) { return data && byteSize == VstInt32(kBankImageSize); }
+bool fitsBankChunk(const void* data, std::int32_t byteSize) { return data && byteSize == std::int32_t(kBankImageSize); }
 
 }  // namespace
 
@@ -27,28 +26,28 @@ bool fitsBankChunk(const void* data, VstInt32 byteSize) { return data && byteSiz
 // control changes, learns, program changes). The host gets a copy of one
 // state of the image at the call, valid until the next call; it lives in the
 // effect, so no call allocates.
-VstInt32 EffectPlugin::getChunk(void** data, bool isPreset)
+std::int32_t Effect::getChunk(void** data, bool isPreset)
 {
     if (isPreset) {
         ProgramRecord& copy = chunkCopy.programs[0];
         imageChanges.copySteady([&] { copyProgramRecord(bank.programs[getProgram()], copy); });
         *data = &copy;
-        return VstInt32(kProgramRecordSize);
+        return std::int32_t(kProgramRecordSize);
     }
     imageChanges.copySteady([&] { copyImage(bank, chunkCopy); });
     *data = &chunkCopy;
-    return VstInt32(kBankImageSize);
+    return std::int32_t(kBankImageSize);
 }
 
 // User-interface thread: chunk loads, commands and construction.
-void EffectPlugin::writeBankBytes(std::size_t offset, std::span<const std::uint8_t> bytes)
+void Effect::writeBankBytes(std::size_t offset, std::span<const std::uint8_t> bytes)
 {
     const ImageChange change(imageChanges);
     writeImageBytes(bank, offset, bytes);
 }
 
 // User-interface thread (a host's project or preset load).
-VstInt32 EffectPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset)
+std::int32_t Effect::setChunk(const void* data, std::int32_t byteSize, bool isPreset)
 {
     // A refused program chunk leaves everything as it was; a refused bank
     // chunk still re-applies the current program and rewrites the menu.
@@ -64,16 +63,14 @@ VstInt32 EffectPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset)
     }
     if (reapply) {
         setProgram(getProgram());
-        if (EffectEditor* view = effectEditor()) {
-            renameProgramMenu();
-            view->showCurrentProgram();
-        }
+        renameProgramMenu();
+        listener->showCurrentProgram();
     }
-    if (EffectEditor* view = effectEditor()) view->refreshLearnViews();
+    listener->refreshLearnViews();
     return 1;
 }
 
-void EffectPlugin::loadBankImage(const void* data, VstInt32 size)
+void Effect::loadBankImage(const void* data, std::int32_t size)
 {
     if (!fitsBankChunk(data, size)) {
         showError("Can't load bank, wrong file size!");
@@ -82,18 +79,16 @@ void EffectPlugin::loadBankImage(const void* data, VstInt32 size)
     writeBankBytes(0, chunkBytes(data, size));
 }
 
-void EffectPlugin::renameProgramMenu()
+void Effect::renameProgramMenu()
 {
-    for (VstInt32 i = 0; i < kNumPrograms; ++i) renameProgramEntry(i);
+    for (std::int32_t i = 0; i < kNumPrograms; ++i) renameProgramEntry(i);
 }
 
-void EffectPlugin::renameProgramEntry(VstInt32 index)
+void Effect::renameProgramEntry(std::int32_t index)
 {
-    EffectEditor* view = effectEditor();
-    if (!view) return;
     char name[kNameTextSize];
     programNameAt(index, name);
     char text[kNameTextSize + 16];
     std::snprintf(text, sizeof text, "%d %s", int(index + 1), name);
-    view->setProgramEntry(index, text);
+    listener->setProgramEntry(index, text);
 }

@@ -1,44 +1,43 @@
 // The 128 programs: selection, names, copies.
-#include "editor/effect_editor.h"
 #include "platform/relaxed.h"
-#include "plugin/effect_plugin.h"
+#include "effect/effect.h"
 
-void EffectPlugin::setProgram(VstInt32 program)
+void Effect::setProgram(std::int32_t program)
 {
     if (!isProgramIndex(program)) return;
     storeRelaxed(curProgram, program);
     applyProgramValues();
-    updateDisplay();
-    if (EffectEditor* view = effectEditor()) view->showCurrentProgram();
+    if (host) host->updateDisplay();
+    listener->showCurrentProgram();
 }
 
-void EffectPlugin::setProgramName(char* name)
+void Effect::setProgramName(const char* name)
 {
-    const VstInt32 program = getProgram();
+    const std::int32_t program = getProgram();
     setNameField(bank.programs[program].name, name);
     // The editor keeps the menu's texts itself; it learns of the new name.
     renameProgramEntry(program);
 }
 
-void EffectPlugin::getProgramName(char* name) { copyNameField(name, bank.programs[getProgram()].name); }
+void Effect::getProgramName(char* name) const { copyNameField(name, bank.programs[getProgram()].name); }
 
-void EffectPlugin::programNameAt(VstInt32 index, char* text) const { copyNameField(text, bank.programs[index].name); }
+void Effect::programNameAt(std::int32_t index, char* text) const { copyNameField(text, bank.programs[index].name); }
 
-bool EffectPlugin::getProgramNameIndexed(VstInt32, VstInt32 index, char* text)
+bool Effect::getProgramNameIndexed(std::int32_t, std::int32_t index, char* text) const
 {
     if (!isProgramIndex(index)) return false;
     programNameAt(index, text);
     return true;
 }
 
-bool EffectPlugin::copyProgram(VstInt32 destination)
+bool Effect::copyProgram(std::int32_t destination)
 {
     if (!isProgramIndex(destination)) return false;
     const ProgramRecord& source = bank.programs[getProgram()];
     ProgramRecord& target = bank.programs[destination];
     if (&source == &target) return true;
     for (std::size_t i = 0; i < kNameSize; ++i) target.name[i] = source.name[i];
-    for (VstInt32 i = 0; i < kNumParameters; ++i) storeRelaxed(target.values[i], loadRelaxed(source.values[i]));
+    for (std::int32_t i = 0; i < kNumParameters; ++i) storeRelaxed(target.values[i], loadRelaxed(source.values[i]));
     renameProgramEntry(destination);
     return true;
 }

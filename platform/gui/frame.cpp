@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/gui/bitmap.h"
-#include "platform/gui/gui_editor.h"
+#include "platform/gui/frame_editor.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ public:
 
 }  // namespace
 
-CFrame::CFrame(const CRect& rect, void* systemWindow, AEffGUIEditor* owner)
+CFrame::CFrame(const CRect& rect, void* systemWindow, FrameEditor* owner)
     : CView(rect), editor(owner), window(createWindowBackend()), pixels(rect.width(), rect.height())
 {
     windowOpen = window && window->open(systemWindow, rect.width(), rect.height(), "");
@@ -68,6 +68,12 @@ CFrame::~CFrame()
     }
     if (background) background->forget();
     if (windowOpen) window->close();
+}
+
+void CFrame::shutDown()
+{
+    if (windowOpen) window->close();
+    windowOpen = false;
 }
 
 void CFrame::setBackground(CBitmap* bitmap)
@@ -127,12 +133,12 @@ void CFrame::setDirty(bool state)
 
 void CFrame::beginEdit(long tag)
 {
-    if (editor) editor->beginEdit(VstInt32(tag));
+    if (editor) editor->beginEdit(std::int32_t(tag));
 }
 
 void CFrame::endEdit(long tag)
 {
-    if (editor) editor->endEdit(VstInt32(tag));
+    if (editor) editor->endEdit(std::int32_t(tag));
 }
 
 void CFrame::idle()
@@ -141,6 +147,8 @@ void CFrame::idle()
     // Called from inside a tracking loop (a host idling its editors from the
     // loop's message pump), events are the loop's to take.
     if (!handlingEvent) pumpEvents(true);
+    // A handler's call to the host may have shut the window.
+    if (!windowOpen) return;
     drawDirty();
     presentPending();
 }
@@ -150,6 +158,7 @@ void CFrame::doIdleStuff()
     if (!windowOpen) return;
     ++idleTurn;
     pumpEvents(false);
+    if (!windowOpen) return;
     drawDirty();
     presentPending();
 }
@@ -159,6 +168,7 @@ void CFrame::pumpEvents(bool takePresses)
     CollectedEvents collected;
     window->pumpEvents(collected);
     for (const CollectedEvents::Event& event : collected.events) {
+        if (!windowOpen) return;
         switch (event.kind) {
         case CollectedEvents::Event::Kind::press:
             if (takePresses) {

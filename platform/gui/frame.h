@@ -10,19 +10,24 @@
 #include "platform/gui/view.h"
 #include "platform/gui/window_backend.h"
 
-class AEffGUIEditor;
+class FrameEditor;
 class CBitmap;
 
 class CFrame : public CView {
 public:
     // Opens a window of size in systemWindow (the host's window handle).
-    CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor);
+    CFrame(const CRect& size, void* systemWindow, FrameEditor* editor);
     // Forgets every view it holds, then closes the window.
     ~CFrame() override;
 
-    // False when the back-end could not open a window.
+    // False when the back-end could not open a window, and after shutDown.
     bool isOpen() const { return windowOpen; }
-    AEffGUIEditor* getEditor() const { return editor; }
+    // Closes the window now but keeps the views: for an owner whose window
+    // the host closed while one of the frame's own calls is still running.
+    // From here on the frame takes no event and presents nothing; deleting
+    // it after the call has unwound releases the views.
+    void shutDown();
+    FrameEditor* getEditor() const { return editor; }
 
     void setBackground(CBitmap* bitmap);  // keeps a reference
     CBitmap* getBackground() const { return background; }
@@ -76,7 +81,7 @@ private:
     // The topmost view taking the mouse under where, or none.
     CView* viewAt(CPoint where) const;
 
-    AEffGUIEditor* editor;
+    FrameEditor* editor;
     std::unique_ptr<WindowBackend> window;
     bool windowOpen = false;
     Framebuffer pixels;

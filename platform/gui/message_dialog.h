@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/system/system_services.h"
+#include "platform/message_answer.h"
 
 std::optional<MessageAnswer> showMessageDialog(const std::string& text, const std::string& caption,
                                                MessageButtons buttons);

@@ -93,7 +93,7 @@ TEST_F(EditorMenusTest, MenusHoldTheirEntriesStylesAndMarks)
     EXPECT_EQ(presets.getNbItemsPerColumn(), 32);
     for (int i : {0, 31, 32, 127}) {
         char name[kNameTextSize];
-        plugin().programNameAt(i, name);
+        plugin().core().programNameAt(i, name);
         EXPECT_EQ(presets.getEntry(i), std::to_string(i + 1) + " " + name);
     }
     EXPECT_TRUE(presets.isCheckEntry(0));
@@ -127,7 +127,7 @@ TEST_F(EditorMenusTest, VolumeAndAutoGlideChoicesTravelAsTheirEntryIndex)
     chooseFromSubmenu(kVolumeEntry, *editor().getVolumeMenu(), 2);
     chooseFromSubmenu(kAutoGlideEntry, *editor().getAutoGlideMenu(), 1);
     EXPECT_EQ(takeAutomation(), (Automation{{kVolumeMenuIndex, 2.0f}, {kAutoGlideIndex, 1.0f}}));
-    EXPECT_EQ(plugin().autoGlideValue(), 1.0f);
+    EXPECT_EQ(plugin().core().autoGlideValue(), 1.0f);
     EXPECT_TRUE(editor().getVolumeMenu()->isCheckEntry(2));
 }
 

@@ -20,7 +20,7 @@ protected:
     // A bank whose programs are renamed and whose parameter 5 has controller 33.
     BankImage renamedBank() const
     {
-        BankImage image = plugin().bankImage();
+        BankImage image = plugin().core().bankImage();
         for (int i = 0; i < kNumPrograms; ++i) std::snprintf(image.programs[i].name, kNameSize, "Renamed %d", i);
         image.parameters[kStereo].midiCc = 33;
         return image;
@@ -76,7 +76,7 @@ TEST_F(EditorThreadsTest, NewsFromOtherThreadsReachesTheWindowAtIdle)
 TEST_F(EditorThreadsTest, AMenuCommandOnTheAudioThreadAsksAtTheNextIdle)
 {
     ASSERT_TRUE(openEditor());
-    BankImage image = plugin().bankImage();
+    BankImage image = plugin().core().bankImage();
     image.parameters[kRate].midiCc = 40;
     plugin().setChunk(&image, VstInt32(sizeof image), false);
     fakeSystem().answers = {MessageAnswer::yes};
@@ -87,12 +87,12 @@ TEST_F(EditorThreadsTest, AMenuCommandOnTheAudioThreadAsksAtTheNextIdle)
     });
     audio.join();
     EXPECT_TRUE(fakeSystem().messages.empty()) << "no question on the audio thread";
-    EXPECT_EQ(plugin().bankImage().parameters[kRate].midiCc, 40);
+    EXPECT_EQ(plugin().core().bankImage().parameters[kRate].midiCc, 40);
 
     idle();
     ASSERT_EQ(fakeSystem().messages.size(), 1u);
     EXPECT_EQ(fakeSystem().messages[0].text, "Forget Learned MidiCC?");
-    EXPECT_EQ(plugin().bankImage().parameters[kRate].midiCc, 0);
+    EXPECT_EQ(plugin().core().bankImage().parameters[kRate].midiCc, 0);
     EXPECT_EQ(editor().controlRecord(kRate).learnView->getController(), 0);
 
     // One left waiting while the window closes is dropped.

@@ -49,12 +49,12 @@ TEST_F(LearnOverlayTest, TheLearnMenuArmsAParameterWhoseNextControllerIsLearned)
     ASSERT_EQ(headlessScreen().popups().size(), 1u);
     EXPECT_EQ(headlessScreen().popups()[0].area, menu.area) << "one entry, \"MidiLearn\"";
     EXPECT_EQ(takeAutomation(), (Automation{{kLearnIndex, 3.0f}}));
-    EXPECT_EQ(plugin().pendingLearnTarget(), kMix);
+    EXPECT_EQ(plugin().core().pendingLearnTarget(), kMix);
     EXPECT_EQ(control(kMix).getValue(), mix) << "a right press never moves the control";
     EXPECT_EQ(frame().getNbViews(), 2 * kNumParameters + 1) << "the menu is gone from the frame";
 
     playMidi(plugin(), 21, 127);
-    EXPECT_EQ(plugin().bankImage().parameters[kMix].midiCc, 21);
+    EXPECT_EQ(plugin().core().bankImage().parameters[kMix].midiCc, 21);
     idle();
     EXPECT_EQ(editor().controlRecord(kMix).learnView->getController(), 21);
     EXPECT_EQ(control(kMix).getValue(), 1.0f) << "the learning message moves it at once";
@@ -76,7 +76,7 @@ TEST_F(LearnOverlayTest, WithAControllerTheMenuOffersANewLearnOrForgettingIt)
     ASSERT_EQ(headlessScreen().popups().size(), 1u);
     EXPECT_EQ(headlessScreen().popups()[0].area, menu.area) << "\"MidiLearn New\" and \"Forget CC 21\"";
     EXPECT_TRUE(takeAutomation().empty());
-    EXPECT_EQ(plugin().bankImage().parameters[kMix].midiCc, 21);
+    EXPECT_EQ(plugin().core().bankImage().parameters[kMix].midiCc, 21);
 
     const struct {
         int entry;
@@ -89,9 +89,9 @@ TEST_F(LearnOverlayTest, WithAControllerTheMenuOffersANewLearnOrForgettingIt)
         play();
         EXPECT_EQ(takeAutomation(), (Automation{{kLearnIndex, c.sent}}));
     }
-    EXPECT_EQ(plugin().bankImage().parameters[kMix].midiCc, 0);
+    EXPECT_EQ(plugin().core().bankImage().parameters[kMix].midiCc, 0);
     EXPECT_EQ(editor().controlRecord(kMix).learnView->getController(), 0);
-    EXPECT_EQ(plugin().pendingLearnTarget(), kMix) << "the new learn stays pending";
+    EXPECT_EQ(plugin().core().pendingLearnTarget(), kMix) << "the new learn stays pending";
 }
 
 TEST_F(LearnOverlayTest, LeftPressesPassThroughMiddleOnesDoNothingRightOnesOpenTheMenu)

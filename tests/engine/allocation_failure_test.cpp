@@ -42,9 +42,10 @@ TEST(AllocationFailure, AnyFailedEngineAllocationLeavesTheEffectShut)
     allocationsSeen = 0;
     failingAllocation = 0;
     { EffectPlugin whole(countingHost); }
-    // The editor is the last allocation; a failed editor leaves the effect
-    // running without one, which the entry point's test covers.
-    const int engineAllocations = allocationsSeen - 1;
+    // The editor and the host's adapter of it are the last two allocations;
+    // a failed editor leaves the effect running without one, which the entry
+    // point's test covers.
+    const int engineAllocations = allocationsSeen - 2;
     ASSERT_GT(engineAllocations, 0) << "the engine takes its memory with new(std::nothrow)";
 
     for (int failing = 1; failing <= engineAllocations; ++failing) {
@@ -52,7 +53,7 @@ TEST(AllocationFailure, AnyFailedEngineAllocationLeavesTheEffectShut)
         failingAllocation = failing;
         EffectPlugin effect(countingHost);
         failingAllocation = 0;
-        EXPECT_TRUE(effect.isEngineBusy()) << "allocation " << failing;
+        EXPECT_FALSE(effect.core().usable()) << "allocation " << failing;
 
         const float before = effect.getParameter(kMix);
         effect.setParameter(kMix, before == 0.5f ? 0.25f : 0.5f);
@@ -73,5 +74,5 @@ TEST(AllocationFailure, AnyFailedEngineAllocationLeavesTheEffectShut)
     }
 
     EffectPlugin healthy(countingHost);
-    EXPECT_FALSE(healthy.isEngineBusy());
+    EXPECT_TRUE(healthy.core().usable());
 }

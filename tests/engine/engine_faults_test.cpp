@@ -131,7 +131,7 @@ TEST(EngineFaults, UnclampedBankValuesCannotDriveTheEngineToInfinity)
         EngineRig rig;
         rig.apply(kDefaultSettings);
         rig.effect.setParameter(kGating, 0.0f);
-        BankImage image = rig.effect.bankImage();
+        BankImage image = rig.effect.core().bankImage();
         for (VstInt32 i = 0; i < kNumParameters; ++i) {
             image.parameters[i].unclamped = 1;
             if (c.index < 0 || i == c.index || (c.index == kDelay && i == kStereo))

@@ -191,7 +191,7 @@ void checkMenuTexts(AEffect* effect)
     const auto& plugin = *static_cast<EffectPlugin*>(static_cast<AudioEffect*>(effect->object));
     for (VstInt32 i = 0; i < kNumPrograms; ++i) {
         char name[kNameTextSize];
-        plugin.programNameAt(i, name);
+        plugin.core().programNameAt(i, name);
         char expected[ProgramEntries::kTextSize];
         std::snprintf(expected, sizeof expected, "%d %s", int(i + 1), name);
         char shown[ProgramEntries::kTextSize];

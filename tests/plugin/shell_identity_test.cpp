@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/system/fake/fake_system.h"
+#include "tests/support/effect_test_peer.h"
 #include "plugin/effect_plugin.h"
 #include "recording_host.h"
 
@@ -102,13 +103,13 @@ TEST_F(ShellTest, ConstructionLeavesProgramZeroApplied)
 {
     EXPECT_EQ(dispatch(effGetProgram), 0);
     auto& plugin = *static_cast<EffectPlugin*>(effect->object);
-    const ProgramRecord& program = plugin.bankImage().programs[0];
+    const ProgramRecord& program = plugin.core().bankImage().programs[0];
     auto cube = [](float v) { return float(double(v) * v * v); };
     auto square = [](float v) { return float(double(v) * v); };
-    EXPECT_EQ(plugin.tuningCubedValue(), cube(program.values[kTuning]));
-    EXPECT_EQ(plugin.rateCubedValue(), cube(program.values[kRate]));
-    EXPECT_EQ(plugin.randomSquaredValue(), square(program.values[kRandom]));
-    EXPECT_EQ(plugin.feedbackSquaredValue(), square(program.values[kFeedback]));
+    EXPECT_EQ(EffectTestPeer::tuningCubed(plugin.core()), cube(program.values[kTuning]));
+    EXPECT_EQ(EffectTestPeer::rateCubed(plugin.core()), cube(program.values[kRate]));
+    EXPECT_EQ(EffectTestPeer::randomSquared(plugin.core()), square(program.values[kRandom]));
+    EXPECT_EQ(EffectTestPeer::feedbackSquared(plugin.core()), square(program.values[kFeedback]));
     for (VstInt32 i = 0; i < kNumParameters; ++i) EXPECT_EQ(effect->getParameter(effect, i), program.values[i]);
     EXPECT_GE(RecordingHost::count(audioMasterUpdateDisplay), 1);
 }
@@ -137,7 +138,7 @@ TEST_F(ShellTest, SampleRateAndBlockSizeAreOnlyRecorded)
 TEST_F(ShellTest, TextsNeverExceedTheInterfaceLimits)
 {
     // A loaded bank can hold a 24-character name without a terminator.
-    BankImage image = static_cast<EffectPlugin*>(effect->object)->bankImage();
+    BankImage image = static_cast<EffectPlugin*>(effect->object)->core().bankImage();
     std::memset(image.parameters[2].name, 'N', kNameSize);
     std::memset(image.programs[0].name, 'P', kNameSize);
     image.parameters[2].unclamped = 1;

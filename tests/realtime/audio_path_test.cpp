@@ -88,7 +88,7 @@ const AudioPathCase kCases[] = {
      [](Session& run) { run.blocks(run.list(0).events(), kBlocksPerList); },
      [](Session& run) {
          EXPECT_EQ(run.rig.dispatch(effGetProgram), 9);
-         EXPECT_EQ(run.rig.plugin().bankImage().programs[2].values[kTimbre], 1.0f);
+         EXPECT_EQ(run.rig.plugin().core().bankImage().programs[2].values[kTimbre], 1.0f);
          EXPECT_GE(run.rig.displayUpdates() - run.displayUpdatesBefore, 3 * kBlocksPerList);
      }},
 
@@ -144,10 +144,10 @@ const AudioPathCase kCases[] = {
          run.blocks(run.list(1).events(), 1);
      },
      [](Session& run) {
-         EXPECT_EQ(run.rig.plugin().pendingLearnTarget(), -1);
-         EXPECT_EQ(run.rig.plugin().bankImage().parameters[kTimbre].midiCc, 30);
+         EXPECT_EQ(run.rig.plugin().core().pendingLearnTarget(), -1);
+         EXPECT_EQ(run.rig.plugin().core().bankImage().parameters[kTimbre].midiCc, 30);
          EXPECT_EQ(run.value(kTimbre), 1.0f);
-         EXPECT_EQ(run.rig.plugin().bankImage().parameters[kRandom].midiCc, 0);
+         EXPECT_EQ(run.rig.plugin().core().bankImage().parameters[kRandom].midiCc, 0);
          EXPECT_NE(run.value(kRandom), 0.0f);
      }},
 
@@ -172,7 +172,7 @@ const AudioPathCase kCases[] = {
      },
      [](Session& run) {
          for (VstInt32 i = 0; i < kNumParameters; ++i) EXPECT_EQ(run.value(i), 0.5f) << i;
-         EXPECT_EQ(run.rig.plugin().autoGlideValue(), 0.5f);
+         EXPECT_EQ(run.rig.plugin().core().autoGlideValue(), 0.5f);
      }},
 
     {"MenuCommandsReplayedOnTheAudioThreadWaitForTheEditor", [](Session&) {},

@@ -9,7 +9,7 @@
 
 #include "platform/gui/framebuffer.h"
 #include "platform/gui/window_backend.h"
-#include "platform/system/system_services.h"
+#include "platform/message_answer.h"
 
 struct MessageDialogButton {
     CRect area;

@@ -2,23 +2,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "editor/effect_editor.h"
+#include "effect/effect.h"
+#include "effect/parameter_table.h"
 #include "platform/relaxed.h"
-#include "plugin/effect_plugin.h"
 
 namespace {
-
-struct ParameterDefinition {
-    const char* name;  // exact, trailing blanks included
-    float defaultValue;
-};
-
-constexpr ParameterDefinition kDefinitions[kNumParameters] = {
-    {"Tuning", 0.3f}, {"Rate", 0.1f},     {"Random ", 0.4f}, {"Mix  ", 0.9f},
-    {"Timbre", 0.1f}, {"Stereo", 0.4f},   {"Delay", 0.4f},   {"Feedback", 0.4f},
-    {"Volume", 0.1f}, {"Dry", 0.1f},      {"Fix", 0.0f},     {"Gating", 1.0f},
-};
-
 
 float clampedValue(float value)
 {
@@ -30,7 +18,7 @@ float clampedValue(float value)
 
 }  // namespace
 
-void EffectPlugin::defineParameter(VstInt32 index, const char* name, float defaultValue, bool perProgram,
+void Effect::defineParameter(std::int32_t index, const char* name, float defaultValue, bool perProgram,
                                    bool unclamped, bool registryDefault)
 {
     ParameterRecord& record = bank.parameters[index];
@@ -41,15 +29,15 @@ void EffectPlugin::defineParameter(VstInt32 index, const char* name, float defau
     setNameField(record.name, name);
 }
 
-void EffectPlugin::defineParameterSet()
+void Effect::defineParameterSet()
 {
-    for (VstInt32 i = 0; i < kNumParameters; ++i)
-        defineParameter(i, kDefinitions[i].name, kDefinitions[i].defaultValue, true, false, false);
+    for (std::int32_t i = 0; i < kNumParameters; ++i)
+        defineParameter(i, kParameterDefinitions[i].name, kParameterDefinitions[i].defaultValue, true, false, false);
     for (ProgramRecord& program : bank.programs)
-        for (VstInt32 i = 0; i < kNumParameters; ++i) program.values[i] = bank.parameters[i].value;
+        for (std::int32_t i = 0; i < kNumParameters; ++i) program.values[i] = bank.parameters[i].value;
 }
 
-void EffectPlugin::refreshCaches(VstInt32 index, float stored)
+void Effect::refreshCaches(std::int32_t index, float stored)
 {
     const double v = stored;
     switch (index) {
@@ -63,7 +51,7 @@ void EffectPlugin::refreshCaches(VstInt32 index, float stored)
 
 // Any thread: the user-interface thread (editor, automation, commands) and
 // the audio thread (host automation, MIDI delivery).
-void EffectPlugin::setParameter(VstInt32 index, float value)
+void Effect::setParameter(std::int32_t index, float value)
 {
     if (engineBusy) return;
     handleCommand(index, value);
@@ -83,23 +71,10 @@ void EffectPlugin::setParameter(VstInt32 index, float value)
     } else if (index == kAutoGlideIndex) {
         storeRelaxed(autoGlide, value);
     }
-    if (EffectEditor* view = effectEditor()) view->setParameter(index, forwarded);
+    listener->setParameter(index, forwarded);
 }
 
-float EffectPlugin::getParameter(VstInt32 index) { return isParameterIndex(index) ? currentValue(index) : 0.0f; }
-
-void EffectPlugin::getParameterLabel(VstInt32, char* label) { std::strcpy(label, " "); }
-
-void EffectPlugin::getParameterDisplay(VstInt32 index, char* text)
-{
-    if (!isParameterIndex(index)) {
-        *text = 0;
-        return;
-    }
-    float2string(currentValue(index), text, kVstMaxParamStrLen);
-}
-
-void EffectPlugin::getParameterName(VstInt32 index, char* text)
+void Effect::getParameterName(std::int32_t index, char* text) const
 {
     if (!isParameterIndex(index)) {
         *text = 0;
@@ -107,10 +82,3 @@ void EffectPlugin::getParameterName(VstInt32 index, char* text)
     }
     copyNameField(text, bank.parameters[index].name);
 }
-
-VstInt32 EffectPlugin::pendingLearnTarget() const { return loadRelaxed(learnTarget); }
-float EffectPlugin::autoGlideValue() const { return loadRelaxed(autoGlide); }
-float EffectPlugin::tuningCubedValue() const { return loadRelaxed(tuningCubed); }
-float EffectPlugin::rateCubedValue() const { return loadRelaxed(rateCubed); }
-float EffectPlugin::randomSquaredValue() const { return loadRelaxed(randomSquared); }
-float EffectPlugin::feedbackSquaredValue() const { return loadRelaxed(feedbackSquared); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/engine/engine_fixture.h"
+#include "tests/support/effect_test_peer.h"
 #include "tests/support/editor_news.h"
 #include "tests/support/event_list.h"
 
@@ -20,7 +21,7 @@ constexpr float kStep = 0.007874016f;  // one step of a 7-bit controller value
 class TestEffect : public EffectPlugin {
 public:
     TestEffect() : EffectPlugin(quietHost) {}
-    void setBusy(bool busy) { engineBusy = busy; }
+    void setBusy(bool busy) { EffectTestPeer::setBusy(core(), busy); }
 };
 
 // Gating off: the envelope follower then never reaches the output, so a
@@ -37,7 +38,7 @@ protected:
     // Assigns controllers to parameters the way a loaded bank does.
     static void assign(EffectPlugin& effect, std::initializer_list<std::pair<VstInt32, int>> assignments)
     {
-        BankImage image = effect.bankImage();
+        BankImage image = effect.core().bankImage();
         for (const auto& [parameter, controller] : assignments) image.parameters[parameter].midiCc = controller;
         effect.setChunk(&image, VstInt32(sizeof image), false);
     }
@@ -172,7 +173,7 @@ TEST_F(MidiDelivery, OtherMessagesChangeNothing)
     EngineRig rig;
     assign(rig.effect, {{kMix, 7}});
     rig.effect.setParameter(kLearnIndex, float(kTimbre));
-    const BankImage before = rig.effect.bankImage();
+    const BankImage before = rig.effect.core().bankImage();
     takeEditorNews(rig.effect);
     EventList list;
     list.midi(0, 0x90, 7, 100)   // note on
@@ -182,9 +183,9 @@ TEST_F(MidiDelivery, OtherMessagesChangeNothing)
         .midi(0, 0xE0, 7, 100)   // pitch bend
         .midi(0, 0xF8, 7, 100);  // clock
     play(rig, list, 4);
-    EXPECT_EQ(std::memcmp(&before, &rig.effect.bankImage(), sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&before, &rig.effect.core().bankImage(), sizeof before), 0);
     EXPECT_EQ(takeEditorNews(rig.effect), "");
-    EXPECT_EQ(rig.effect.pendingLearnTarget(), kTimbre) << "only a control change completes a learn";
+    EXPECT_EQ(rig.effect.core().pendingLearnTarget(), kTimbre) << "only a control change completes a learn";
 }
 
 TEST_F(MidiDelivery, EventsBehindOtherKindsAndEmptyEntriesAreDelivered)
@@ -208,11 +209,11 @@ TEST_F(MidiDelivery, LearnIsCompletedByTheNextControlChange)
     EventList list;
     list.controlChange(0, 5, 21, 127);
     play(rig, list, 1);
-    EXPECT_EQ(rig.effect.bankImage().parameters[kMix].midiCc, 21);
-    EXPECT_EQ(rig.effect.pendingLearnTarget(), -1);
+    EXPECT_EQ(rig.effect.core().bankImage().parameters[kMix].midiCc, 21);
+    EXPECT_EQ(rig.effect.core().pendingLearnTarget(), -1);
     EXPECT_EQ(takeEditorNews(rig.effect), "parameters 3 8, learn views");
     EXPECT_EQ(rig.effect.getParameter(kMix), 1.0f) << "the learning message moves it at once";
-    EXPECT_EQ(rig.effect.bankImage().parameters[kVolume].midiCc, 21) << "the earlier assignment stays";
+    EXPECT_EQ(rig.effect.core().bankImage().parameters[kVolume].midiCc, 21) << "the earlier assignment stays";
     EXPECT_EQ(rig.effect.getParameter(kVolume), 1.0f);
 
     // Controller 0 means none: learning it ends the learn without an assignment.
@@ -221,8 +222,8 @@ TEST_F(MidiDelivery, LearnIsCompletedByTheNextControlChange)
     EventList zero;
     zero.controlChange(0, 1, 0, 127);
     play(rig, zero, 1);
-    EXPECT_EQ(rig.effect.bankImage().parameters[kTimbre].midiCc, 0);
-    EXPECT_EQ(rig.effect.pendingLearnTarget(), -1);
+    EXPECT_EQ(rig.effect.core().bankImage().parameters[kTimbre].midiCc, 0);
+    EXPECT_EQ(rig.effect.core().pendingLearnTarget(), -1);
     EXPECT_EQ(rig.effect.getParameter(kTimbre), timbre);
 }
 
@@ -233,13 +234,13 @@ TEST_F(MidiDelivery, OutOfRangeControllerDataStaysWithinTheRecords)
     // the current program, and nothing else changes.
     EngineRig rig;
     rig.effect.setParameter(kLearnIndex, float(kGating));
-    BankImage expected = rig.effect.bankImage();
+    BankImage expected = rig.effect.core().bankImage();
     expected.parameters[kGating].midiCc = -1;
     expected.programs[rig.effect.getProgram()].values[kGating] = 0x40 * kStep;
     EventList list;
     list.controlChange(0, 1, 0xFF, 0x40);
     play(rig, list, 1);
-    EXPECT_EQ(std::memcmp(&expected, &rig.effect.bankImage(), sizeof expected), 0);
+    EXPECT_EQ(std::memcmp(&expected, &rig.effect.core().bankImage(), sizeof expected), 0);
 }
 
 TEST_F(MidiDelivery, ProcessEventsKeepsTheLatestListOnly)

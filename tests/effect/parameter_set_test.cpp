@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/system/fake/fake_system.h"
+#include "tests/support/effect_test_peer.h"
 #include "plugin/effect_plugin.h"
 #include "recording_host.h"
 
@@ -16,7 +17,7 @@ namespace {
 class TestEffect : public EffectPlugin {
 public:
     TestEffect() : EffectPlugin(RecordingHost::callback) {}
-    void setBusy(bool busy) { engineBusy = busy; }
+    void setBusy(bool busy) { EffectTestPeer::setBusy(core(), busy); }
 };
 
 class ParameterSetTest : public ::testing::Test {
@@ -44,50 +45,50 @@ TEST_F(ParameterSetTest, StoresClampsAndRefreshesCaches)
     for (const auto& c : cases) {
         effect.setParameter(c.index, c.sent);
         EXPECT_EQ(effect.getParameter(c.index), c.stored) << c.index << " <- " << c.sent;
-        EXPECT_EQ(effect.bankImage().programs[0].values[c.index], c.stored);
+        EXPECT_EQ(effect.core().bankImage().programs[0].values[c.index], c.stored);
     }
-    EXPECT_EQ(effect.rateCubedValue(), 1.0f);
-    EXPECT_EQ(effect.tuningCubedValue(), 0.125f);
-    EXPECT_EQ(effect.feedbackSquaredValue(), 0.25f);
-    EXPECT_EQ(effect.randomSquaredValue(), 0.25f);
+    EXPECT_EQ(EffectTestPeer::rateCubed(effect.core()), 1.0f);
+    EXPECT_EQ(EffectTestPeer::tuningCubed(effect.core()), 0.125f);
+    EXPECT_EQ(EffectTestPeer::feedbackSquared(effect.core()), 0.25f);
+    EXPECT_EQ(EffectTestPeer::randomSquared(effect.core()), 0.25f);
 }
 
 TEST_F(ParameterSetTest, CacheIsThePowerFormedInDoublePrecision)
 {
     effect.setParameter(kTuning, 0.3f);
-    EXPECT_EQ(effect.tuningCubedValue(), float(double(0.3f) * double(0.3f) * double(0.3f)));
+    EXPECT_EQ(EffectTestPeer::tuningCubed(effect.core()), float(double(0.3f) * double(0.3f) * double(0.3f)));
     effect.setParameter(kRandom, 0.7f);
-    EXPECT_EQ(effect.randomSquaredValue(), float(double(0.7f) * double(0.7f)));
+    EXPECT_EQ(EffectTestPeer::randomSquared(effect.core()), float(double(0.7f) * double(0.7f)));
 }
 
 TEST_F(ParameterSetTest, ControlIndicesStoreNothingButAutoGlide)
 {
-    const BankImage before = effect.bankImage();
-    const float caches[] = {effect.tuningCubedValue(), effect.rateCubedValue(), effect.randomSquaredValue(),
-                            effect.feedbackSquaredValue()};
+    const BankImage before = effect.core().bankImage();
+    const float caches[] = {EffectTestPeer::tuningCubed(effect.core()), EffectTestPeer::rateCubed(effect.core()), EffectTestPeer::randomSquared(effect.core()),
+                            EffectTestPeer::feedbackSquared(effect.core())};
     effect.setParameter(kAutoGlideIndex, 1.0f);
-    EXPECT_EQ(effect.autoGlideValue(), 1.0f);
+    EXPECT_EQ(effect.core().autoGlideValue(), 1.0f);
     effect.setParameter(kAutoGlideIndex, 7.5f);
-    EXPECT_EQ(effect.autoGlideValue(), 7.5f) << "stored unchanged, not clamped";
+    EXPECT_EQ(effect.core().autoGlideValue(), 7.5f) << "stored unchanged, not clamped";
     for (VstInt32 index : {-1, 12, 14, 16, 25, 26, 1000}) effect.setParameter(index, index == 25 ? 2.0f : 0.7f);
-    EXPECT_EQ(std::memcmp(&before, &effect.bankImage(), sizeof before), 0);
-    const float after[] = {effect.tuningCubedValue(), effect.rateCubedValue(), effect.randomSquaredValue(),
-                           effect.feedbackSquaredValue()};
+    EXPECT_EQ(std::memcmp(&before, &effect.core().bankImage(), sizeof before), 0);
+    const float after[] = {EffectTestPeer::tuningCubed(effect.core()), EffectTestPeer::rateCubed(effect.core()), EffectTestPeer::randomSquared(effect.core()),
+                           EffectTestPeer::feedbackSquared(effect.core())};
     EXPECT_EQ(std::memcmp(caches, after, sizeof caches), 0);
     for (VstInt32 index : {-1, 12, 13, 25, 99}) EXPECT_EQ(effect.getParameter(index), 0.0f) << index;
 }
 
 TEST_F(ParameterSetTest, NothingHappensWhileTheEngineIsBusy)
 {
-    const BankImage before = effect.bankImage();
+    const BankImage before = effect.core().bankImage();
     effect.setBusy(true);
     effect.setParameter(kTuning, 0.9f);
     effect.setParameter(kAutoGlideIndex, 1.0f);
     fakeSystem().answers.push_back(MessageAnswer::yes);
     effect.setParameter(kCommandIndex, 2.0f);  // "MidiForget" would ask first
     effect.setBusy(false);
-    EXPECT_EQ(std::memcmp(&before, &effect.bankImage(), sizeof before), 0);
-    EXPECT_EQ(effect.autoGlideValue(), 0.0f);
+    EXPECT_EQ(std::memcmp(&before, &effect.core().bankImage(), sizeof before), 0);
+    EXPECT_EQ(effect.core().autoGlideValue(), 0.0f);
     EXPECT_TRUE(fakeSystem().messages.empty()) << "the command handler is not reached";
 }
 
@@ -102,7 +103,7 @@ TEST_F(ParameterSetTest, NamesLabelsAndDefaults)
         EXPECT_EQ(std::string(text), names[i]);
         effect.getParameterLabel(i, text);
         EXPECT_STREQ(text, " ");
-        const ParameterRecord& record = effect.bankImage().parameters[i];
+        const ParameterRecord& record = effect.core().bankImage().parameters[i];
         EXPECT_EQ(record.value, defaults[i]);
         EXPECT_EQ(record.perProgram, 1);
         EXPECT_EQ(record.unclamped, 0);

@@ -30,13 +30,13 @@ TEST_F(ChunksTest, ProgramChunkSizes)
         auto effect = makeEffect();
         effect->setProgram(5);
         effect->setParameter(kGating, 0.25f);  // bits 0x3E800000
-        BankImage expected = effect->bankImage();
+        BankImage expected = effect->core().bankImage();
         if (c.loads) std::memcpy(&expected.programs[5], &chunk, std::size_t(c.size));
         takeEditorNews(*effect);
 
         EXPECT_EQ(effect->setChunk(&chunk, c.size, true), 1);
 
-        EXPECT_EQ(firstDifference(effect->bankImage(), expected), -1);
+        EXPECT_EQ(firstDifference(effect->core().bankImage(), expected), -1);
         EXPECT_EQ(effect->getProgram(), 5);
         EXPECT_EQ(takeEditorNews(*effect), c.loads ? kReapplied : kUntouched);
         if (c.loads) {
@@ -60,7 +60,7 @@ TEST_F(ChunksTest, BankChunkSizes)
         fakeSystem().messages.clear();
         auto effect = makeEffect();
         effect->setProgram(3);
-        const BankImage expected = c.loads ? chunk : effect->bankImage();
+        const BankImage expected = c.loads ? chunk : effect->core().bankImage();
         takeEditorNews(*effect);
 
         // A buffer larger than any size tried, so that a wrong size is refused
@@ -69,7 +69,7 @@ TEST_F(ChunksTest, BankChunkSizes)
         buffer.resize(2 * kBankImageSize);
         EXPECT_EQ(effect->setChunk(buffer.data(), c.size, false), 1);
 
-        EXPECT_EQ(firstDifference(effect->bankImage(), expected), -1);
+        EXPECT_EQ(firstDifference(effect->core().bankImage(), expected), -1);
         EXPECT_EQ(effect->getProgram(), 3);
         // Refused or not, the current program is applied again and the menu rewritten.
         EXPECT_EQ(takeEditorNews(*effect), kReapplied);
@@ -84,11 +84,11 @@ TEST_F(ChunksTest, BankChunkSizes)
 TEST_F(ChunksTest, NullChunkDataIsRefusedUnlessEmpty)
 {
     auto effect = makeEffect();
-    const BankImage before = effect->bankImage();
+    const BankImage before = effect->core().bankImage();
     effect->setChunk(nullptr, 72, true);
     effect->setChunk(nullptr, VstInt32(kBankImageSize), false);
     effect->setChunk(nullptr, 0, true);
-    EXPECT_EQ(firstDifference(effect->bankImage(), before), -1);
+    EXPECT_EQ(firstDifference(effect->core().bankImage(), before), -1);
     EXPECT_EQ(shownMessages(), (std::vector{error("Can't load preset, wrong file size!"),
                                             error("Can't load bank, wrong file size!")}));
 }
@@ -111,10 +111,10 @@ TEST_F(ChunksTest, BankChunkMovesEverythingToAFreshInstance)
 
     auto fresh = makeEffect();
     fresh->setChunk(&saved, size, false);
-    EXPECT_EQ(firstDifference(fresh->bankImage(), saved), -1);
-    EXPECT_EQ(fresh->bankImage().parameters[kFix].perProgram, 0);
-    EXPECT_EQ(fresh->bankImage().parameters[kFix].value, 0.75f);
-    EXPECT_EQ(fresh->bankImage().parameters[kDry].midiCc, 29);
+    EXPECT_EQ(firstDifference(fresh->core().bankImage(), saved), -1);
+    EXPECT_EQ(fresh->core().bankImage().parameters[kFix].perProgram, 0);
+    EXPECT_EQ(fresh->core().bankImage().parameters[kFix].value, 0.75f);
+    EXPECT_EQ(fresh->core().bankImage().parameters[kDry].midiCc, 29);
     char text[kVstMaxParamStrLen + 8];
     fresh->getParameterName(kDry, text);
     EXPECT_STREQ(text, "Param 9");
@@ -128,14 +128,14 @@ TEST_F(ChunksTest, GetChunkHandsOutTheImageAsItWasAtTheCall)
     effect->setProgram(5);
     void* data = nullptr;
     ASSERT_EQ(effect->getChunk(&data, true), 72);
-    EXPECT_EQ(std::memcmp(data, &effect->bankImage().programs[5], 72), 0);
+    EXPECT_EQ(std::memcmp(data, &effect->core().bankImage().programs[5], 72), 0);
     const ProgramRecord program = *static_cast<const ProgramRecord*>(data);
     effect->setParameter(kMix, 0.5f);
     EXPECT_EQ(std::memcmp(data, &program, 72), 0) << "a later change stays out of the chunk";
 
     ASSERT_EQ(effect->getChunk(&data, false), 9648);
-    EXPECT_NE(data, &effect->bankImage());
-    EXPECT_EQ(firstDifference(*static_cast<const BankImage*>(data), effect->bankImage()), -1);
+    EXPECT_NE(data, &effect->core().bankImage());
+    EXPECT_EQ(firstDifference(*static_cast<const BankImage*>(data), effect->core().bankImage()), -1);
     effect->setParameter(kMix, 0.25f);
     EXPECT_EQ(static_cast<const BankImage*>(data)->programs[5].values[kMix], 0.5f);
 }

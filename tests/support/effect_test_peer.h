@@ -1,0 +1,15 @@
+// What tests read and set inside the format-free effect beyond its
+// operations: the control caches and the flag that shuts callers out.
+#pragma once
+
+#include "effect/effect.h"
+#include "platform/relaxed.h"
+
+class EffectTestPeer {
+public:
+    static void setBusy(Effect& effect, bool busy) { effect.engineBusy = busy; }
+    static float tuningCubed(const Effect& effect) { return loadRelaxed(effect.tuningCubed); }
+    static float rateCubed(const Effect& effect) { return loadRelaxed(effect.rateCubed); }
+    static float randomSquared(const Effect& effect) { return loadRelaxed(effect.randomSquared); }
+    static float feedbackSquared(const Effect& effect) { return loadRelaxed(effect.feedbackSquared); }
+};
