@@ -7,11 +7,11 @@ void AudioCycle::addMidi(std::uint32_t frame, const std::uint8_t* bytes, std::si
     if (size == 0 || size > 3 || eventCount == StandaloneEffect::kMaxEventsPerBlock) return;
     const std::uint8_t status = bytes[0];
     if (status < 0x80 || status >= 0xF0) return;
-    StandaloneMidiEvent& event = events[eventCount++];
+    MidiEvent& event = events[eventCount++];
     // JACK keeps every message inside its cycle; a frame beyond it would
     // still be due in this block, at its end.
-    event.frame = static_cast<std::int32_t>(std::min(frame, frames == 0 ? 0 : frames - 1));
-    for (std::size_t i = 0; i < 3; ++i) event.bytes[i] = i < size ? bytes[i] : 0;
+    event.deltaFrames = static_cast<std::int32_t>(std::min(frame, frames == 0 ? 0 : frames - 1));
+    for (std::size_t i = 0; i < 3; ++i) event.data[i] = i < size ? bytes[i] : 0;
 }
 
 void AudioCycle::run(const float* const* inputs, float* const* outputs, std::uint32_t frames)

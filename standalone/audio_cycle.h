@@ -41,5 +41,5 @@ private:
     bool running = false;    // process thread only
     std::atomic<std::uint64_t> cycles{0};
     std::int32_t eventCount = 0;
-    StandaloneMidiEvent events[StandaloneEffect::kMaxEventsPerBlock];
+    MidiEvent events[StandaloneEffect::kMaxEventsPerBlock];
 };

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
+#include <new>
 
-#include "platform/vst2/aeff_editor.h"
-#include "plugin/effect_plugin.h"
+#include "editor/effect_editor.h"
+#include "effect/effect.h"
+#include "effect/in_process_controller.h"
 
 static_assert(StandaloneEffect::kBankImageSize == kBankImageSize);
 static_assert(StandaloneEffect::kProgramCount == kNumPrograms);
@@ -14,88 +15,95 @@ namespace {
 
 constexpr float kDefaultCommand = 1.0f;
 
-// What the effect asks of its host: only the menu's commands matter here.
-VstIntPtr answerEffect(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float value);
+// The block's events as the core reads them, without a copy.
+class BlockEvents final : public MidiEventList {
+public:
+    void reset(const MidiEvent* first, std::int32_t count)
+    {
+        events = first;
+        eventCount = count;
+    }
+    std::int32_t size() const override { return eventCount; }
+    bool at(std::int32_t index, MidiEvent& event) const override
+    {
+        if (index < 0 || index >= eventCount) return false;
+        event = events[index];
+        return true;
+    }
 
-}  // namespace
-
-// The effect object with the event list it is handed each block: the list's
-// storage is made once, so a block allocates nothing.
-struct StandaloneEffect::Core {
-    EffectPlugin effect{answerEffect};
-    std::atomic<bool> defaultChosen{false};
-    VstMidiEvent midiEvents[kMaxEventsPerBlock]{};
-    struct {
-        VstInt32 numEvents = 0;
-        VstIntPtr reserved = 0;
-        VstEvent* events[kMaxEventsPerBlock]{};
-    } list;
+private:
+    const MidiEvent* events = nullptr;
+    std::int32_t eventCount = 0;
 };
 
-namespace {
-
-VstIntPtr answerEffect(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float value)
-{
-    if (opcode == audioMasterVersion) return 2400;
-    // The editor reports a command it ran as automation of the command index.
-    auto* core = effect ? static_cast<StandaloneEffect::Core*>(effect->user) : nullptr;
-    if (core && opcode == audioMasterAutomate && index == kCommandIndex && value == kDefaultCommand)
-        core->defaultChosen.store(true, std::memory_order_relaxed);
-    return 0;
-}
-
 }  // namespace
+
+// The effect, its editor and what the effect asks of its host: nothing but
+// hearing of the menu's "Default", after which the state is saved too.
+struct StandaloneEffect::Core final : EffectHost {
+    void automate(std::int32_t index, float value) override
+    {
+        if (index == kCommandIndex && value == kDefaultCommand) defaultChosen.store(true, std::memory_order_relaxed);
+    }
+    void beginEdit(std::int32_t) override {}
+    void endEdit(std::int32_t) override {}
+    void updateDisplay() override {}
+
+    Effect effect{this};
+    InProcessController controller{effect, this};
+    std::unique_ptr<EffectEditor> editor;
+    BlockEvents events;
+    std::atomic<bool> defaultChosen{false};
+};
 
 StandaloneEffect::StandaloneEffect() : core(std::make_unique<Core>())
 {
-    core->effect.getAeffect()->user = core.get();
-    for (std::int32_t i = 0; i < kMaxEventsPerBlock; ++i) {
-        VstMidiEvent& event = core->midiEvents[i];
-        event.type = kVstMidiType;
-        event.byteSize = sizeof(VstMidiEvent);
-        core->list.events[i] = reinterpret_cast<VstEvent*>(&event);
+    try {
+        core->editor.reset(new (std::nothrow) EffectEditor(core->controller));
+    } catch (const std::bad_alloc&) {
+        // Out of memory inside its constructor (its skin): the program runs without it.
+        core->editor.reset();
     }
+    if (core->editor) core->effect.setEditorListener(core->editor.get());
 }
 
-StandaloneEffect::~StandaloneEffect() = default;
+StandaloneEffect::~StandaloneEffect()
+{
+    // The editor reads the effect: it is told to stop listening, then goes first.
+    core->effect.setEditorListener(nullptr);
+    core->editor.reset();
+}
 
-bool StandaloneEffect::usable() const { return !core->effect.isEngineBusy(); }
+bool StandaloneEffect::usable() const { return core->effect.usable(); }
 
 void StandaloneEffect::setSampleRate(float rate) { core->effect.setSampleRate(rate); }
 
-void StandaloneEffect::setBlockSize(std::int32_t frames) { core->effect.setBlockSize(frames); }
+// The core sizes nothing by the block: any length up to the server's is fine.
+void StandaloneEffect::setBlockSize(std::int32_t) {}
 
 void StandaloneEffect::start() { core->effect.resume(); }
 
 void StandaloneEffect::stop() { core->effect.suspend(); }
 
 void StandaloneEffect::process(const float* const* inputs, float* const* outputs, std::int32_t frames,
-                               const StandaloneMidiEvent* events, std::int32_t count)
+                               const MidiEvent* events, std::int32_t count)
 {
-    count = std::clamp(count, 0, kMaxEventsPerBlock);
-    for (std::int32_t i = 0; i < count; ++i) {
-        VstMidiEvent& event = core->midiEvents[i];
-        event.deltaFrames = events[i].frame;
-        for (int b = 0; b < 3; ++b) event.midiData[b] = static_cast<char>(events[i].bytes[b]);
-    }
-    core->list.numEvents = count;
-    // The list is the layout a host hands over, with room for every event.
-    core->effect.processEvents(reinterpret_cast<VstEvents*>(&core->list));
-    core->effect.processReplacing(const_cast<float**>(inputs), const_cast<float**>(outputs), frames);
+    core->events.reset(events, std::clamp(count, 0, kMaxEventsPerBlock));
+    core->effect.processEvents(&core->events);
+    core->effect.processReplacing(inputs, outputs, frames);
 }
 
 std::span<const std::uint8_t> StandaloneEffect::bankImage()
 {
     void* data = nullptr;
-    const VstInt32 size = core->effect.getChunk(&data, false);
+    const std::int32_t size = core->effect.getChunk(&data, false);
     return {static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(std::max(size, 0))};
 }
 
 bool StandaloneEffect::loadBankImage(std::span<const std::uint8_t> image)
 {
     if (image.size() != kBankImageSize) return false;
-    // The effect takes its own copy; it never writes through the pointer.
-    return core->effect.setChunk(const_cast<std::uint8_t*>(image.data()), VstInt32(image.size()), false) != 0;
+    return core->effect.setChunk(image.data(), std::int32_t(image.size()), false) != 0;
 }
 
 std::int32_t StandaloneEffect::program() { return core->effect.getProgram(); }
@@ -111,26 +119,21 @@ std::string StandaloneEffect::programName(std::int32_t program)
 
 StandaloneEffect::EditorSize StandaloneEffect::editorSize()
 {
-    ERect* rect = nullptr;
-    AEffEditor* editor = core->effect.getEditor();
-    if (!editor || !editor->getRect(&rect) || !rect) return {};
-    return {rect->right - rect->left, rect->bottom - rect->top};
+    if (!core->editor) return {};
+    const CRect rect = core->editor->size();
+    return {rect.width(), rect.height()};
 }
 
-bool StandaloneEffect::openEditor(void* parentWindow)
-{
-    AEffEditor* editor = core->effect.getEditor();
-    return editor && editor->open(parentWindow);
-}
+bool StandaloneEffect::openEditor(void* parentWindow) { return core->editor && core->editor->open(parentWindow); }
 
 void StandaloneEffect::idleEditor()
 {
-    if (AEffEditor* editor = core->effect.getEditor()) editor->idle();
+    if (core->editor) core->editor->idle();
 }
 
 void StandaloneEffect::closeEditor()
 {
-    if (AEffEditor* editor = core->effect.getEditor()) editor->close();
+    if (core->editor) core->editor->close();
 }
 
 bool StandaloneEffect::takeDefaultChosen() { return core->defaultChosen.exchange(false, std::memory_order_relaxed); }

@@ -14,12 +14,7 @@
 #include <span>
 #include <string>
 
-// One MIDI message of a block: its frame inside the block and its bytes
-// (status first; unused bytes are 0).
-struct StandaloneMidiEvent {
-    std::int32_t frame = 0;
-    std::uint8_t bytes[3] = {};
-};
+#include "interface/midi_event.h"
 
 class StandaloneEffect {
 public:
@@ -42,8 +37,8 @@ public:
     // Replaces the outputs with the effect of the inputs (two channels each);
     // the events, in frame order, are due inside this block. Allocates
     // nothing, locks nothing, makes no system call.
-    void process(const float* const* inputs, float* const* outputs, std::int32_t frames,
-                 const StandaloneMidiEvent* events, std::int32_t count);
+    void process(const float* const* inputs, float* const* outputs, std::int32_t frames, const MidiEvent* events,
+                 std::int32_t count);
 
     // A steady copy of the bank image (parameter records with their learned
     // controllers, then the programs), valid until the next call.
