@@ -54,9 +54,13 @@ public:
     // Called after a shutdown: the server is gone, and closing would wait on it.
     void abandon() { client = nullptr; }
 
+    // The process callback and the client it is set on, for the real-time
+    // test that runs the callback under its probe.
+    static int onProcess(jack_nframes_t frames, void* self);
+    jack_client_t* handle() const { return client; }
+
 private:
     JackSession(jack_client_t* client, StandaloneEffect& effect, const WakePipe& wake);
-    static int onProcess(jack_nframes_t frames, void* self);
     static int onSampleRate(jack_nframes_t rate, void* self);
     static int onBufferSize(jack_nframes_t frames, void* self);
     static void onShutdown(jack_status_t code, const char* reason, void* self);
