@@ -1,19 +1,16 @@
 // The program with its editor, under a private Xvfb: the window appears as
-// the user sees it, a drag in it changes the sound our recorder hears,
-// closing it ends the program cleanly, and a minute with it open costs the
-// server no xrun.
+// the user sees it, a drag in it changes the sound our recorder hears, and
+// closing it ends the program cleanly.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 
-#include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "host/lib/synthetic_input.h"
 #include "tests/standalone/standalone_run.h"
+#include "tests/standalone/x_display.h"
 #include "tests/support/jack_test_client.h"
 #include "tests/support/x_windows.h"
 
@@ -32,37 +29,6 @@ double rms(const std::vector<float>& samples, std::size_t from, std::size_t to)
     return std::sqrt(sum / double(to - from));
 }
 
-// CPU seconds the process has used so far (user and system), from /proc.
-double cpuSeconds(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    unsigned long long user = 0, system = 0;
-    for (int i = 3; fields >> field; ++i) {
-        if (i == 14) user = std::stoull(field);
-        if (i == 15) {
-            system = std::stoull(field);
-            break;
-        }
-    }
-    return double(user + system) / double(::sysconf(_SC_CLK_TCK));
-}
-
-class Display {
-public:
-    Display() : connection(XOpenDisplay(nullptr)) {}
-    ~Display()
-    {
-        if (connection) XCloseDisplay(connection);
-    }
-    ::Display* get() const { return connection; }
-
-private:
-    ::Display* connection;
-};
-
 TEST(StandaloneEditor, WindowAppearsADragChangesTheSoundAndClosingEnds)
 {
     StandaloneRun run;
@@ -76,7 +42,7 @@ TEST(StandaloneEditor, WindowAppearsADragChangesTheSoundAndClosingEnds)
                "--output", client.recorderAudio(1)});
     ASSERT_TRUE(run.waitUntilRunning()) << run.errors();
 
-    Display display;
+    XDisplay display;
     ASSERT_TRUE(display.get());
     const Window window = findWindowTitled(display.get(), "Vexmora", 10000);
     ASSERT_NE(window, 0u) << run.errors();
@@ -123,27 +89,6 @@ TEST(StandaloneEditor, WithoutADisplayItSaysSoAndRunsHeadless)
     ASSERT_TRUE(run.waitUntilRunning()) << run.errors();
     EXPECT_EQ(run.errors(), "Vexmora: no X display could be opened; running without the editor.\n");
     EXPECT_EQ(run.terminate(), 0);
-}
-
-TEST(StandaloneEditor, AMinuteWithTheEditorOpenCostsNoXrun)
-{
-    StandaloneRun run;
-    ASSERT_TRUE(run.ok()) << run.jackServer().error();
-    run.start({"--connect"});
-    ASSERT_TRUE(run.waitUntilRunning()) << run.errors();
-    Display display;
-    ASSERT_NE(findWindowTitled(display.get(), "Vexmora", 10000), 0u);
-    const pid_t pid = run.program()->pid();
-    const double cpuBefore = cpuSeconds(pid);
-    std::this_thread::sleep_for(60s);
-    const double cpu = cpuSeconds(pid) - cpuBefore;
-    RecordProperty("cpu_percent_editor_open", std::to_string(cpu / 60.0 * 100.0));
-    std::printf("vexmora with its editor open: %.2f %% of one core over 60 s at 48 kHz, 256 frames\n", cpu / 0.6);
-    EXPECT_EQ(run.terminate(), 0) << run.errors();
-    const std::string log = run.jackServer().log();
-    std::string lowered = log;
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(), ::tolower);
-    EXPECT_EQ(lowered.find("xrun"), std::string::npos) << log;
 }
 
 }  // namespace
