@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "host/lib/synthetic_input.h"
+#include "platform/gui/menu_popup.h"
 #include "tests/standalone/standalone_run.h"
 #include "tests/standalone/x_display.h"
 #include "tests/support/jack_test_client.h"
@@ -20,13 +21,23 @@ using namespace std::chrono_literals;
 
 constexpr int kRate = 48000;
 // The Volume slider's row (parameter 8 of the ten slider rows).
-constexpr int kVolumeRowY = 12 + 36 * 8 + 15;
+constexpr int kVolume = 8;
+constexpr int kVolumeRowY = 12 + 36 * kVolume + 15;
+// A pop-up's border and padding above its first entry.
+constexpr int kMenuInset = 3;
 
 double rms(const std::vector<float>& samples, std::size_t from, std::size_t to)
 {
     double sum = 0.0;
     for (std::size_t i = from; i < to; ++i) sum += double(samples[i]) * samples[i];
     return std::sqrt(sum / double(to - from));
+}
+
+// The program between our player and recorder, wired by its own options.
+std::vector<std::string> wiredTo(const JackTestClient& client)
+{
+    return {"--input", client.playerAudio(0), "--input", client.playerAudio(1), "--midi", client.playerMidi(),
+            "--output", client.recorderAudio(0), "--output", client.recorderAudio(1)};
 }
 
 TEST(StandaloneEditor, WindowAppearsADragChangesTheSoundAndClosingEnds)
@@ -38,8 +49,7 @@ TEST(StandaloneEditor, WindowAppearsADragChangesTheSoundAndClosingEnds)
     const std::vector<float> silence(std::size_t(4 * kRate), 0.0f);
     JackTestClient client(silence, silence, {});
     ASSERT_TRUE(client.ok());
-    run.start({"--input", client.playerAudio(0), "--input", client.playerAudio(1), "--output", client.recorderAudio(0),
-               "--output", client.recorderAudio(1)});
+    run.start(wiredTo(client));
     ASSERT_TRUE(run.waitUntilRunning()) << run.errors();
 
     XDisplay display;
@@ -79,6 +89,62 @@ TEST(StandaloneEditor, WindowAppearsADragChangesTheSoundAndClosingEnds)
     XFlush(display.get());
     EXPECT_EQ(run.waitForExit(), 0) << run.errors();
     EXPECT_TRUE(std::filesystem::exists(run.statePath()));
+}
+
+// Right-click the Volume slider, choose "MidiLearn" in its menu (which opens
+// at the pointer), and let the player's control change 7 complete the learn.
+TEST(StandaloneEditor, AControllerLearnedInTheEditorIsKeptAcrossARestart)
+{
+    StandaloneRun run;
+    ASSERT_TRUE(run.ok()) << run.jackServer().error();
+    const std::vector<float> silence(std::size_t(4 * kRate), 0.0f);
+    {
+        JackTestClient client(silence, silence, {{3 * kRate, {0xB0, 7, 0}}});
+        ASSERT_TRUE(client.ok());
+        run.start(wiredTo(client));
+        ASSERT_TRUE(run.waitUntilRunning()) << run.errors();
+        XDisplay display;
+        ASSERT_TRUE(display.get());
+        const Window window = findWindowTitled(display.get(), "Vexmora", 10000);
+        ASSERT_NE(window, 0u) << run.errors();
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (client.recordedFrames() < kRate / 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+
+        std::string error;
+        const std::unique_ptr<vsthost::SyntheticInput> input = vsthost::SyntheticInput::open(error);
+        ASSERT_TRUE(input) << error;
+        input->moveTo(window, 300, kVolumeRowY);
+        input->button(3, true);
+        input->button(3, false);
+        XSync(input->display(), False);
+        std::this_thread::sleep_for(300ms);
+        input->moveTo(window, 320, kVolumeRowY + kMenuInset + kMenuRowHeight / 2);
+        input->button(1, true);
+        input->button(1, false);
+        XSync(input->display(), False);
+        ASSERT_LT(client.recordedFrames(), 3 * kRate) << "the learn came too late for the control change";
+        ASSERT_TRUE(client.finish(20s));
+        const std::vector<float>& left = client.recorded(0);
+        EXPECT_LT(rms(left, left.size() - kRate / 2, left.size()), rms(left, kRate / 4, kRate) / 100)
+            << "the control change did not reach Volume";
+        requestClose(display.get(), window);
+        XFlush(display.get());
+        ASSERT_EQ(run.waitForExit(), 0) << run.errors();
+    }
+    // After a restart the controller still moves Volume: at 127 it brings the sound back.
+    JackTestClient client(silence, silence, {{2 * kRate, {0xB0, 7, 127}}});
+    ASSERT_TRUE(client.ok());
+    std::vector<std::string> arguments = wiredTo(client);
+    arguments.push_back("--no-gui");
+    run.start(arguments);
+    ASSERT_TRUE(run.waitUntilRunning()) << run.errors();
+    ASSERT_TRUE(client.startFreewheeling());
+    ASSERT_TRUE(client.finish(20s));
+    EXPECT_EQ(run.terminate(), 0);
+    const std::vector<float>& left = client.recorded(0);
+    EXPECT_GT(rms(left, left.size() - kRate / 2, left.size()), 100 * rms(left, kRate / 4, kRate))
+        << "the learned controller did not survive the restart";
 }
 
 TEST(StandaloneEditor, WithoutADisplayItSaysSoAndRunsHeadless)
