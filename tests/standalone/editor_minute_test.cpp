@@ -1,6 +1,7 @@
 // A minute of the program with its editor open, under a private Xvfb and a
-// private server at 48 kHz and 256 frames: the server logs no xrun. It runs
-// alone, so that other tests' load does not pass for the program's.
+// private real-time server at 48 kHz and 256 frames: the server logs no
+// xrun. It runs alone, so that other tests' load does not pass for the
+// program's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,7 +39,8 @@ double cpuSeconds(pid_t pid)
 
 TEST(StandaloneEditor, AMinuteWithTheEditorOpenCostsNoXrun)
 {
-    StandaloneRun run;
+    // In real time, as a user runs JACK for live work.
+    StandaloneRun run(true, {.realtime = true});
     ASSERT_TRUE(run.ok()) << run.jackServer().error();
     run.start({"--connect"});
     ASSERT_TRUE(run.waitUntilRunning()) << run.errors();

@@ -4,7 +4,9 @@
 // survives a restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
 #include <cstring>
 
 #include "host/lib/wav_file.h"
@@ -147,6 +149,31 @@ TEST(StandaloneMidi, RecordingEqualsTheHostToolsRenderBitForBit)
     }
     // Not a copy of silence: the effect sounded, and Volume's changes were heard.
     EXPECT_GT(*std::max_element(client.recorded(0).begin(), client.recorded(0).end()), 0.01f);
+}
+
+TEST(StandaloneMidi, FollowsTheServersNewBlockSize)
+{
+    StandaloneRun run;
+    ASSERT_TRUE(run.ok()) << run.jackServer().error();
+    const Script script = toneAndNoise(3 * kRate, {programChange(2 * kRate, 2)});
+    JackTestClient client(script.left, script.right, script.messages);
+    ASSERT_TRUE(client.ok());
+    run.start(wiredTo(client));
+    ASSERT_TRUE(run.waitUntilRunning()) << run.errors();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (client.recordedFrames() < kRate / 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(run.setBufferSize(1024));
+    ASSERT_TRUE(client.finish(20s));
+    // The engine went on through the change, and MIDI still reaches it.
+    const std::vector<float>& left = client.recorded(0);
+    const auto quietAt = std::find_if(left.begin() + kRate, left.end(), [](float x) { return x == 0.0f; });
+    EXPECT_EQ(quietAt, left.end()) << "silent from frame " << (quietAt - left.begin());
+    EXPECT_EQ(run.terminate(), 0);
+    EXPECT_EQ(run.errors(), "");
+    const std::optional<ProgramState> state = savedState(run);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->program, 2);
 }
 
 TEST(StandaloneMidi, WhatMidiChangedSurvivesARestart)

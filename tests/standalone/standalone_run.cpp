@@ -3,9 +3,9 @@
 #include <csignal>
 #include <thread>
 
-StandaloneRun::StandaloneRun(bool withServer) : withServer(withServer)
+StandaloneRun::StandaloneRun(bool withServer, PrivateJackServer::Settings settings) : withServer(withServer)
 {
-    if (!withServer || !server.start()) return;
+    if (!withServer || !server.start(settings)) return;
     jack_status_t status {};
     observer = jack_client_open("vexmora-observer", JackNoStartServer, &status);
     if (observer) jack_activate(observer);

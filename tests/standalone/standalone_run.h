@@ -20,7 +20,7 @@ public:
     static constexpr auto kPatience = std::chrono::seconds(10);
 
     // Starts a private server unless told not to; ok() says whether it runs.
-    explicit StandaloneRun(bool withServer = true);
+    explicit StandaloneRun(bool withServer = true, PrivateJackServer::Settings settings = {});
     ~StandaloneRun();
     bool ok() const { return !withServer || (server.running() && observer); }
 
@@ -46,6 +46,8 @@ public:
     jack_port_t* port(const std::string& name) const;
     // A MIDI output port of the observer's own, to connect the program to.
     std::string observerMidiPort();
+    // Asks the server for another block size, as a user's control program would.
+    bool setBufferSize(unsigned frames) { return jack_set_buffer_size(observer, frames) == 0; }
 
 private:
     TempFolder folder;

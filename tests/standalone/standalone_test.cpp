@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <jack/jack.h>
 
@@ -126,6 +127,28 @@ TEST(Standalone, ConnectsWhatTheCommandLineAsks)
         EXPECT_EQ(run.errors(), "");
         EXPECT_EQ(run.terminate(), 0);
     }
+}
+
+TEST(Standalone, ASecondOneGetsTheNameJackGivesIt)
+{
+    StandaloneRun first;
+    ASSERT_TRUE(first.ok()) << first.jackServer().error();
+    first.start({"--no-gui"});
+    ASSERT_TRUE(first.waitUntilRunning()) << first.errors();
+    // The second one shares the server, with a state file of its own.
+    TempFolder other;
+    ChildProcess second({VEXMORA_PROGRAM, "--no-gui", "--connect", "--state", other.file("state")},
+                        other.file("out"), other.file("err"), {"XDG_CONFIG_HOME=" + other.path()});
+    const auto deadline = std::chrono::steady_clock::now() + StandaloneRun::kPatience;
+    while (fileText(other.file("out")).empty() && std::chrono::steady_clock::now() < deadline && !second.wait(10ms)) {
+    }
+    const std::string line = fileText(other.file("out"));
+    ASSERT_NE(line.find("running as JACK client \"Vexmora-"), std::string::npos) << line << fileText(other.file("err"));
+    const std::string name = line.substr(line.find('"') + 1, line.find('"', line.find('"') + 1) - line.find('"') - 1);
+    EXPECT_EQ(first.connectionsOf(name + ":in_left"), std::vector<std::string>{"system:capture_1"});
+    second.signal(SIGTERM);
+    EXPECT_EQ(second.wait(StandaloneRun::kPatience), 0);
+    EXPECT_EQ(first.terminate(), 0);
 }
 
 TEST(Standalone, SaysWhichConnectionFailedAndRunsOn)

@@ -61,7 +61,8 @@ bool PrivateJackServer::start(Settings settings)
         const int log = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(log, STDOUT_FILENO);
         ::dup2(log, STDERR_FILENO);
-        ::execlp("jackd", "jackd", "--no-realtime", "-n", serverName.c_str(), "-d", "dummy", "-r", rate.c_str(), "-p",
+        const char* scheduling = settings.realtime ? "--realtime" : "--no-realtime";
+        ::execlp("jackd", "jackd", scheduling, "-n", serverName.c_str(), "-d", "dummy", "-r", rate.c_str(), "-p",
                  frames.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }

@@ -16,6 +16,10 @@ public:
     struct Settings {
         unsigned rate = 48000;
         unsigned frames = 256;
+        // Real-time scheduling for the server and its clients' process
+        // threads, where the system grants it (root, or the audio group):
+        // then only a late client makes an xrun, not a busy machine.
+        bool realtime = false;
     };
 
     PrivateJackServer() = default;
@@ -23,7 +27,8 @@ public:
     PrivateJackServer(const PrivateJackServer&) = delete;
     PrivateJackServer& operator=(const PrivateJackServer&) = delete;
 
-    // `jackd --no-realtime -n NAME -d dummy -r RATE -p FRAMES`, its output in
+    // `jackd --no-realtime -n NAME -d dummy -r RATE -p FRAMES` (without
+    // --no-realtime when settings ask for real time), its output in
     // logPath(); false with the reason in error() when it does not accept
     // clients within ten seconds.
     bool start(Settings settings);

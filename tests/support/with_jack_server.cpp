@@ -1,4 +1,4 @@
-// vexmora_with_jack_server [--rate HZ] [--frames N] COMMAND [ARGUMENT...]:
+// vexmora_with_jack_server [--rate HZ] [--frames N] [--realtime] COMMAND [ARGUMENT...]:
 // runs the command with a private dummy JACK server of its own, named in
 // JACK_DEFAULT_SERVER (and its log's path in VEXMORA_JACK_SERVER_LOG), and
 // stops the server afterwards; answers the command's exit code. For tests
@@ -16,17 +16,20 @@ int main(int argc, char** argv)
 {
     PrivateJackServer::Settings settings;
     int first = 1;
-    for (; first + 1 < argc; first += 2) {
+    while (first + 1 < argc) {
         const std::string option = argv[first];
-        if (option == "--rate")
-            settings.rate = static_cast<unsigned>(std::atoi(argv[first + 1]));
-        else if (option == "--frames")
-            settings.frames = static_cast<unsigned>(std::atoi(argv[first + 1]));
-        else
+        if (option == "--realtime") {
+            settings.realtime = true;
+            first += 1;
+        } else if (option == "--rate" || option == "--frames") {
+            (option == "--rate" ? settings.rate : settings.frames) = static_cast<unsigned>(std::atoi(argv[first + 1]));
+            first += 2;
+        } else {
             break;
+        }
     }
     if (first >= argc || settings.rate == 0 || settings.frames == 0) {
-        std::fputs("usage: vexmora_with_jack_server [--rate HZ] [--frames N] COMMAND [ARGUMENT...]\n", stderr);
+        std::fputs("usage: vexmora_with_jack_server [--rate HZ] [--frames N] [--realtime] COMMAND [ARGUMENT...]\n", stderr);
         return 2;
     }
     PrivateJackServer server;
