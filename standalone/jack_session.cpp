@@ -45,27 +45,31 @@ std::unique_ptr<JackSession> JackSession::open(StandaloneEffect& effect, const W
                     : "Vexmora: cannot open a JACK client: " + jackStatusWords(status) + ".\n";
         return nullptr;
     }
-    std::unique_ptr<JackSession> session(new JackSession(client, effect, wake));
+    return std::unique_ptr<JackSession>(new JackSession(client, effect, wake));
+}
+
+bool JackSession::prepare(std::string& error)
+{
     const char* types[] = {JACK_DEFAULT_AUDIO_TYPE, JACK_DEFAULT_AUDIO_TYPE, JACK_DEFAULT_AUDIO_TYPE,
                            JACK_DEFAULT_AUDIO_TYPE, JACK_DEFAULT_MIDI_TYPE};
     const unsigned long directions[] = {JackPortIsInput, JackPortIsInput, JackPortIsOutput, JackPortIsOutput,
                                         JackPortIsInput};
     for (int port = 0; port < 5; ++port) {
-        session->ports[port] = jack_port_register(client, kPortNames[port], types[port], directions[port], 0);
-        if (!session->ports[port]) {
+        ports[port] = jack_port_register(client, kPortNames[port], types[port], directions[port], 0);
+        if (!ports[port]) {
             error = std::string("Vexmora: the server refused the port ") + kPortNames[port] + ".\n";
-            return nullptr;
+            return false;
         }
     }
     // The effect learns the server's rate and block size before the first cycle.
-    onSampleRate(jack_get_sample_rate(client), session.get());
-    onBufferSize(jack_get_buffer_size(client), session.get());
+    onSampleRate(jack_get_sample_rate(client), this);
+    onBufferSize(jack_get_buffer_size(client), this);
     effect.start();
-    jack_set_process_callback(client, onProcess, session.get());
-    jack_set_sample_rate_callback(client, onSampleRate, session.get());
-    jack_set_buffer_size_callback(client, onBufferSize, session.get());
-    jack_on_info_shutdown(client, onShutdown, session.get());
-    return session;
+    jack_set_process_callback(client, onProcess, this);
+    jack_set_sample_rate_callback(client, onSampleRate, this);
+    jack_set_buffer_size_callback(client, onBufferSize, this);
+    jack_on_info_shutdown(client, onShutdown, this);
+    return true;
 }
 
 JackSession::JackSession(jack_client_t* client, StandaloneEffect& effect, const WakePipe& wake)

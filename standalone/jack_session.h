@@ -37,6 +37,10 @@ public:
     JackSession(const JackSession&) = delete;
     JackSession& operator=(const JackSession&) = delete;
 
+    // Registers the ports, tells the effect the server's rate and block size
+    // and sets the callbacks; false with the reason in error.
+    bool prepare(std::string& error);
+
     bool activate(std::string& error);
     // Makes the connections; each one that fails is a line in the answer.
     std::vector<std::string> connect(const ConnectionRequests& requests);

@@ -78,7 +78,7 @@ int main(int argc, char** argv)
         std::fputs(error.c_str(), stderr);
         return kExitNoServer;
     }
-    if (!session->activate(error)) {
+    if (!session->prepare(error) || !session->activate(error)) {
         std::fputs(error.c_str(), stderr);
         return kExitFailure;
     }

@@ -63,6 +63,7 @@ TEST(JackProcessRealtime, TheRealCallbackAllocatesLocksAndCallsNothing)
     std::string error;
     std::unique_ptr<JackSession> session = JackSession::open(effect, wake, error);
     ASSERT_TRUE(session) << error;
+    ASSERT_TRUE(session->prepare(error)) << error;
     ProbedSession probed;
     probed.session = session.get();
     ASSERT_EQ(jack_set_process_callback(session->handle(), probedCycle, &probed), 0);
