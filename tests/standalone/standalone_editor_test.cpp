@@ -1,6 +1,7 @@
 // The program with its editor, under a private Xvfb: the window appears as
-// the user sees it, a drag in it changes the sound our recorder hears, and
-// closing it ends the program cleanly.
+// the user sees it, a drag in it changes the sound our recorder hears,
+// "Default" saves the state, a controller learned in it is kept, and closing
+// it ends the program cleanly.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -25,6 +26,11 @@ constexpr int kVolume = 8;
 constexpr int kVolumeRowY = 12 + 36 * kVolume + 15;
 // A pop-up's border and padding above its first entry.
 constexpr int kMenuInset = 3;
+// The command menu's button, and the top of the menu, which opens under it
+// ("About", then "Default").
+constexpr int kMenuButtonX = 25;
+constexpr int kMenuButtonY = 10;
+constexpr int kMenuTop = 21;
 
 double rms(const std::vector<float>& samples, std::size_t from, std::size_t to)
 {
@@ -84,6 +90,22 @@ TEST(StandaloneEditor, WindowAppearsADragChangesTheSoundAndClosingEnds)
     const double after = rms(left, left.size() - kRate / 2, left.size());
     EXPECT_GT(before, 1e-3);
     EXPECT_LT(after, before / 100) << "before the drag " << before << ", after it " << after;
+
+    // "Default" in the command menu saves the state at once, whatever the
+    // answer to its question (here always No).
+    EXPECT_FALSE(std::filesystem::exists(run.statePath()));
+    for (const int y : {kMenuButtonY, kMenuTop + kMenuInset + kMenuRowHeight + kMenuRowHeight / 2}) {
+        input->moveTo(window, y == kMenuButtonY ? kMenuButtonX : kMenuButtonX + 16, y);
+        input->button(1, true);
+        input->button(1, false);
+        XSync(input->display(), False);
+        std::this_thread::sleep_for(300ms);
+    }
+    const auto saved = std::chrono::steady_clock::now() + 5s;
+    while (!std::filesystem::exists(run.statePath()) && std::chrono::steady_clock::now() < saved)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(std::filesystem::exists(run.statePath())) << run.errors();
+    EXPECT_NE(run.errors().find("Save Actual Values as Defaults? (answered No)"), std::string::npos) << run.errors();
 
     requestClose(display.get(), window);
     XFlush(display.get());
