@@ -46,6 +46,26 @@ std::vector<std::string> wiredTo(const JackTestClient& client)
             "--output", client.recorderAudio(0), "--output", client.recorderAudio(1)};
 }
 
+// Starts the program, with its editor, between the client's player and
+// recorder; the editor's window, or 0 when it did not appear.
+Window startWithEditor(StandaloneRun& run, const JackTestClient& client, const XDisplay& display)
+{
+    run.start(wiredTo(client));
+    if (!run.waitUntilRunning() || !display.get()) return 0;
+    return findWindowTitled(display.get(), "Vexmora", 10000);
+}
+
+// A click as a user's, at x, y in window.
+void click(vsthost::SyntheticInput& input, Window window, int x, int y, unsigned button = 1)
+{
+    input.moveTo(window, x, y);
+    input.button(button, true);
+    input.button(button, false);
+    XSync(input.display(), False);
+    // Menus open and close at the program's next idle.
+    std::this_thread::sleep_for(300ms);
+}
+
 TEST(StandaloneEditor, WindowAppearsADragChangesTheSoundAndClosingEnds)
 {
     StandaloneRun run;
@@ -55,12 +75,8 @@ TEST(StandaloneEditor, WindowAppearsADragChangesTheSoundAndClosingEnds)
     const std::vector<float> silence(std::size_t(4 * kRate), 0.0f);
     JackTestClient client(silence, silence, {});
     ASSERT_TRUE(client.ok());
-    run.start(wiredTo(client));
-    ASSERT_TRUE(run.waitUntilRunning()) << run.errors();
-
     XDisplay display;
-    ASSERT_TRUE(display.get());
-    const Window window = findWindowTitled(display.get(), "Vexmora", 10000);
+    const Window window = startWithEditor(run, client, display);
     ASSERT_NE(window, 0u) << run.errors();
     XWindowAttributes attributes{};
     ASSERT_TRUE(XGetWindowAttributes(display.get(), window, &attributes));
@@ -68,9 +84,7 @@ TEST(StandaloneEditor, WindowAppearsADragChangesTheSoundAndClosingEnds)
     EXPECT_EQ(attributes.height, 399);
 
     // A second of the program's sound, then the Volume slider dragged to its left end.
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (client.recordedFrames() < kRate && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
-    ASSERT_GE(client.recordedFrames(), kRate);
+    ASSERT_TRUE(client.waitForFrames(kRate));
     std::string error;
     const std::unique_ptr<vsthost::SyntheticInput> input = vsthost::SyntheticInput::open(error);
     ASSERT_TRUE(input) << error;
@@ -94,13 +108,8 @@ TEST(StandaloneEditor, WindowAppearsADragChangesTheSoundAndClosingEnds)
     // "Default" in the command menu saves the state at once, whatever the
     // answer to its question (here always No).
     EXPECT_FALSE(std::filesystem::exists(run.statePath()));
-    for (const int y : {kMenuButtonY, kMenuTop + kMenuInset + kMenuRowHeight + kMenuRowHeight / 2}) {
-        input->moveTo(window, y == kMenuButtonY ? kMenuButtonX : kMenuButtonX + 16, y);
-        input->button(1, true);
-        input->button(1, false);
-        XSync(input->display(), False);
-        std::this_thread::sleep_for(300ms);
-    }
+    click(*input, window, kMenuButtonX, kMenuButtonY);
+    click(*input, window, kMenuButtonX + 16, kMenuTop + kMenuInset + kMenuRowHeight + kMenuRowHeight / 2);
     const auto saved = std::chrono::steady_clock::now() + 5s;
     while (!std::filesystem::exists(run.statePath()) && std::chrono::steady_clock::now() < saved)
         std::this_thread::sleep_for(10ms);
@@ -123,28 +132,16 @@ TEST(StandaloneEditor, AControllerLearnedInTheEditorIsKeptAcrossARestart)
     {
         JackTestClient client(silence, silence, {{3 * kRate, {0xB0, 7, 0}}});
         ASSERT_TRUE(client.ok());
-        run.start(wiredTo(client));
-        ASSERT_TRUE(run.waitUntilRunning()) << run.errors();
         XDisplay display;
-        ASSERT_TRUE(display.get());
-        const Window window = findWindowTitled(display.get(), "Vexmora", 10000);
+        const Window window = startWithEditor(run, client, display);
         ASSERT_NE(window, 0u) << run.errors();
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (client.recordedFrames() < kRate / 2 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(client.waitForFrames(kRate / 2));
 
         std::string error;
         const std::unique_ptr<vsthost::SyntheticInput> input = vsthost::SyntheticInput::open(error);
         ASSERT_TRUE(input) << error;
-        input->moveTo(window, 300, kVolumeRowY);
-        input->button(3, true);
-        input->button(3, false);
-        XSync(input->display(), False);
-        std::this_thread::sleep_for(300ms);
-        input->moveTo(window, 320, kVolumeRowY + kMenuInset + kMenuRowHeight / 2);
-        input->button(1, true);
-        input->button(1, false);
-        XSync(input->display(), False);
+        click(*input, window, 300, kVolumeRowY, 3);
+        click(*input, window, 320, kVolumeRowY + kMenuInset + kMenuRowHeight / 2);
         ASSERT_LT(client.recordedFrames(), 3 * kRate) << "the learn came too late for the control change";
         ASSERT_TRUE(client.finish(20s));
         const std::vector<float>& left = client.recorded(0);

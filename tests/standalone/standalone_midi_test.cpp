@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 #include <cstring>
 
 #include "host/lib/wav_file.h"
 #include "standalone/state_file.h"
+#include "tests/standalone/bank_fields.h"
 #include "tests/standalone/standalone_run.h"
 #include "tests/support/jack_test_client.h"
 
@@ -19,9 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kRate = 48000;
-constexpr std::size_t kProgramsAt = 432;
-constexpr std::size_t kParameterRecordSize = 36;
-constexpr std::size_t kProgramRecordSize = 72;
 constexpr int kVolume = 8;
 constexpr std::uint8_t kVolumeController = 7;
 
@@ -81,14 +78,6 @@ std::optional<ProgramState> savedState(const StandaloneRun& run)
 {
     const std::string bytes = fileText(run.statePath());
     return decodeState({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-}
-
-template <class T>
-T field(const ProgramState& state, std::size_t offset)
-{
-    T value{};
-    std::memcpy(&value, state.bank.data() + offset, sizeof value);
-    return value;
 }
 
 TEST(StandaloneMidi, RecordingEqualsTheHostToolsRenderBitForBit)
@@ -160,9 +149,7 @@ TEST(StandaloneMidi, FollowsTheServersNewBlockSize)
     ASSERT_TRUE(client.ok());
     run.start(wiredTo(client));
     ASSERT_TRUE(run.waitUntilRunning()) << run.errors();
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (client.recordedFrames() < kRate / 2 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(client.waitForFrames(kRate / 2));
     ASSERT_TRUE(run.setBufferSize(1024));
     ASSERT_TRUE(client.finish(20s));
     // The engine went on through the change, and MIDI still reaches it.
@@ -186,8 +173,7 @@ TEST(StandaloneMidi, WhatMidiChangedSurvivesARestart)
     ASSERT_EQ(run.terminate(), 0);
     std::optional<ProgramState> state = savedState(run);
     ASSERT_TRUE(state);
-    const std::int32_t controller = kVolumeController;
-    std::memcpy(state->bank.data() + kVolume * kParameterRecordSize + 8, &controller, sizeof controller);
+    setLearnedController(state->bank, kVolume, kVolumeController);
     const std::vector<std::uint8_t> bytes = encodeState(state->bank, state->program);
     writeText(run.statePath(), std::string(bytes.begin(), bytes.end()));
 
@@ -199,9 +185,9 @@ TEST(StandaloneMidi, WhatMidiChangedSurvivesARestart)
     const std::optional<ProgramState> changed = savedState(run);
     ASSERT_TRUE(changed);
     EXPECT_EQ(changed->program, 5);
-    EXPECT_EQ(field<std::int32_t>(*changed, kVolume * kParameterRecordSize + 8), kVolumeController);
-    EXPECT_EQ(field<float>(*changed, kProgramsAt + 5 * kProgramRecordSize + 24 + kVolume * 4), 0.0f);
-    EXPECT_NE(field<float>(*state, kProgramsAt + 5 * kProgramRecordSize + 24 + kVolume * 4), 0.0f);
+    EXPECT_EQ(learnedController(changed->bank, kVolume), kVolumeController);
+    EXPECT_EQ(programValue(changed->bank, 5, kVolume), 0.0f);
+    EXPECT_NE(programValue(state->bank, 5, kVolume), 0.0f);
 
     // A restart loads it: the state it saves again is the same.
     const std::string saved = fileText(run.statePath());

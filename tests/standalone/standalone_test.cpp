@@ -5,29 +5,21 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <jack/jack.h>
 
 #include "standalone/state_file.h"
+#include "tests/standalone/bank_fields.h"
 #include "tests/standalone/standalone_run.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::size_t kProgramsAt = 432;
-constexpr std::size_t kProgramRecordSize = 72;
 
 std::optional<ProgramState> savedState(const StandaloneRun& run)
 {
     const std::string bytes = fileText(run.statePath());
     return decodeState({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-}
-
-std::string programName(const ProgramState& state, int program)
-{
-    const char* name = reinterpret_cast<const char*>(state.bank.data() + kProgramsAt + program * kProgramRecordSize);
-    return std::string(name, strnlen(name, 24));
 }
 
 // Runs the program to its first whole start and ends it with SIGTERM.
@@ -170,7 +162,7 @@ TEST(Standalone, StartsOnTheProgramAskedForOrRefusesTheLine)
     runOnce(run, {"--no-gui"});
     const std::optional<ProgramState> factory = savedState(run);
     ASSERT_TRUE(factory);
-    std::string upperName = programName(*factory, 5);
+    std::string upperName = programName(factory->bank, 5);
     std::transform(upperName.begin(), upperName.end(), upperName.begin(), ::toupper);
 
     struct Case {

@@ -64,6 +64,14 @@ std::string JackTestClient::recorderAudio(int channel) const { return std::strin
 
 bool JackTestClient::startFreewheeling() { return ok() && jack_set_freewheel(player, 1) == 0; }
 
+bool JackTestClient::waitForFrames(std::int64_t frames) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (recordedFrames() < frames && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return recordedFrames() >= frames;
+}
+
 bool JackTestClient::finish(std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -57,6 +57,8 @@ public:
     std::int64_t preroll() const { return prerollFrames; }
     // Frames recorded so far; any thread, while the recording goes on.
     std::int64_t recordedFrames() const { return framesRecorded.load(std::memory_order_relaxed); }
+    // Waits until that many are; false when ten seconds were not enough.
+    bool waitForFrames(std::int64_t frames) const;
 
 private:
     static int playCycle(jack_nframes_t frames, void* self);
