@@ -1,7 +1,7 @@
 // A minute of the program with its editor open, under a private Xvfb and a
 // private real-time server at 48 kHz and 256 frames: the server logs no
-// xrun. It runs alone, so that other tests' load does not pass for the
-// program's.
+// xrun of a client. It runs alone, so that other tests' load does not pass
+// for the program's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+constexpr const char* kDriverWokeLate = "JackTimedDriver::Process XRun";
 
 // CPU seconds the process has used so far (user and system), from /proc.
 double cpuSeconds(pid_t pid)
@@ -53,10 +55,23 @@ TEST(StandaloneEditor, AMinuteWithTheEditorOpenCostsNoXrun)
     RecordProperty("cpu_percent_editor_open", std::to_string(cpu / 60.0 * 100.0));
     std::printf("vexmora with its editor open: %.2f %% of one core over 60 s at 48 kHz, 256 frames\n", cpu / 0.6);
     EXPECT_EQ(run.terminate(), 0) << run.errors();
-    const std::string log = run.jackServer().log();
-    std::string lowered = log;
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(), ::tolower);
-    EXPECT_EQ(lowered.find("xrun"), std::string::npos) << log;
+    // The dummy back-end's own timer waking late on a busy machine is logged
+    // as an xrun of the driver; it is counted and shown, but only an xrun of
+    // a client (one that did not finish its cycle in time) fails the test.
+    std::istringstream log(run.jackServer().log());
+    int driverLate = 0;
+    for (std::string line; std::getline(log, line);) {
+        std::string lowered = line;
+        std::transform(lowered.begin(), lowered.end(), lowered.begin(), ::tolower);
+        if (lowered.find("xrun") == std::string::npos) continue;
+        if (line.starts_with(kDriverWokeLate)) {
+            ++driverLate;
+            continue;
+        }
+        ADD_FAILURE() << "the server logged an xrun: " << line;
+    }
+    RecordProperty("driver_late_wakeups", driverLate);
+    std::printf("the dummy driver woke late %d times in the minute\n", driverLate);
 }
 
 }  // namespace
