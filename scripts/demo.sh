@@ -3,8 +3,8 @@
 # (Linux, 32-bit and 64-bit Windows), show what a host sees in each, render
 # the factory sounds through each (the Windows ones under Wine, as digests of
 # every output bit beside the Linux module's WAV files) into demo-output/ and
-# install the Linux module into ~/.vst (skip that with --no-install or
-# VEXMORA_NO_INSTALL=1).
+# install the Linux module into ~/.vst and the LV2 bundle into ~/.lv2 (skip
+# that with --no-install or VEXMORA_NO_INSTALL=1).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${VEXMORA_BUILD_DIR:-$top/build}
@@ -16,8 +16,8 @@ usage: scripts/demo.sh [--no-install] [--help]
 Sets up a Debian 12 machine, builds the Linux and both Windows modules, shows
 what a host sees in each, renders the factory sounds through each into
 demo-output/ (open demo-output/index.html) and installs the Linux module into
-~/.vst.
-  --no-install   leave ~/.vst alone (as VEXMORA_NO_INSTALL=1 does)
+~/.vst and the LV2 bundle into ~/.lv2.
+  --no-install   leave ~/.vst and ~/.lv2 alone (as VEXMORA_NO_INSTALL=1 does)
   --help         show this text
 VEXMORA_BUILD_DIR moves the build folder (default: build/).
 TEXT
@@ -93,4 +93,9 @@ if [ "$skip_install" = 0 ]; then
     mkdir -p "$HOME/.vst"
     cp "$build/linux/plugin/Vexmora.so" "$HOME/.vst/"
     echo "installed $HOME/.vst/Vexmora.so"
+    # The bundle's files replace those of an earlier install; a Vexmora.bnk
+    # saved into the bundle stays.
+    mkdir -p "$HOME/.lv2/Vexmora.lv2"
+    cp "$build/linux/Vexmora.lv2/"* "$HOME/.lv2/Vexmora.lv2/"
+    echo "installed $HOME/.lv2/Vexmora.lv2"
 fi

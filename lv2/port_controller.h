@@ -1,0 +1,68 @@
+// The editor's way to an effect it shares no memory with: parameter values
+// are written to the control ports (with ui:touch around a drag), the
+// editor's other indices and program choices go to the DSP as messages, and
+// what the editor shows comes from the host's port events and the DSP's news.
+//
+// User-interface thread, every call (the host calls port_event and idle on it).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <lv2/atom/forge.h>
+#include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
+
+#include "interface/control_indices.h"
+#include "interface/editor_listener.h"
+#include "interface/effect_controller.h"
+#include "lv2/ui_messages.h"
+
+namespace lv2bundle {
+
+class PortController final : public EffectController {
+public:
+    PortController(const LV2_URID_Map& map, LV2UI_Write_Function write, LV2UI_Controller controller,
+                   const LV2UI_Touch* touch);
+
+    // Who hears of what arrives: the editor.
+    void setListener(EditorListener* editor) { listener = editor; }
+    // Asks the DSP for everything the editor shows.
+    void requestUpdate();
+    // The host's news of a port: a control value, or a message on the notify port.
+    void portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format, const void* buffer);
+
+    float parameterValue(std::int32_t index) override;
+    std::int32_t currentProgram() override { return program; }
+    std::int32_t learnedController(std::int32_t index) override;
+    bool processorHasSse() override;
+
+    void setParameterAutomated(std::int32_t index, float value) override;
+    void beginEdit(std::int32_t index) override;
+    void endEdit(std::int32_t index) override;
+    void setProgram(std::int32_t program) override;
+    // A menu command's question and its work stay with the DSP's effect,
+    // which the editor cannot reach from here: nothing happens.
+    void runMenuCommand(float) override {}
+    void markUserInterfaceThread() override {}
+
+private:
+    void takeNews(const LV2_Atom_Object& object);
+    // Starts a message in the scratch buffer; send() hands it to the host.
+    void begin(LV2_URID type, LV2_Atom_Forge_Frame& frame);
+    void send(LV2_Atom_Forge_Frame& frame);
+
+    MessageUrids urids;
+    LV2UI_Write_Function write;
+    LV2UI_Controller controller;
+    const LV2UI_Touch* touch;
+    EditorListener* listener = nullptr;
+    LV2_Atom_Forge forge{};
+    std::array<std::uint8_t, 256> scratch{};
+    std::array<float, kNumParameters> values{};
+    std::array<std::int32_t, kNumParameters> learned{};
+    std::int32_t program = 0;
+};
+
+}  // namespace lv2bundle

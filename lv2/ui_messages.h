@@ -1,0 +1,63 @@
+// The messages between the LV2 editor and the DSP, as atom objects on the
+// event ports (the editor may run in another process, so they carry values,
+// never addresses). The editor sends on the input sequence:
+//   Control {index: Int, value: Float}  a change of one of the editor's own
+//                                       indices (13 and up: menus, learn
+//                                       requests, about view)
+//   Program {index: Int}                an entry of the programs menu chosen
+//   Update {}                           send me everything (the editor opened)
+// The DSP sends on the notify port:
+//   News {program: Int, values: Vector of 12 Float, learned: Vector of 12 Int}
+//   Entry {index: Int, text: String}    one programs-menu text
+//   Control {index: Int, value: Float}  what the effect tells its editor of
+//                                       an index of 13 and up
+// Constants and the URID table only; mapped once per instance (instantiation).
+#pragma once
+
+#include <cstdint>
+
+#include <lv2/atom/atom.h>
+#include <lv2/urid/urid.h>
+
+namespace lv2bundle {
+
+inline constexpr char kControlMessage[] = "urn:orbanel:vexmora#Control";
+inline constexpr char kProgramMessage[] = "urn:orbanel:vexmora#Program";
+inline constexpr char kUpdateMessage[] = "urn:orbanel:vexmora#Update";
+inline constexpr char kNewsMessage[] = "urn:orbanel:vexmora#News";
+inline constexpr char kEntryMessage[] = "urn:orbanel:vexmora#Entry";
+inline constexpr char kIndexKey[] = "urn:orbanel:vexmora#index";
+inline constexpr char kValueKey[] = "urn:orbanel:vexmora#value";
+inline constexpr char kProgramKey[] = "urn:orbanel:vexmora#program";
+inline constexpr char kValuesKey[] = "urn:orbanel:vexmora#values";
+inline constexpr char kLearnedKey[] = "urn:orbanel:vexmora#learned";
+inline constexpr char kTextKey[] = "urn:orbanel:vexmora#text";
+
+struct MessageUrids {
+    explicit MessageUrids(const LV2_URID_Map& map)
+    {
+        const auto id = [&](const char* uri) { return map.map(map.handle, uri); };
+        atomObject = id(LV2_ATOM__Object);
+        atomInt = id(LV2_ATOM__Int);
+        atomFloat = id(LV2_ATOM__Float);
+        atomString = id(LV2_ATOM__String);
+        atomVector = id(LV2_ATOM__Vector);
+        eventTransfer = id(LV2_ATOM__eventTransfer);
+        control = id(kControlMessage);
+        program = id(kProgramMessage);
+        update = id(kUpdateMessage);
+        news = id(kNewsMessage);
+        entry = id(kEntryMessage);
+        index = id(kIndexKey);
+        value = id(kValueKey);
+        programKey = id(kProgramKey);
+        values = id(kValuesKey);
+        learned = id(kLearnedKey);
+        text = id(kTextKey);
+    }
+    LV2_URID atomObject, atomInt, atomFloat, atomString, atomVector, eventTransfer;
+    LV2_URID control, program, update, news, entry;
+    LV2_URID index, value, programKey, values, learned, text;
+};
+
+}  // namespace lv2bundle

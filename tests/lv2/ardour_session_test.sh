@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Ardour, headless (ardour7-lua on its dummy back-end), saves a session with
+# the plug-in on a track and a changed control, and reopens it: the control
+# comes back, and the state saved again holds the same bank, byte for byte.
+# Usage: ardour_session_test.sh BUNDLE
+set -euo pipefail
+bundle=$1
+command -v ardour7-lua >/dev/null || { echo "no ardour7-lua (Debian package ardour)"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAILED: $*"; [ -f "$work/ardour.out" ] && tail -30 "$work/ardour.out"; exit 1; }
+mkdir "$work/path" "$work/home"
+ln -s "$bundle" "$work/path/Vexmora.lv2"
+session=$work/session
+
+cat >"$work/session.lua" <<LUA
+AudioEngine:set_backend("None (Dummy)", "", "")
+local s = create_session("$session", "session", 48000)
+assert(s, "no session")
+local track = s:new_audio_track(2, 2, nil, 1, "Vexmora", ARDOUR.PresentationInfo.max_order,
+                                ARDOUR.TrackMode.Normal, true):front()
+local plugin = ARDOUR.LuaAPI.new_plugin(s, "urn:orbanel:vexmora", ARDOUR.PluginType.LV2, "")
+assert(not plugin:isnil(), "no plug-in")
+assert(track:add_processor_by_index(plugin, 0, nil, true) == 0, "not inserted")
+assert(ARDOUR.LuaAPI.set_processor_param(plugin, 3, 0.125), "Mix not set")
+-- Blocks run meanwhile: the plug-in takes the new value into its bank.
+ARDOUR.LuaAPI.usleep(500000)
+s:save_state("", false, false, false, false, false)
+close_session()
+
+s = load_session("$session", "session")
+assert(s, "the session does not reopen")
+for route in s:get_routes():iter() do
+  local processor = route:nth_plugin(0)
+  if not processor:isnil() then
+    print("reopened: " .. processor:display_name() .. " mix=" .. ARDOUR.LuaAPI.get_processor_param(processor, 3, true))
+  end
+end
+s:save_state("", false, false, false, false, false)
+close_session()
+LUA
+
+HOME=$work/home LV2_PATH="$work/path:/usr/lib/lv2" timeout 120 ardour7-lua "$work/session.lua" >"$work/ardour.out" 2>&1 ||
+    fail "ardour7-lua exited $?"
+grep -q '^reopened: Vexmora mix=0.125$' "$work/ardour.out" || fail "the plug-in or its Mix value did not come back"
+
+# A save that finds the state changed writes a state folder of its own
+# (Ardour keeps the last one when nothing changed): the first and the last
+# must hold the same bank.
+states=$(find "$session/plugins" -name state.ttl | sort -V)
+[ -n "$states" ] || fail "Ardour saved no plug-in state"
+bank_of() { sed -n '/urn:orbanel:vexmora#bank> """/,/"""/p' "$1" | tr -d ' \t\n' | sed 's/.*bank>"""//; s/""".*//'; }
+first=$(bank_of "$(echo "$states" | head -n 1)")
+last=$(bank_of "$(echo "$states" | tail -n 1)")
+[ -n "$first" ] || fail "the saved state holds no bank"
+[ "$first" = "$last" ] || fail "the bank saved after reopening differs"
+# Program 1's Mix inside the bank image (after 12 parameter records of 36
+# bytes, the program's 24-byte name and three values): 0.125 as little-endian bits.
+mix=$(printf '%s' "$first" | base64 -d | od -An -tx1 -j $((432 + 24 + 3 * 4)) -N 4 | tr -d ' ')
+[ "$mix" = 0000003e ] || fail "the bank holds Mix as $mix, not 0.125"
+grep -q 'urn:orbanel:vexmora#program> "0"^^xsd:int' "$(echo "$states" | tail -n 1)" || fail "the saved state holds no program"
+echo "passed: Ardour saved and reopened the session with its state"

@@ -1,0 +1,77 @@
+// The LV2 plug-in's run allocates nothing, frees nothing, takes no lock and
+// makes no system call: control ports moving every block, MIDI controllers,
+// program changes and other events in the sequence, and the notification it
+// writes back. The host side prepares everything before the probe's window.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "interface/control_indices.h"
+#include "lv2/bundle_layout.h"
+#include "lv2_test_host.h"
+#include "tests/realtime/audio_thread_probe.h"
+
+using namespace lv2bundle;
+
+namespace {
+
+constexpr std::uint32_t kBlock = 512;
+constexpr int kBlocks = 16;
+
+TEST(Lv2RunOnTheAudioThread, AllocatesNothingLocksNothingAndCallsNoSystem)
+{
+    lv2test::Lv2TestHost host(LV2_BUNDLE, kPluginUri, 44100.0, kBlock);
+    ASSERT_TRUE(host.usable());
+    // Mix follows controller 7: the bank of a saved state with it learned.
+    lv2test::StateValues state;
+    ASSERT_EQ(host.save(state), LV2_STATE_SUCCESS);
+    std::vector<std::uint8_t>& bank = state.at(kStateBankKey).bytes;
+    const std::int32_t controller = 7;
+    std::memcpy(&bank[kMix * 36 + 8], &controller, sizeof controller);
+    ASSERT_EQ(host.restore(state), LV2_STATE_SUCCESS);
+
+    std::vector<float> input(kBlock);
+    for (std::uint32_t i = 0; i < kBlock; ++i) input[i] = 0.5f * std::sin(0.05f * float(i));
+    std::vector<float> left(kBlock);
+    std::vector<float> right(kBlock);
+    const std::uint32_t otherType = host.urids().map("urn:example:not-midi");
+    host.setEvents({host.midi(3, {0xB0, 7, 100}), {10, otherType, {1, 2, 3, 4, 5, 6, 7, 8}},
+                    host.midi(64, {0x90, 60, 100}), host.midi(200, {0xC0, 4, 0}), host.midi(201, {0xB0, 7, 10}),
+                    host.midi(300, {0xF8})});
+    const auto blocks = [&] {
+        for (int block = 0; block < kBlocks; ++block) {
+            host.control(kTuning) = float(block) / kBlocks;
+            host.control(kGating) = float(block % 2);
+            host.runOnly(input.data(), input.data(), left.data(), right.data(), kBlock);
+        }
+    };
+    // Once outside the window, so that every path has been bound and touched.
+    blocks();
+
+    const ProbeReport report = runOnAudioThread(blocks);
+    EXPECT_EQ(report.allocations, 0) << report;
+    EXPECT_EQ(report.frees, 0) << report;
+    EXPECT_EQ(report.lockCalls, 0) << report;
+    if (report.syscallsWatched) {
+        EXPECT_EQ(report.syscalls, 0) << report;
+    }
+
+    // The runs did what they were for: the program change and the learned
+    // controller landed, and the sound is a number.
+    lv2test::StateValues after;
+    ASSERT_EQ(host.save(after), LV2_STATE_SUCCESS);
+    std::int32_t program = -1;
+    std::memcpy(&program, after.at(kStateProgramKey).bytes.data(), sizeof program);
+    EXPECT_EQ(program, 4);
+    float mix = 0.0f;
+    std::memcpy(&mix, &after.at(kStateBankKey).bytes[432 + 4 * 72 + 24 + 4 * kMix], sizeof mix);
+    EXPECT_EQ(mix, 10 * 0.007874016f);
+    bool finite = true;
+    for (float sample : left) finite = finite && std::isfinite(sample);
+    EXPECT_TRUE(finite);
+}
+
+}  // namespace
