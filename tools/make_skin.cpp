@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/lib/png_file.h"
 #include "tools/skin_canvas.h"
 #include "tools/skin_faces.h"
 
@@ -350,13 +351,42 @@ Canvas switchImages(const Canvas& background)
 // A device pixel's centre in layout pixels (exactly x at the normal size).
 float layoutOf(int device) { return (float(device) + 0.5f) / float(scale) - 0.5f; }
 
+// The shape of a soft accent stroke: a solid core, a glow around it, and how
+// far from the line the pixels are drawn (layout pixels).
+struct Stroke {
+    float core;
+    float glowSpread;
+    float glow;
+    int reach;
+};
+
+// The stroke along y = wave(x) for layout columns [from, to), as opaque at x
+// as opacity(x) says, drawn in device pixels at the picture's scale.
+template <class Wave, class Opacity>
+void drawStroke(Canvas& canvas, int from, int to, Wave wave, Opacity opacity, Stroke stroke)
+{
+    const float step = 1.0f / float(scale);
+    for (int x = px(from); x < px(to); ++x) {
+        const float lx = float(x) * step;  // the column's left edge
+        const float strength = opacity(lx);
+        const float y0 = pxf(wave(lx + 0.5f * step));
+        const float slope = (wave(lx + step) - wave(lx)) * float(scale);
+        const float across = 1 / std::sqrt(1 + slope * slope);
+        for (int y = int(y0) - px(stroke.reach); y <= int(y0) + px(stroke.reach); ++y) {
+            const float distance = std::abs(float(y) + 0.5f - y0) * across / float(scale);
+            const float core = std::clamp(stroke.core - distance, 0.0f, 1.0f);
+            const float glow = std::exp(-distance * distance / stroke.glowSpread) * stroke.glow;
+            canvas.blend(x, y, kAccent, strength * std::max(core, glow));
+        }
+    }
+}
+
 void drawWaveform(Canvas& canvas)
 {
     // A frequency-modulated wave whose index grows to the right, faded in
     // from the text column and out before the right edge. The wave is a
     // curve in layout pixels; its distance is measured per device pixel.
     constexpr float kCentre = 172;
-    const float step = 1.0f / float(scale);
     for (int layer = 0; layer < 3; ++layer) {
         const float amplitude = 62.0f - float(layer) * 18;
         const float alpha = 0.3f - float(layer) * 0.07f;
@@ -367,19 +397,10 @@ void drawWaveform(Canvas& canvas)
             return kCentre + amplitude * std::sin(x * 0.045f + phase + index * std::sin(x * 0.0225f + phase)) *
                                 (0.35f + 0.65f * u);
         };
-        for (int x = px(250); x < px(kWidth); ++x) {
-            const float lx = float(x) * step;  // the column's left edge
-            const float fade = smoothstep(330, 440, lx) * (1 - 0.4f * smoothstep(560, 675, lx));
-            const float y0 = pxf(wave(lx + 0.5f * step));
-            const float slope = (wave(lx + step) - wave(lx)) * float(scale);
-            const float across = 1 / std::sqrt(1 + slope * slope);
-            for (int y = int(y0) - px(12); y <= int(y0) + px(12); ++y) {
-                const float distance = std::abs(float(y) + 0.5f - y0) * across / float(scale);
-                const float core = std::clamp(1.2f - distance, 0.0f, 1.0f);
-                const float glow = std::exp(-distance * distance / 18) * 0.35f;
-                canvas.blend(x, y, kAccent, alpha * fade * std::max(core, glow));
-            }
-        }
+        const auto opacity = [&](float x) {
+            return alpha * (smoothstep(330, 440, x) * (1 - 0.4f * smoothstep(560, 675, x)));
+        };
+        drawStroke(canvas, 250, kWidth, wave, opacity, {1.2f, 18, 0.35f, 12});
     }
 }
 
@@ -411,6 +432,57 @@ Canvas aboutPicture()
     return canvas;
 }
 
+// ---- the program's desktop icon ----
+
+// The about picture's wave in small: a frequency-modulated stroke in the
+// accent colour over the dark ground, on a square whose corners fall away.
+Canvas icon()
+{
+    constexpr int kSize = 128;
+    constexpr float kHalf = kSize / 2.0f;
+    Canvas canvas(kSize, kSize, {});
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = (float(x) + 0.5f - kHalf) / kHalf;
+            const float dy = (float(y) + 0.5f - kHalf) / kHalf;
+            canvas.set(x, y, mix(rgb(0x2c3138), rgb(0x0e0f11), smoothstep(0, 1.4f, std::sqrt(dx * dx + dy * dy))));
+        }
+    for (int layer = 0; layer < 3; ++layer) {
+        const float amplitude = 30.0f - float(layer) * 8;
+        const float phase = float(layer) * 0.9f;
+        auto wave = [&](float x) {
+            const float index = 0.6f + 3.2f * x / kSize;
+            return kHalf + amplitude * std::sin(x * 0.11f + phase + index * std::sin(x * 0.055f + phase));
+        };
+        const auto opacity = [&](float x) {
+            return (0.9f - float(layer) * 0.25f) * (smoothstep(8, 28, x) * smoothstep(kSize - 8, kSize - 28, x));
+        };
+        drawStroke(canvas, 8, kSize - 8, wave, opacity, {2.4f, 12, 0.4f, 8});
+    }
+    // Rounded corners in the colour desktop menus mostly show around icons.
+    constexpr int kRadius = 18;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float cx = float(std::clamp(x, kRadius, kSize - 1 - kRadius));
+            const float cy = float(std::clamp(y, kRadius, kSize - 1 - kRadius));
+            const float outside = std::hypot(float(x) - cx, float(y) - cy) - float(kRadius);
+            canvas.blend(x, y, rgb(0x3b3f45), std::clamp(outside + 0.5f, 0.0f, 1.0f));
+        }
+    return canvas;
+}
+
+vsthost::RgbImage rgbImageOf(const Canvas& canvas)
+{
+    vsthost::RgbImage image{canvas.width(), canvas.height(), {}};
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x) {
+            const Rgb p = canvas.at(x, y);
+            for (float channel : {p.red, p.green, p.blue})
+                image.pixels.push_back(std::uint8_t(std::lround(std::clamp(channel, 0.0f, 255.0f))));
+        }
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -440,6 +512,13 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "cannot write %s/%s%s\n", folder.c_str(), picture.name, suffix.c_str());
                 return 1;
             }
+    }
+    // The standalone program's icon lives beside the skin, not in the module.
+    scale = 1;
+    std::string error;
+    if (!vsthost::writePng(folder + "/../vexmora.png", rgbImageOf(icon()), error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
     }
     return 0;
 }
