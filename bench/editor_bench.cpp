@@ -1,7 +1,8 @@
 // What the editor's window costs, on the headless back-end (the drawing is
 // the same on every platform; only presenting differs): opening to the first
-// picture presented, a full redraw, an idle with nothing changed (which must
-// draw nothing), and whether 1000 open and close cycles leave memory behind.
+// picture presented and a full redraw (at the normal size and at twice the
+// size), an idle with nothing changed (which must draw nothing), and whether
+// 1000 open and close cycles leave memory behind.
 #include <malloc.h>
 
 #include <cstdio>
@@ -31,27 +32,40 @@ int main(int argc, char** argv)
     const int runs = smoke ? 3 : 200;
     const int cycles = smoke ? 20 : 1000;
 
-    EffectPlugin effect(benchHost);
-    EffectEditor& editor = *effect.effectEditor();
     int window = 0;
     HeadlessScreen& screen = headlessScreen();
 
-    // Open to the first picture: the window, its views, and the first idle
-    // that draws and presents the whole window.
-    const double open = medianMilliseconds(runs, [&](int) {
+    // Open to the first picture (the window, its views, and the first idle
+    // that draws and presents the whole window), then a full redraw; left
+    // open.
+    const auto openAndRedraw = [&](EffectEditor& editor, const char* size) {
+        const double open = medianMilliseconds(runs, [&](int) {
+            editor.open(&window);
+            editor.idle();
+            editor.close();
+        });
         editor.open(&window);
         editor.idle();
-        editor.close();
-    });
-    std::printf("open to first picture   %8.3f ms (at most 30)\n", open);
+        const double redraw = medianMilliseconds(runs, [&](int) {
+            editor.getFrame()->setDirty(true);
+            editor.idle();
+        });
+        std::printf("%s open to first picture %8.3f ms (at most 30)\n", size, open);
+        std::printf("%s full redraw           %8.3f ms (at most 2)\n", size, redraw);
+    };
 
-    editor.open(&window);
-    editor.idle();
-    const double redraw = medianMilliseconds(runs, [&](int) {
-        editor.getFrame()->setDirty(true);
-        editor.idle();
-    });
-    std::printf("full redraw             %8.3f ms (at most 2)\n", redraw);
+    // Twice the size first: an editor chooses its size when it is made.
+    screen.desktopScale = 2;
+    {
+        EffectPlugin large(benchHost);
+        openAndRedraw(*large.effectEditor(), "2x");
+        large.effectEditor()->close();
+    }
+    screen.desktopScale = 1;
+
+    EffectPlugin effect(benchHost);
+    EffectEditor& editor = *effect.effectEditor();
+    openAndRedraw(editor, "1x");
 
     screen.forgetPresented();
     const double quiet = medianMilliseconds(runs, [&](int) { editor.idle(); });

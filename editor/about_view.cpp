@@ -41,26 +41,54 @@ void AboutView::mouse(CDrawContext* context, CPoint& where)
     if (!mouseEnabled) return;
     const long buttons = context->getMouseButtons();
     if (!(buttons & kLButton)) return;
-    const float entry = value;
     // The first report hides the view, which leaves the frame then: the
-    // press is tracked to its end in the frame it began in.
+    // press is followed to its end by the frame it began in, which keeps
+    // the mouse for it.
     CFrame* owner = frame ? frame : context->getFrame();
-    if (owner) owner->beginEdit(tag);
-    // Pressed inside, the value is toggled; dragged out, it returns; each
-    // change is reported once (a hidden view is not drawn, so what was last
-    // drawn would not catch up and the host would get the same value
+    if (!owner) return;
+    owner->beginEdit(tag);
+    owner->captureMouse(this);
+    pressButtons = buttons;
+    entryValue = value;
+    pressed = true;
+    // Each change is reported once (a hidden view is not drawn, so what was
+    // last drawn would not catch up and the host would get the same value
     // again and again).
-    CPoint pointer = where;
-    float reported = oldValue;
-    for (;;) {
-        value = insideWithEdges(size, pointer) ? toggled(entry) : entry;
-        if (value != reported) {
-            reported = value;
-            if (listener) listener->valueChanged(context, this);
-        }
-        if (owner) owner->doIdleStuff();
-        if (context->getMouseButtons() != buttons) break;
-        context->getMouseLocation(pointer);
+    reportedValue = oldValue;
+    follow(context, where);
+}
+
+void AboutView::follow(CDrawContext* context, const CPoint& where)
+{
+    // Pressed inside, the value is toggled; dragged out, it returns.
+    value = insideWithEdges(size, where) ? toggled(entryValue) : entryValue;
+    if (value != reportedValue) {
+        reportedValue = value;
+        if (listener) listener->valueChanged(context, this);
     }
-    if (owner) owner->endEdit(tag);
+}
+
+void AboutView::onMouseMoved(CDrawContext* context, const PointerState& state)
+{
+    if (!pressed) return;
+    if (state.buttons != pressButtons) {
+        finish(context);
+        return;
+    }
+    follow(context, state.where);
+}
+
+void AboutView::onMouseUp(CDrawContext* context, const PointerState&)
+{
+    if (pressed) finish(context);
+}
+
+void AboutView::finish(CDrawContext* context)
+{
+    // Only the buttons of the press count: any change of them ends it.
+    pressed = false;
+    if (CFrame* owner = context->getFrame()) {
+        owner->endEdit(tag);
+        if (owner->getMouseCapture() == this) owner->releaseMouse();
+    }
 }

@@ -19,8 +19,15 @@ public:
 
     void draw(CDrawContext* context) override;
     void mouse(CDrawContext* context, CPoint& where) override;
+    void onMouseMoved(CDrawContext* context, const PointerState& state) override;
+    void onMouseUp(CDrawContext* context, const PointerState& state) override;
 
 private:
+    void follow(CDrawContext* context, const CPoint& where);
+    void finish(CDrawContext* context);
+
+    long pressButtons = 0;  // the buttons and modifiers of the press followed
+    float entryValue = 0.0f;
     char text[kTextCapacity];
     CRect textRect;
     CColor textColor;

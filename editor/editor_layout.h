@@ -1,5 +1,7 @@
 // Where everything lies in the 675 x 399 window (left, top, right, bottom),
-// which skin bitmaps the editor uses, and the tags its controls send.
+// which skin bitmaps the editor uses, and the tags its controls send. At
+// twice the size (1350 x 798) every place is scaled() and the bitmaps are
+// the double-size ones, 1000 numbers on.
 #pragma once
 
 #include "platform/gui/geometry.h"
@@ -8,6 +10,13 @@ inline constexpr int kBackgroundBitmap = 176;
 inline constexpr int kAboutBitmap = 178;
 inline constexpr int kHandleBitmap = 180;
 inline constexpr int kSwitchBitmap = 201;
+inline constexpr int kDoubleSizeBitmaps = 1000;
+
+constexpr int bitmapFor(int bitmap, int scale) { return scale >= 2 ? bitmap + kDoubleSizeBitmaps : bitmap; }
+constexpr CRect scaled(const CRect& r, int scale)
+{
+    return {r.left * scale, r.top * scale, r.right * scale, r.bottom * scale};
+}
 
 // The window's size when the background bitmap cannot tell it.
 inline constexpr int kWindowWidth = 675;
@@ -31,3 +40,9 @@ inline constexpr int kSliderMaxPos = 596;  // and at value 1
 inline constexpr CPoint kFixSwitch{10, 56};
 inline constexpr CPoint kGatingSwitch{36, 56};
 inline constexpr int kSwitchSize = 19;
+// The switches' learn tags (the switch's name over "CC 21" or "LEARN"),
+// beneath them in the column left of the sliders.
+inline constexpr CRect kSwitchCaptionRects[] = {{4, 84, 61, 112}, {4, 118, 61, 146}};
+
+// The current program's number and name, in the product band.
+inline constexpr CRect kProgramNameRect{240, 370, 560, 399};

@@ -22,11 +22,11 @@ long entryOf(float value) { return value >= 0.0f && value < 1024.0f ? long(value
 
 void EffectEditor::buildMenus()
 {
-    volumeMenu = new COptionMenu(kMenuRect, this, kVolumeMenuIndex, nullptr, nullptr, kCheckedMenuStyle);
+    volumeMenu = new COptionMenu(scaled(kMenuRect, scale), this, kVolumeMenuIndex, nullptr, nullptr, kCheckedMenuStyle);
     for (const char* entry : {"High", "Normal", "Soft"}) volumeMenu->addEntry(entry);
     volumeMenu->setCurrent(entryOf(plugin.parameterValue(kVolumeMenuIndex)));
 
-    presetsMenu = new COptionMenu(kMenuRect, this, kPresetsIndex, nullptr, nullptr, kCheckedMenuStyle);
+    presetsMenu = new COptionMenu(scaled(kMenuRect, scale), this, kPresetsIndex, nullptr, nullptr, kCheckedMenuStyle);
     char text[ProgramEntries::kTextSize];
     for (int i = 0; i < kNumPrograms; ++i) {
         entries.read(i, text);
@@ -35,11 +35,12 @@ void EffectEditor::buildMenus()
     presetsMenu->setCurrent(plugin.currentProgram());
     presetsMenu->setNbItemsPerColumn(kProgramsPerColumn);
 
-    autoGlideMenu = new COptionMenu(kMenuRect, this, kAutoGlideIndex, nullptr, nullptr, kCheckedMenuStyle);
+    autoGlideMenu =
+        new COptionMenu(scaled(kMenuRect, scale), this, kAutoGlideIndex, nullptr, nullptr, kCheckedMenuStyle);
     for (const char* entry : {"Off", "On"}) autoGlideMenu->addEntry(entry);
     autoGlideMenu->setCurrent(entryOf(plugin.parameterValue(kAutoGlideIndex)));
 
-    commandMenu = new COptionMenu(kMenuRect, this, kCommandIndex, nullptr, nullptr, kCommandMenuStyle);
+    commandMenu = new COptionMenu(scaled(kMenuRect, scale), this, kCommandIndex, nullptr, nullptr, kCommandMenuStyle);
     for (const char* entry : {"About", "Default", "MidiForget", "LoadFactory", "SavePresets"})
         commandMenu->addEntry(entry);
     // The command menu takes a reference to each submenu; dropping ours

@@ -6,10 +6,12 @@
 #include "editor/about_view.h"
 #include "editor/editor_layout.h"
 #include "editor/midi_learn_view.h"
+#include "editor/panel_text.h"
 #include "editor/version_text.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/option_menu.h"
+#include "platform/message_answer.h"
 
 namespace {
 
@@ -19,10 +21,12 @@ constexpr std::int32_t kLinearKnobs = 2;
 
 // Beside the effect's construction, before any other thread knows the effect.
 EffectEditor::EffectEditor(EffectController& effect)
-    : plugin(effect), background(new CBitmap(kBackgroundBitmap)), aboutBitmap(new CBitmap(kAboutBitmap))
+    : plugin(effect), scale(desktopScale()), background(new CBitmap(bitmapFor(kBackgroundBitmap, scale))),
+      aboutBitmap(new CBitmap(bitmapFor(kAboutBitmap, scale)))
 {
     const bool sized = background->isLoaded();
-    rect = {0, 0, sized ? background->getWidth() : kWindowWidth, sized ? background->getHeight() : kWindowHeight};
+    rect = {0, 0, sized ? background->getWidth() : kWindowWidth * scale,
+            sized ? background->getHeight() : kWindowHeight * scale};
     setKnobMode(kLinearKnobs);
 }
 
@@ -57,17 +61,19 @@ bool EffectEditor::open(void* parentWindow)
         frame = nullptr;
         return false;
     }
+    frame->setScale(scale);
     frame->setBackground(background);
     setKnobMode(kLinearKnobs);
     buildParameterControls();
     const std::string version = versionText(plugin.processorHasSse());
-    aboutView = new AboutView(kAboutRect, this, kAboutIndex, aboutBitmap->getHeight(), aboutBitmap, {0, 0},
-                              version.c_str(), kVersionTextRect, kVersionTextColor);
+    aboutView = new AboutView(scaled(kAboutRect, scale), this, kAboutIndex, aboutBitmap->getHeight(), aboutBitmap,
+                              {0, 0}, version.c_str(), scaled(kVersionTextRect, scale), kVersionTextColor);
     aboutView->setValue(0.0f);
     buildMenus();
     frame->addView(commandMenu);
     closed = false;
     applyControllers();
+    applyProgramName();
     return true;
 }
 
@@ -87,6 +93,8 @@ void EffectEditor::close()
     if (aboutView && !aboutHeld) aboutView->forget();
     aboutView = nullptr;
     commandMenu = presetsMenu = volumeMenu = autoGlideMenu = nullptr;
+    switchCaptions = {};
+    programName = nullptr;
     releaseControls();
 }
 
@@ -190,10 +198,13 @@ void EffectEditor::applyNews()
     // Commands from other threads wait for this one.
     plugin.markUserInterfaceThread();
     if (const std::optional<float> command = std::exchange(chosenCommand, std::nullopt)) {
+        // Its question opens over this window.
+        const MessageOwner owner(frame->backend().nativeWindow());
         plugin.setParameterAutomated(kCommandIndex, *command);
         if (closed || !frame) return;
     }
     if (const std::optional<float> command = news.takeCommand()) {
+        const MessageOwner owner(frame->backend().nativeWindow());
         plugin.runMenuCommand(*command);
         // Its message box may have let the host close the window meanwhile.
         if (closed || !frame) return;
@@ -204,7 +215,9 @@ void EffectEditor::applyNews()
     applyParameterValues(news.takeParameters());
     if ((items & kProgramShown) && presetsMenu) presetsMenu->setCurrent(plugin.currentProgram());
     if (items & kNamesChanged) applyProgramEntries();
+    if (items & (kProgramShown | kNamesChanged)) applyProgramName();
     if (items & kLearnViewsChanged) applyControllers();
+    applySampleRate();
 }
 
 void EffectEditor::applyRequests(std::uint32_t requests)
@@ -251,9 +264,10 @@ void EffectEditor::applyProgramEntries()
     }
 }
 
-void EffectEditor::applyControllers()
+void EffectEditor::applyProgramName()
 {
-    for (int i = 0; i < kNumParameters; ++i)
-        if (MidiLearnView* overlay = controls[std::size_t(i)].learnView)
-            overlay->setController(plugin.learnedController(i));
+    if (!programName) return;
+    char text[ProgramEntries::kTextSize];
+    entries.read(plugin.currentProgram(), text);
+    programName->setText(text);
 }

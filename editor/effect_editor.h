@@ -37,6 +37,7 @@ class CBitmap;
 class CFrame;
 class COptionMenu;
 class MidiLearnView;
+class PanelText;
 
 // One parameter's control and learn overlay while the window is open.
 struct ParameterControlRecord {
@@ -53,8 +54,10 @@ public:
     EffectEditor(const EffectEditor&) = delete;
     EffectEditor& operator=(const EffectEditor&) = delete;
 
-    // The window's size: the background picture's.
+    // The window's size: the background picture's (1350 x 798 when the
+    // desktop asks for twice the size, chosen at construction).
     CRect size() const { return rect; }
+    int getScale() const { return scale; }
 
     // User-interface thread. open answers false when no window can be made
     // in the parent window (no display): the editor then stays closed.
@@ -93,6 +96,8 @@ public:
     COptionMenu* getVolumeMenu() const { return volumeMenu; }
     COptionMenu* getAutoGlideMenu() const { return autoGlideMenu; }
     AboutView* getAboutView() const { return aboutView; }
+    PanelText* getProgramName() const { return programName; }
+    PanelText* getSwitchCaption(int index) const { return switchCaptions[std::size_t(index - kFix)]; }
     const BitmapCache& getBitmapCache() const { return bitmapCache; }
 
 private:
@@ -127,8 +132,11 @@ private:
     void applyParameterValues(std::uint32_t changed);
     void applyProgramEntries();
     void applyControllers();
+    void applyProgramName();
+    void applySampleRate();
 
     EffectController& plugin;
+    int scale;  // device pixels per layout pixel: 1 or 2
     CRect rect;
     CFrame* frame = nullptr;
     std::vector<CFrame*> retiredFrames;  // closed inside an own call, deleted once it unwinds
@@ -144,6 +152,8 @@ private:
     COptionMenu* presetsMenu = nullptr;
     COptionMenu* volumeMenu = nullptr;
     COptionMenu* autoGlideMenu = nullptr;
+    std::array<PanelText*, 2> switchCaptions{};  // learn lines of Fix and Gating
+    PanelText* programName = nullptr;
     std::array<ParameterControlRecord, kNumParameters> controls{};
     BitmapCache bitmapCache;
     EditorInbox news;

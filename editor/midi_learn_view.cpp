@@ -28,14 +28,22 @@ void MidiLearnView::mouse(CDrawContext* context, CPoint& where)
     runLearnMenu(context, where);
 }
 
+MidiLearnView::~MidiLearnView()
+{
+    if (learnMenu) {
+        learnMenu->setCloseListener(nullptr);
+        learnMenu->forget();
+    }
+}
+
 void MidiLearnView::runLearnMenu(CDrawContext* context, const CPoint& where)
 {
     CFrame* owner = frame ? frame : context->getFrame();
-    if (!owner) return;
+    if (!owner || learnMenu) return;
     // Under this style choosing an entry toggles its mark, and a new menu has
     // none: afterwards the chosen entry is the one marked.
-    COptionMenu* learnMenu = new COptionMenu({where.x, where.y, where.x + 1, where.y + 1}, nullptr, 0, nullptr, nullptr,
-                                              kLearnMenuStyle);
+    learnMenu = new COptionMenu({where.x, where.y, where.x + 1, where.y + 1}, nullptr, 0, nullptr, nullptr,
+                                kLearnMenuStyle);
     if (controller != 0) {
         learnMenu->addEntry("MidiLearn New");
         char forget[32];
@@ -44,17 +52,23 @@ void MidiLearnView::runLearnMenu(CDrawContext* context, const CPoint& where)
     } else {
         learnMenu->addEntry("MidiLearn");
     }
-    owner->addView(learnMenu);
-    CPoint at = where;
-    learnMenu->mouse(context, at);
+    learnMenu->setCloseListener(this);
+    // It opens below the press and lives until it closes; the frame drives it.
+    if (!learnMenu->popup(*owner, {where.x, where.y + 1})) menuClosed(context, learnMenu);
+}
 
-    const bool learn = learnMenu->isCheckEntry(0);
-    const bool forget = learnMenu->isCheckEntry(1);
+void MidiLearnView::menuClosed(CDrawContext* context, COptionMenu* menu)
+{
+    if (menu != learnMenu) return;
+    const bool learn = menu->isCheckEntry(0);
+    const bool forget = menu->isCheckEntry(1);
+    learnMenu = nullptr;
+    menu->setCloseListener(nullptr);
     if ((learn || forget) && target) {
         value = float(target->getTag()) + (forget ? kForgetOffset : 0.0f);
         if (listener) listener->valueChanged(context, this);
     }
-    owner->removeView(learnMenu, true);
+    menu->forget();
 }
 
 bool MidiLearnView::onWheel(CDrawContext* context, const CPoint&, float distance)
@@ -67,7 +81,12 @@ bool MidiLearnView::onWheel(CDrawContext* context, const CPoint&, float distance
     if (v > 1.0f) v = 1.0f;
     if (!(v >= 0.0f)) v = 0.0f;  // also a distance that is not a number
     target->setValue(v);
-    // Reported even at either end of the range, where the value stays.
+    // Each step is a gesture of its own, reported even at either end of the
+    // range, where the value stays.
+    CFrame* owner = frame ? frame : context->getFrame();
+    const long edited = target->getTag();
+    if (owner) owner->beginEdit(edited);
     if (listener) listener->valueChanged(context, target);
+    if (owner) owner->endEdit(edited);
     return true;
 }

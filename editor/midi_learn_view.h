@@ -7,11 +7,13 @@
 #pragma once
 
 #include "platform/gui/control.h"
+#include "platform/gui/option_menu.h"
 
-class MidiLearnView : public CControl {
+class MidiLearnView : public CControl, private MenuCloseListener {
 public:
     // target: the control covered, not owned.
     MidiLearnView(const CRect& size, CControlListener* listener, long tag, CControl* target);
+    ~MidiLearnView() override;
 
     void setController(int number) { controller = number; }
     int getController() const { return controller; }
@@ -23,7 +25,9 @@ public:
 
 private:
     void runLearnMenu(CDrawContext* context, const CPoint& where);
+    void menuClosed(CDrawContext* context, COptionMenu* menu) override;
 
     CControl* target;
+    COptionMenu* learnMenu = nullptr;  // while it is open
     int controller = 0;  // the target parameter's MIDI controller, 0 = none
 };

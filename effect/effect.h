@@ -18,6 +18,7 @@
 //  - any: both of them, at the same time.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -32,6 +33,7 @@
 #include "interface/editor_listener.h"
 #include "interface/effect_host.h"
 #include "interface/midi_event.h"
+#include "platform/message_answer.h"
 #include "platform/relaxed.h"
 #include "programs/bank_image.h"
 #include "programs/image_changes.h"
@@ -125,7 +127,10 @@ public:
     // a block: the list for the coming block, kept until the block ends.
     void processEvents(const MidiEventList* events);
     void dropPendingEvents();
-    void dispatchDueEvents(std::int32_t position);
+    // Delivers the entries due at position (from 1); answers the position
+    // the next one falls due at, kNoEventDue when none is left.
+    static constexpr std::int32_t kNoEventDue = INT32_MAX;
+    std::int32_t dispatchDueEvents(std::int32_t position);
     void handleMidiEvent(const MidiEvent& event);
 
     // Settings store. User-interface thread.
@@ -174,6 +179,10 @@ private:
     void destroyEngine();
     void processBlock(const float* const* inputs, float* const* outputs, std::int32_t sampleFrames, bool replacing);
     void prepareBlock();
+    EngineControls engineControls() const;
+    // Any thread, after storing anything engineControls reads (a value, the
+    // current program, a cache, the bank image).
+    void countControlChange() { std::atomic_ref<std::uint32_t>(controlChanges).fetch_add(1, std::memory_order_release); }
     void updateEnvelopeCoefficients(float rate);
 
     EffectHost* host;
@@ -205,6 +214,7 @@ private:
     float randomSquared = 0.0f;
     float feedbackSquared = 0.0f;
     float tuningCubed = 0.0f;
+    std::uint32_t controlChanges = 0;       // counts the changes to what engineControls reads
 
     UserInterfaceThreadMark uiThread;       // menu commands arriving elsewhere go to the editor's idle
 };

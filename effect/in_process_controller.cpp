@@ -13,6 +13,10 @@ std::int32_t InProcessController::learnedController(std::int32_t index)
     return isParameterIndex(index) ? loadRelaxed(effect.bankImage().parameters[index].midiCc) : 0;
 }
 
+std::int32_t InProcessController::pendingLearnTarget() { return effect.pendingLearnTarget(); }
+
+float InProcessController::sampleRate() { return effect.getSampleRate(); }
+
 bool InProcessController::processorHasSse() { return systemServices().processorHasSse(); }
 
 // The effect takes the value first, then the host records it.

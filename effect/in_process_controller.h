@@ -17,6 +17,8 @@ public:
     float parameterValue(std::int32_t index) override;
     std::int32_t currentProgram() override;
     std::int32_t learnedController(std::int32_t index) override;
+    std::int32_t pendingLearnTarget() override;
+    float sampleRate() override;
     bool processorHasSse() override;
 
     void setParameterAutomated(std::int32_t index, float value) override;

@@ -71,6 +71,7 @@ void Effect::setParameter(std::int32_t index, float value)
     } else if (index == kAutoGlideIndex) {
         storeRelaxed(autoGlide, value);
     }
+    countControlChange();
     listener->setParameter(index, forwarded);
 }
 

@@ -25,10 +25,13 @@
 //    1/32767 the float nearest to it.
 //
 // Apart from that the routine only differs from its plain form in ways that
-// cannot change a bit of the output: each control is read once per sample
-// (after the sample's MIDI, so a change still lands between two samples), the
-// running state is kept in locals for the block, floor is done inline, and
-// the follower's coefficients are formed again only when the rate changes.
+// cannot change a bit of the output. The samples run in stretches between two
+// MIDI deliveries; a stretch reads the controls once, after its MIDI, and ends
+// after any sample during which the effect counted a change, so every sample
+// sees what reading each control anew would have given it (a change lands
+// between two samples). The oscillators live in registers for the stretch,
+// floor is done inline, the follower's coefficient is picked by index, and
+// its coefficients are formed again only when the rate changes.
 #include <algorithm>
 #include <cmath>
 
@@ -66,6 +69,190 @@ inline float finiteOrSilence(float sample) { return std::isfinite(sample) ? samp
 
 inline bool isUsableRate(float rate) { return rate > 0.0f && std::isfinite(rate); }
 
+// What holds for the whole block.
+struct BlockSettings {
+    double rate;
+    double followerCoefficients[2];  // attack, release
+    float volume;  // Volume and Dry hold for the whole block
+    float dry;
+};
+
+// The block's running values. The follower's envelope and the wet signal
+// start afresh with every block; the rest is the engine's state.
+struct BlockRun {
+    EngineState state;
+    double envelope = 0.0;
+    float wetL = 0.0f;
+    float wetR = 0.0f;
+};
+
+// The part of the state that every sample waits on: the oscillators and the
+// detune. The loop keeps these in registers; the rest of the state (follower,
+// smoothers, feedback) is off that chain and can stay in memory, where a
+// store and a load delay nothing that matters, so the registers go to the
+// chain.
+struct Oscillators {
+    explicit Oscillators(const EngineState& state)
+        : voicePhase(state.voicePhase), modPhase(state.modPhase), modOutput(state.modOutput),
+          noiseOffset(state.noiseOffset), heldRandom(state.heldRandom), randomOffset(state.randomOffset),
+          random(state.random)
+    {
+    }
+    void storeInto(EngineState& state) const
+    {
+        state.voicePhase = voicePhase;
+        state.modPhase = modPhase;
+        state.modOutput = modOutput;
+        state.noiseOffset = noiseOffset;
+        state.heldRandom = heldRandom;
+        state.randomOffset = randomOffset;
+        state.random = random;
+    }
+
+    float voicePhase;
+    float modPhase;
+    float modOutput;
+    float noiseOffset;
+    float heldRandom;
+    float randomOffset;
+    RandomSource random;
+};
+
+// The steps of one sample, in the order the sample takes them.
+
+// Voice frequency from the input and the previous sample's modulation m.
+[[gnu::always_inline]] inline float voiceFrequency(const Oscillators& o, OnePoleSmoother& glide,
+                                                   const EngineControls& c, float s, float m)
+{
+    const float base = 30 + 7000 * c.tuning3;
+    float frequency;
+    if (c.fixedLaw)
+        frequency = base * std::fabs(1 + 3.3333333f * s + 9 * c.fixedRate) *
+                    (1 + c.mix * std::fabs(m - o.noiseOffset + o.randomOffset));
+    else
+        frequency = base * std::fabs(m - o.noiseOffset + o.randomOffset) * std::fabs(1 + 10 * s);
+    if (c.gliding) frequency = float(glide.process(frequency));
+    if (!(frequency > 1e-15f)) frequency = 1e-15f;
+    return frequency;
+}
+
+// The voice, phase-modulated by the modulation oscillator; answers it.
+[[gnu::always_inline]] inline float runVoice(Oscillators& o, double rate, float frequency, float m)
+{
+    o.voicePhase = float(wrapPhase(o.voicePhase + frequency / rate));
+    const float voicePhaseModulated = float(wrapPhase(o.voicePhase + 2 * m * 0.15915507));
+    return float(fastSine(voicePhaseModulated));
+}
+
+// The modulation oscillator, phase-modulated by the voice v.
+[[gnu::always_inline]] inline void runModulation(Oscillators& o, double rate, const EngineControls& c, float v)
+{
+    const float modulationFrequency = std::fabs(o.randomOffset + 1.1f) * (111 * c.rate3 + 0.01f);
+    o.modPhase = float(wrapPhase(o.modPhase + modulationFrequency / rate));
+    const float modulationPhaseModulated = float(wrapPhase(o.modPhase + c.timbre * 2 * v * 0.15915507));
+    o.modOutput = float(fastSine(modulationPhaseModulated));
+}
+
+// Random detune: a fresh value every sample, another latched when the
+// modulation rises through zero.
+[[gnu::always_inline]] inline void detune(Oscillators& o, const EngineControls& c, float previousModulationPhase)
+{
+    const float u = o.random.next() * (1.0f / 32767) * 2 - 0.5f;
+    o.noiseOffset = 2.2f * c.mix - 1.1f >= o.modOutput ? 0.0f : u;
+    if (o.modOutput - previousModulationPhase > 0 && o.modOutput < 1e-7f) o.heldRandom = u;
+    o.randomOffset = o.heldRandom * 4 * c.random2;
+}
+
+// Envelope follower (attack while the level rises, release otherwise), and
+// the drive level formed from it. With noise at the input the choice is a
+// coin toss no branch predictor wins, so it is an index, not a branch.
+[[gnu::always_inline]] inline float driveLevel(BlockRun& run, const BlockSettings& block, float s, float mix)
+{
+    const float level = std::fabs(s);
+    run.envelope = level + block.followerCoefficients[run.envelope >= level] * (run.envelope - level);
+    const float rawLevel = std::fabs(s + 1e-7f);
+    const double smoothed = run.state.envelopeSmoother.process(float(run.envelope));
+    return flushed((1 - mix) * smoothed + mix * rawLevel);
+}
+
+// Two delay lines, each fed with its own and a third of the other's feedback
+// from the previous sample.
+[[gnu::always_inline]] inline void runDelays(BlockRun& run, DelayLine::Cursor& left, DelayLine::Cursor& right,
+                                             float v, float feedback2)
+{
+    EngineState& state = run.state;
+    const float yL = left.process(v + state.feedbackLeft + state.feedbackRight * 0.33333334f);
+    run.wetL = (yL + v) * 0.5f;
+    const float yR = right.process(v + state.feedbackRight + state.feedbackLeft * 0.33333334f);
+    run.wetR = (yR + v) * 0.5f;
+    const float feedbackGain = 0.9f * feedback2;
+    state.feedbackLeft = flushed(feedbackGain * run.wetL);
+    state.feedbackRight = flushed(feedbackGain * run.wetR);
+}
+
+// The host's buffers for a stretch of samples.
+struct Stretch {
+    const float* inLeft;
+    const float* inRight;
+    float* outLeft;
+    float* outRight;
+    std::int32_t frames;
+};
+
+// The samples of one stretch, out of line so that no call in the loop forces
+// the oscillators out of registers. Stops early, after the sample in hand,
+// when changes no longer reads seen; answers the samples done.
+template <bool kReplacing>
+[[gnu::noinline]] std::int32_t renderStretch(BlockRun& run, const BlockSettings& block, const EngineControls c,
+                                             const std::uint32_t& changes, std::uint32_t seen,
+                                             DelayLine& leftLine, DelayLine& rightLine, const Stretch& stretch)
+{
+    Oscillators o(run.state);
+    DelayLine::Cursor left(leftLine);
+    DelayLine::Cursor right(rightLine);
+    const float* const inLeft = stretch.inLeft;
+    const float* const inRight = stretch.inRight;
+    float* const outLeft = stretch.outLeft;
+    float* const outRight = stretch.outRight;
+    const std::int32_t frames = stretch.frames;
+    const double rate = block.rate;
+
+    std::int32_t i = 0;
+    while (i < frames) {
+        // Input, with a small offset against subnormal numbers.
+        const float xL = boundedInput(inLeft[i]) + 1e-15f;
+        const float xR = boundedInput(inRight[i]) + 1e-15f;
+        const float s = xL + xR;
+
+        if (c.gating) o.modOutput = -o.modOutput;
+        const float m = o.modOutput;
+        const float frequency = voiceFrequency(o, run.state.glideSmoother, c, s, m);
+        float v = runVoice(o, rate, frequency, m);
+        const float previousModulationPhase = o.modPhase;
+        runModulation(o, rate, c, v);
+        detune(o, c, previousModulationPhase);
+        // The follower runs beside the oscillators; the gate applies it to
+        // the voice on its way to the delay lines.
+        const float drive = driveLevel(run, block, s, c.mix);
+        if (c.gating) v = float(v * run.state.gateSmoother.process(2 * drive));
+        runDelays(run, left, right, v, c.feedback2);
+
+        // The dry term keeps the input's offset. Tiny Volume or Dry values
+        // would make the output subnormal, which slows whatever follows us.
+        if constexpr (kReplacing) {
+            outLeft[i] = flushed(xL * block.dry + run.wetL * block.volume);
+            outRight[i] = flushed(xR * block.dry + run.wetR * block.volume);
+        } else {
+            outLeft[i] = flushed(finiteOrSilence((xL * block.dry + outLeft[i]) + run.wetL * block.volume));
+            outRight[i] = flushed(finiteOrSilence((xR * block.dry + outRight[i]) + run.wetR * block.volume));
+        }
+        ++i;
+        if (loadAcquired(changes) != seen) [[unlikely]] break;
+    }
+    o.storeInto(run.state);
+    return i;
+}
+
 }  // namespace
 
 void Effect::updateEnvelopeCoefficients(float rate)
@@ -98,123 +285,56 @@ void Effect::prepareBlock()
     }
 }
 
+// What every sample reads, held to the ranges the formulas are made for.
+// Called after the MIDI due at the stretch's first position.
+EngineControls Effect::engineControls() const
+{
+    EngineControls c;
+    c.mix = unitBounded(currentValue(kMix));
+    c.gating = currentValue(kGating) != 0;
+    c.fixedLaw = currentValue(kFix) != 0;
+    c.fixedRate = c.fixedLaw ? unitBounded(currentValue(kRate)) : 0.0f;
+    c.timbre = unitBounded(currentValue(kTimbre));
+    c.tuning3 = unitBounded(loadRelaxed(tuningCubed));
+    c.rate3 = unitBounded(loadRelaxed(rateCubed));
+    c.random2 = unitBounded(loadRelaxed(randomSquared));
+    c.feedback2 = unitBounded(loadRelaxed(feedbackSquared));
+    c.gliding = loadRelaxed(autoGlide) > 0;
+    return c;
+}
+
 void Effect::processBlock(const float* const* inputs, float* const* outputs, std::int32_t sampleFrames,
                           bool replacing)
 {
-    const float* inLeft = inputs[0];
-    const float* inRight = inputs[1];
-    float* outLeft = outputs[0];
-    float* outRight = outputs[1];
-
     prepareBlock();
-    const double attack = attackCoefficient;
-    const double release = releaseCoefficient;
-    // Volume and Dry hold for the whole block.
-    const float volume = unitBounded(currentValue(kVolume));
-    const float dry = unitBounded(currentValue(kDry));
+    const BlockSettings block{cachedSampleRate, {attackCoefficient, releaseCoefficient},
+                              unitBounded(currentValue(kVolume)), unitBounded(currentValue(kDry))};
+    BlockRun run;
+    run.state = engineState;
 
-    // Nothing but this routine touches the running state, so it lives in a
-    // local copy for the block: the compiler can then keep it in registers
-    // across the MIDI calls and the output stores.
-    const double rate = cachedSampleRate;
-    EngineState state = engineState;
-    float wetL = 0.0f;
-    float wetR = 0.0f;
-    double envelope = 0.0;
-    DelayLine::Cursor leftLine(*delayLeft);
-    DelayLine::Cursor rightLine(*delayRight);
-
-    for (std::int32_t position = 1; position <= sampleFrames; ++position) {
+    // Stretch by stretch: the MIDI due at a stretch's first position is
+    // delivered before it, and it ends where the next event falls due or
+    // after a sample during which the controls changed.
+    for (std::int32_t done = 0; done < sampleFrames;) {
+        const std::int32_t position = done + 1;  // positions count from 1
         const std::int32_t nextEvent = loadRelaxed(nextEventIndex);
-        if (nextEvent >= 0 && nextEvent < loadRelaxed(pendingCount)) dispatchDueEvents(position);
-
-        // This sample's controls, read once each after its MIDI.
-        const float mix = unitBounded(currentValue(kMix));
-        const bool gating = currentValue(kGating) != 0;
-        const bool fixedLaw = currentValue(kFix) != 0;
-        const float fixedRate = fixedLaw ? unitBounded(currentValue(kRate)) : 0.0f;
-        const float timbre = unitBounded(currentValue(kTimbre));
-        const float tuning3 = unitBounded(loadRelaxed(tuningCubed));
-        const float rate3 = unitBounded(loadRelaxed(rateCubed));
-        const float random2 = unitBounded(loadRelaxed(randomSquared));
-        const float feedback2 = unitBounded(loadRelaxed(feedbackSquared));
-        const bool gliding = loadRelaxed(autoGlide) > 0;
-
-        // Input, with a small offset against subnormal numbers.
-        const float xL = boundedInput(*inLeft++) + 1e-15f;
-        const float xR = boundedInput(*inRight++) + 1e-15f;
-        const float s = xL + xR;
-
-        // Envelope follower: attack while the level rises, release otherwise.
-        const float level = std::fabs(s);
-        envelope = level + (envelope >= level ? release : attack) * (envelope - level);
-        const float rawLevel = std::fabs(s + 1e-7f);
-        const double smoothed = state.envelopeSmoother.process(float(envelope));
-        const float drive = flushed((1 - mix) * smoothed + mix * rawLevel);
-
-        // Voice frequency from the input and the previous sample's modulation.
-        const float base = 30 + 7000 * tuning3;
-        if (gating) state.modOutput = -state.modOutput;
-        const float m = state.modOutput;
-        float frequency;
-        if (fixedLaw)
-            frequency = base * std::fabs(1 + 3.3333333f * s + 9 * fixedRate) *
-                        (1 + mix * std::fabs(m - state.noiseOffset + state.randomOffset));
-        else
-            frequency = base * std::fabs(m - state.noiseOffset + state.randomOffset) * std::fabs(1 + 10 * s);
-        if (gliding) frequency = float(state.glideSmoother.process(frequency));
-        if (!(frequency > 1e-15f)) frequency = 1e-15f;
-
-        // The voice, phase-modulated by the modulation oscillator.
-        state.voicePhase = float(wrapPhase(state.voicePhase + frequency / rate));
-        const float voicePhaseModulated = float(wrapPhase(state.voicePhase + 2 * m * 0.15915507));
-        float v = float(fastSine(voicePhaseModulated));
-
-        // The modulation oscillator, phase-modulated by the voice.
-        const float modulationFrequency =
-            std::fabs(state.randomOffset + 1.1f) * (111 * rate3 + 0.01f);
-        const float previousModulationPhase = state.modPhase;
-        state.modPhase = float(wrapPhase(state.modPhase + modulationFrequency / rate));
-        const float modulationPhaseModulated =
-            float(wrapPhase(state.modPhase + timbre * 2 * v * 0.15915507));
-        state.modOutput = float(fastSine(modulationPhaseModulated));
-
-        // Random detune: a fresh value every sample, another latched when the
-        // modulation rises through zero.
-        const float u = state.random.next() * (1.0f / 32767) * 2 - 0.5f;
-        state.noiseOffset = 2.2f * mix - 1.1f >= state.modOutput ? 0.0f : u;
-        if (state.modOutput - previousModulationPhase > 0 && state.modOutput < 1e-7f) state.heldRandom = u;
-        state.randomOffset = state.heldRandom * 4 * random2;
-
-        if (gating) v = float(v * state.gateSmoother.process(2 * drive));
-
-        // Two delay lines, each fed with its own and a third of the other's
-        // feedback from the previous sample.
-        const float yL = leftLine.process(v + state.feedbackLeft + state.feedbackRight * 0.33333334f);
-        wetL = (yL + v) * 0.5f;
-        const float yR = rightLine.process(v + state.feedbackRight + state.feedbackLeft * 0.33333334f);
-        wetR = (yR + v) * 0.5f;
-        const float feedbackGain = 0.9f * feedback2;
-        state.feedbackLeft = flushed(feedbackGain * wetL);
-        state.feedbackRight = flushed(feedbackGain * wetR);
-
-        // The dry term keeps the input's offset. Tiny Volume or Dry values
-        // would make the output subnormal, which slows whatever follows us.
-        if (replacing) {
-            *outLeft++ = flushed(xL * dry + wetL * volume);
-            *outRight++ = flushed(xR * dry + wetR * volume);
-        } else {
-            *outLeft = flushed(finiteOrSilence((xL * dry + *outLeft) + wetL * volume));
-            ++outLeft;
-            *outRight = flushed(finiteOrSilence((xR * dry + *outRight) + wetR * volume));
-            ++outRight;
-        }
+        const std::int32_t nextDue =
+            nextEvent >= 0 && nextEvent < loadRelaxed(pendingCount) ? dispatchDueEvents(position) : kNoEventDue;
+        // The count first: a change from here on ends the stretch.
+        const std::uint32_t seen = loadAcquired(controlChanges);
+        const EngineControls controls = engineControls();
+        const Stretch stretch{inputs[0] + done, inputs[1] + done, outputs[0] + done, outputs[1] + done,
+                              std::min(nextDue - position, sampleFrames - done)};
+        done += replacing ? renderStretch<true>(run, block, controls, controlChanges, seen, *delayLeft, *delayRight,
+                                                stretch)
+                          : renderStretch<false>(run, block, controls, controlChanges, seen, *delayLeft, *delayRight,
+                                                 stretch);
     }
 
-    engineState = state;
+    engineState = run.state;
     if (sampleFrames > 0) {
-        wetFrame[0] = wetL;
-        wetFrame[1] = wetR;
+        wetFrame[0] = run.wetL;
+        wetFrame[1] = run.wetR;
     }
 
     // Events not delivered by now are lost with the list.

@@ -20,3 +20,22 @@ struct EngineState {
     float feedbackLeft = 0.0f;
     float feedbackRight = 0.0f;
 };
+
+// The controls the engine reads on every sample, as one sample sees them,
+// held to the ranges the formulas are made for. The block routine reads them
+// once for a stretch of samples and holds them until the effect counts a
+// change (Effect::countControlChange): the stretch then ends after the sample
+// in hand and the next one reads them afresh. Every sample so sees what
+// reading each control anew would have given it.
+struct EngineControls {
+    float mix;
+    float fixedRate;  // 0 unless the fixed law is on
+    float timbre;
+    float tuning3;
+    float rate3;
+    float random2;
+    float feedback2;
+    bool gating;
+    bool fixedLaw;
+    bool gliding;
+};

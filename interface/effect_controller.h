@@ -18,6 +18,10 @@ public:
     virtual std::int32_t currentProgram() = 0;
     // The controller learned by parameter index, 0 for none.
     virtual std::int32_t learnedController(std::int32_t index) = 0;
+    // The parameter waiting for a controller after "MidiLearn", -1 for none.
+    virtual std::int32_t pendingLearnTarget() = 0;
+    // The rate the engine runs at (Hz), for values shown in time units.
+    virtual float sampleRate() = 0;
     // Whether the about view's version line may name the SSE build.
     virtual bool processorHasSse() = 0;
 

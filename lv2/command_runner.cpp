@@ -19,7 +19,7 @@ constexpr char kErrorCaption[] = "Error!";
 class CarriedDialogs final : public CommandDialogs {
 public:
     explicit CarriedDialogs(CommandMessages& into) : into(into) {}
-    bool confirm(const char*) override { return false; }
+    bool confirm(const char*, MessageButtons) override { return false; }
     void inform(const char* text, const char* caption) override { into.add(text, caption); }
 
 private:

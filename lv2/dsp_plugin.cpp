@@ -82,6 +82,7 @@ public:
         if (!isProgramIndex(index)) return;
         std::snprintf(entries[index].text, sizeof entries[index].text, "%s", text);
         entries[index].pending = true;
+        anyEntryPending = true;
         stateChanged = true;
     }
     void refreshLearnViews() override { stateChanged = editorNews = true; }
@@ -95,6 +96,7 @@ public:
     {
         editorNews = true;
         for (Entry& entry : entries) entry.pending = true;
+        anyEntryPending = true;
     }
     // Nothing to tell: the effect was just made, and an editor asks when it opens.
     void settle()
@@ -102,6 +104,7 @@ public:
         stateChanged = editorNews = false;
         controlCount = 0;
         for (Entry& entry : entries) entry.pending = false;
+        anyEntryPending = false;
     }
     // The host restored the state itself: nothing to tell it, all to tell the editor.
     void restored()
@@ -122,6 +125,7 @@ public:
 
     bool stateChanged = false;
     bool editorNews = false;
+    bool anyEntryPending = false;  // some entry's pending is set
     Control controls[kControlRoom] = {};
     int controlCount = 0;
     Entry entries[kNumPrograms] = {};
@@ -301,8 +305,17 @@ private:
                                   static_cast<std::uint32_t>(std::strlen(outbox.caption())));
             lv2_atom_forge_pop(&forge, &frame);
         }
-        // The texts go out as room allows; what does not fit goes with later blocks.
-        for (std::int32_t index = 0; index < kNumPrograms && roomForMessage(); ++index) {
+        if (news.anyEntryPending) writeProgramEntries();
+        lv2_atom_forge_pop(&forge, &sequenceFrame);
+    }
+
+    // The programs-menu texts go out as room allows; what does not fit goes
+    // with later blocks. Most blocks have none to send and never come here.
+    void writeProgramEntries()
+    {
+        LV2_Atom_Forge_Frame frame;
+        std::int32_t index = 0;
+        for (; index < kNumPrograms && roomForMessage(); ++index) {
             EffectNews::Entry& entry = news.entries[index];
             if (!entry.pending) continue;
             lv2_atom_forge_frame_time(&forge, 0);
@@ -314,7 +327,7 @@ private:
             lv2_atom_forge_pop(&forge, &frame);
             entry.pending = false;
         }
-        lv2_atom_forge_pop(&forge, &sequenceFrame);
+        if (index == kNumPrograms) news.anyEntryPending = false;
     }
 
     void writeEditorNews()
@@ -334,6 +347,10 @@ private:
         lv2_atom_forge_vector(&forge, sizeof(float), messages.atomFloat, kNumParameters, values);
         lv2_atom_forge_key(&forge, messages.learned);
         lv2_atom_forge_vector(&forge, sizeof(std::int32_t), messages.atomInt, kNumParameters, learned);
+        lv2_atom_forge_key(&forge, messages.pending);
+        lv2_atom_forge_int(&forge, effect.pendingLearnTarget());
+        lv2_atom_forge_key(&forge, messages.rate);
+        lv2_atom_forge_float(&forge, effect.getSampleRate());
         lv2_atom_forge_pop(&forge, &frame);
     }
 

@@ -1,5 +1,6 @@
 #include "lv2/port_controller.h"
 
+#include <cmath>
 #include <cstring>
 
 #include <lv2/atom/util.h>
@@ -88,8 +89,11 @@ void PortController::takeNews(const LV2_Atom_Object& object)
     const LV2_Atom* valueList = nullptr;
     const LV2_Atom* learnedList = nullptr;
     const LV2_Atom* text = nullptr;
+    const LV2_Atom* pendingValue = nullptr;
+    const LV2_Atom* rateValue = nullptr;
     lv2_atom_object_get(&object, urids.index, &index, urids.value, &value, urids.programKey, &programValue,
-                        urids.values, &valueList, urids.learned, &learnedList, urids.text, &text, 0);
+                        urids.values, &valueList, urids.learned, &learnedList, urids.text, &text, urids.pending,
+                        &pendingValue, urids.rate, &rateValue, 0);
     const bool hasIndex = index && index->type == urids.atomInt;
     const std::int32_t at = hasIndex ? reinterpret_cast<const LV2_Atom_Int*>(index)->body : -1;
 
@@ -104,6 +108,14 @@ void PortController::takeNews(const LV2_Atom_Object& object)
                 values[static_cast<std::size_t>(i)] = items[i];
                 listener->setParameter(i, items[i]);
             }
+        }
+        if (rateValue && rateValue->type == urids.atomFloat) {
+            const float taken = reinterpret_cast<const LV2_Atom_Float*>(rateValue)->body;
+            if (taken > 0.0f && std::isfinite(taken)) rate = taken;
+        }
+        if (pendingValue && pendingValue->type == urids.atomInt) {
+            const std::int32_t target = reinterpret_cast<const LV2_Atom_Int*>(pendingValue)->body;
+            pendingLearn = isParameterIndex(target) ? target : -1;
         }
         if (const auto* list = vectorOf(learnedList, urids.atomVector, urids.atomInt, sizeof(std::int32_t))) {
             std::memcpy(learned.data(), list + 1, sizeof learned);
@@ -139,13 +151,14 @@ void PortController::showMessages()
 void PortController::runMenuCommand(float value)
 {
     const MenuCommandEntry* entry = findMenuCommand(value);
-    const auto ask = [](const char* question) {
-        return systemServices().showMessage(question, kQuestionCaption, MessageButtons::yesNo) == MessageAnswer::yes;
+    const auto ask = [](const char* question, MessageButtons buttons) {
+        return systemServices().showMessage(question, kQuestionCaption, buttons) == MessageAnswer::yes;
     };
-    if (!entry || !ask(entry->question)) return;
+    if (!entry || !ask(entry->question, kCommandQuestionButtons)) return;
     // The bank file is the DSP's to read; whether it opens is all the question needs.
     const bool userBank = entry->command == MenuCommand::loadFactory && !bankFile.empty() &&
-                          systemServices().readFile(bankFile, 1) && ask(kUserBankQuestion);
+                          systemServices().readFile(bankFile, 1) &&
+                          ask(kUserBankQuestion, kUserBankQuestionButtons);
     LV2_Atom_Forge_Frame frame;
     begin(urids.command, frame);
     lv2_atom_forge_key(&forge, urids.value);

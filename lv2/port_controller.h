@@ -48,6 +48,8 @@ public:
     std::int32_t currentProgram() override { return program; }
     std::int32_t learnedController(std::int32_t index) override;
     bool processorHasSse() override;
+    std::int32_t pendingLearnTarget() override { return pendingLearn; }
+    float sampleRate() override { return rate; }
 
     void setParameterAutomated(std::int32_t index, float value) override;
     void beginEdit(std::int32_t index) override;
@@ -76,6 +78,8 @@ private:
     std::array<float, kNumParameters> values{};
     std::array<std::int32_t, kNumParameters> learned{};
     std::int32_t program = 0;
+    std::int32_t pendingLearn = -1;
+    float rate = 44100.0f;
 };
 
 }  // namespace lv2bundle

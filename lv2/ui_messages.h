@@ -11,7 +11,9 @@
 //                                       user answered Yes, and the answer to
 //                                       LoadFactory's second question
 // The DSP sends on the notify port:
-//   News {program: Int, values: Vector of 12 Float, learned: Vector of 12 Int}
+//   News {program: Int, values: Vector of 12 Float, learned: Vector of 12 Int,
+//         pending: Int (the parameter waiting for a controller, -1 for none),
+//         rate: Float (the sample rate the effect runs at)}
 //   Entry {index: Int, text: String}    one programs-menu text
 //   Control {index: Int, value: Float}  what the effect tells its editor of
 //                                       an index of 13 and up
@@ -41,6 +43,8 @@ inline constexpr char kProgramKey[] = "urn:orbanel:vexmora#program";
 inline constexpr char kValuesKey[] = "urn:orbanel:vexmora#values";
 inline constexpr char kLearnedKey[] = "urn:orbanel:vexmora#learned";
 inline constexpr char kTextKey[] = "urn:orbanel:vexmora#text";
+inline constexpr char kPendingKey[] = "urn:orbanel:vexmora#pending";
+inline constexpr char kRateKey[] = "urn:orbanel:vexmora#rate";
 inline constexpr char kUserBankKey[] = "urn:orbanel:vexmora#userBank";
 inline constexpr char kCaptionKey[] = "urn:orbanel:vexmora#caption";
 
@@ -68,12 +72,14 @@ struct MessageUrids {
         values = id(kValuesKey);
         learned = id(kLearnedKey);
         text = id(kTextKey);
+        pending = id(kPendingKey);
+        rate = id(kRateKey);
         userBank = id(kUserBankKey);
         caption = id(kCaptionKey);
     }
     LV2_URID atomObject, atomInt, atomBool, atomFloat, atomString, atomVector, eventTransfer;
     LV2_URID control, program, update, news, entry, command, message;
-    LV2_URID index, value, programKey, values, learned, text, userBank, caption;
+    LV2_URID index, value, programKey, values, learned, text, pending, rate, userBank, caption;
 };
 
 }  // namespace lv2bundle

@@ -20,6 +20,7 @@
 #include "lv2/port_controller.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/x11/x11_window_backend.h"
+#include "platform/message_answer.h"
 #include "platform/system/system_services.h"
 
 namespace lv2bundle {
@@ -47,6 +48,8 @@ public:
     void idle()
     {
         editor.idle();
+        // Over the editor, as its questions are.
+        const MessageOwner owner(reinterpret_cast<std::uintptr_t>(widget()));
         ports.showMessages();
     }
     void portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format, const void* buffer)

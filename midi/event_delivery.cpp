@@ -34,21 +34,24 @@ void Effect::dropPendingEvents()
 // the position; one whose deltaFrames already lies behind the position (a list
 // out of time order, or a negative offset) is due at once, so the walk never
 // stalls on it. The walk stops at the first entry not yet due; entries that
-// are not MIDI are passed over.
-void Effect::dispatchDueEvents(std::int32_t position)
+// are not MIDI are passed over. Answers the position at which the entry it
+// stopped at falls due, so that the samples up to there can run without a
+// look at the list.
+std::int32_t Effect::dispatchDueEvents(std::int32_t position)
 {
     const MidiEventList* const events = loadRelaxed(pendingEvents);
     std::int32_t index = loadRelaxed(nextEventIndex);
-    if (!events || index < 0) return;
+    if (!events || index < 0) return kNoEventDue;
     const std::int32_t count = loadRelaxed(pendingCount);
     while (index < count) {
         MidiEvent event;
         if (events->at(index, event)) {
-            if (event.deltaFrames != 0 && position < event.deltaFrames) return;
+            if (event.deltaFrames != 0 && position < event.deltaFrames) return event.deltaFrames;
             handleMidiEvent(event);
         }
         storeRelaxed(nextEventIndex, ++index);
     }
+    return kNoEventDue;
 }
 
 void Effect::handleMidiEvent(const MidiEvent& event)

@@ -22,7 +22,10 @@ void Effect::handleLearnCommand(float value)
     // its controller; anything else names no parameter and changes nothing.
     if (value < kForgetThreshold) {
         const int target = parameterAt(value);
-        if (target >= 0) storeRelaxed(learnTarget, target);
+        if (target < 0) return;
+        storeRelaxed(learnTarget, target);
+        // The editor marks the control that now waits for a controller.
+        if (listener) listener->refreshLearnViews();
         return;
     }
     const int forgotten = parameterAt(double(value) - kForgetBase);

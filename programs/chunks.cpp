@@ -42,8 +42,11 @@ std::int32_t Effect::getChunk(void** data, bool isPreset)
 // User-interface thread: chunk loads, commands and construction.
 void Effect::writeBankBytes(std::size_t offset, std::span<const std::uint8_t> bytes)
 {
-    const ImageChange change(imageChanges);
-    writeImageBytes(bank, offset, bytes);
+    {
+        const ImageChange change(imageChanges);
+        writeImageBytes(bank, offset, bytes);
+    }
+    countControlChange();
 }
 
 // User-interface thread (a host's project or preset load).

@@ -12,9 +12,9 @@ namespace {
 // The questions and messages as the system's message boxes, in this process.
 class SystemDialogs final : public CommandDialogs {
 public:
-    bool confirm(const char* question) override
+    bool confirm(const char* question, MessageButtons buttons) override
     {
-        return systemServices().showMessage(question, kQuestionCaption, MessageButtons::yesNo) == MessageAnswer::yes;
+        return systemServices().showMessage(question, kQuestionCaption, buttons) == MessageAnswer::yes;
     }
     void inform(const char* text, const char* caption) override
     {
@@ -46,7 +46,7 @@ void Effect::runMenuCommand(float value)
 {
     const MenuCommandEntry* entry = findMenuCommand(value);
     SystemDialogs dialogs;
-    if (entry && dialogs.confirm(entry->question)) runConfirmedCommand(value, dialogs);
+    if (entry && dialogs.confirm(entry->question, kCommandQuestionButtons)) runConfirmedCommand(value, dialogs);
 }
 
 void Effect::runConfirmedCommand(float value, CommandDialogs& dialogs)
@@ -91,7 +91,7 @@ void Effect::runMidiForgetCommand()
 void Effect::runLoadFactoryCommand(CommandDialogs& dialogs)
 {
     const std::optional<std::vector<std::uint8_t>> file = readUserBank();
-    if (file && dialogs.confirm(kUserBankQuestion))
+    if (file && dialogs.confirm(kUserBankQuestion, kUserBankQuestionButtons))
         reloadPrograms(*file);
     else
         reloadPrograms(std::nullopt);

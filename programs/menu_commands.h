@@ -6,6 +6,8 @@
 // Any thread: constants and lookups only.
 #pragma once
 
+#include "platform/message_answer.h"
+
 enum class MenuCommand { saveDefaults, forgetLearned, loadFactory, savePresets };
 
 struct MenuCommandEntry {
@@ -21,8 +23,12 @@ inline constexpr MenuCommandEntry kMenuCommands[] = {
     {4.0f, MenuCommand::savePresets, "Save Current Presets as Factory?"},
 };
 
-// LoadFactory's second question, asked only when the bank file opens.
+// A command's Yes overwrites something, so its question defaults to No.
+inline constexpr MessageButtons kCommandQuestionButtons = MessageButtons::yesNoDefaultNo;
+// LoadFactory's second question, asked only when the bank file opens. Either
+// answer replaces the programs: neither is the safe one.
 inline constexpr char kUserBankQuestion[] = "Reload from User-Default bank? (No = Loads Factory Bank)";
+inline constexpr MessageButtons kUserBankQuestionButtons = MessageButtons::yesNo;
 inline constexpr char kQuestionCaption[] = "Warning!";
 
 // The command value names (compared exactly), or null for a value that names none.
@@ -40,7 +46,7 @@ class CommandDialogs {
 public:
     virtual ~CommandDialogs() = default;
     // A question with Yes and No (caption "Warning!"): true for Yes.
-    virtual bool confirm(const char* question) = 0;
+    virtual bool confirm(const char* question, MessageButtons buttons) = 0;
     // A message with one OK button.
     virtual void inform(const char* text, const char* caption) = 0;
 };

@@ -6,6 +6,7 @@ void Effect::setProgram(std::int32_t program)
 {
     if (!isProgramIndex(program)) return;
     storeRelaxed(curProgram, program);
+    countControlChange();  // the engine's controls now live elsewhere
     applyProgramValues();
     if (host) host->updateDisplay();
     listener->showCurrentProgram();

@@ -14,6 +14,14 @@ extern const std::uint8_t skinHandleBytes[];
 extern const std::size_t skinHandleBytesSize;
 extern const std::uint8_t skinSwitchBytes[];
 extern const std::size_t skinSwitchBytesSize;
+extern const std::uint8_t skinBackgroundLargeBytes[];
+extern const std::size_t skinBackgroundLargeBytesSize;
+extern const std::uint8_t skinAboutLargeBytes[];
+extern const std::size_t skinAboutLargeBytesSize;
+extern const std::uint8_t skinHandleLargeBytes[];
+extern const std::size_t skinHandleLargeBytesSize;
+extern const std::uint8_t skinSwitchLargeBytes[];
+extern const std::size_t skinSwitchLargeBytesSize;
 
 namespace {
 struct EmbeddedResource {
@@ -34,6 +42,11 @@ std::span<const std::uint8_t> embeddedResource(const char* type, int id)
         {"BITMAP", 178, {skinAboutBytes, skinAboutBytesSize}},
         {"BITMAP", 180, {skinHandleBytes, skinHandleBytesSize}},
         {"BITMAP", 201, {skinSwitchBytes, skinSwitchBytesSize}},
+        // The same pictures at twice the size.
+        {"BITMAP", 1176, {skinBackgroundLargeBytes, skinBackgroundLargeBytesSize}},
+        {"BITMAP", 1178, {skinAboutLargeBytes, skinAboutLargeBytesSize}},
+        {"BITMAP", 1180, {skinHandleLargeBytes, skinHandleLargeBytesSize}},
+        {"BITMAP", 1201, {skinSwitchLargeBytes, skinSwitchLargeBytesSize}},
     };
     if (!type) return {};
     for (const EmbeddedResource& resource : kResources)

@@ -25,9 +25,11 @@ struct FaceRequest {
     int lastCodePoint;
 };
 
-// The module's only face: everything it draws at run time is 12-pixel text.
+// The module's faces: everything it draws at run time is 12-pixel text, and
+// 24-pixel text in the editor at twice the size.
 constexpr FaceRequest kModuleFaces[] = {
     {"normalFont", "LiberationSans-Regular.ttf", "Liberation Sans 12", 12, 32, 255},
+    {"largeFont", "LiberationSans-Regular.ttf", "Liberation Sans 24", 24, 32, 255},
 };
 
 // Faces only the skin tool draws with. The large ones hold printable ASCII
@@ -37,6 +39,12 @@ constexpr FaceRequest kSkinFaces[] = {
     {"captionFont", "LiberationSans-Regular.ttf", "Liberation Sans 15", 15, 32, 126},
     {"wordmarkFont", "LiberationSans-Bold.ttf", "Liberation Sans Bold 20", 20, 32, 90},
     {"titleFont", "LiberationSans-Bold.ttf", "Liberation Sans Bold 46", 46, 32, 90},
+    // The same at twice the size; the two titles only need the capitals
+    // (and '?', which stands in for what a face lacks).
+    {"labelFontLarge", "LiberationSans-Bold.ttf", "Liberation Sans Bold 24", 24, 32, 126},
+    {"captionFontLarge", "LiberationSans-Regular.ttf", "Liberation Sans 30", 30, 32, 126},
+    {"wordmarkFontLarge", "LiberationSans-Bold.ttf", "Liberation Sans Bold 40", 40, 63, 90},
+    {"titleFontLarge", "LiberationSans-Bold.ttf", "Liberation Sans Bold 92", 92, 63, 90},
 };
 
 struct Glyph {

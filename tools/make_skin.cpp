@@ -1,6 +1,11 @@
-// Draws the editor's four skin pictures and writes them as the 24-bit BMP
-// files the module carries. Run by hand when the artwork changes; its output
-// is kept in the source tree.
+// Draws the editor's four skin pictures, at the normal size and at twice
+// the size for high-density screens, and writes them as the 24-bit BMP files
+// the module carries. Run by hand when the artwork changes; its output is
+// kept in the source tree.
+//
+// At twice the size everything is drawn again, not enlarged: positions and
+// sizes double, text comes from the faces of twice the size, gradients and
+// shapes are computed per device pixel, and hairlines stay one device pixel.
 //
 //   vexmora_make_skin <output folder>     (normally resources/skin)
 //
@@ -8,7 +13,7 @@
 // 61, 12 + 36i - 657, 42 + 36i whose 62 x 30 handle travels with its left
 // edge from 61 to 596, switches at 10,56 and 36,56, the menu button at
 // 11,0 - 40,21, the about picture over the upper 363 rows with the version
-// line at 54,240 - 200,250.
+// line at 54,240 - 200,250 (all in the normal size's pixels).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -16,10 +21,16 @@
 #include <cstdio>
 #include <string>
 
+#include "host/lib/png_file.h"
 #include "tools/skin_canvas.h"
 #include "tools/skin_faces.h"
 
 namespace {
+
+// Device pixels per layout pixel of the pictures being drawn: 1 or 2.
+int scale = 1;
+int px(int layout) { return layout * scale; }
+float pxf(float layout) { return layout * float(scale); }
 
 constexpr int kWidth = 675;
 constexpr int kHeight = 399;
@@ -38,6 +49,10 @@ constexpr int kSwitchSize = 19;
 constexpr int kSwitchTop = 56;
 constexpr int kSwitchLefts[] = {10, 36};
 constexpr int kBandTop = 366;
+// Where the editor draws a row's name (from the left end) and where its
+// learn tag begins (the value lies right of it).
+constexpr int kNameInset = 10;
+constexpr int kSlotEnd = kRowRight - 10 - 64 - 8 - 56 - 8;
 
 constexpr const char* kParameterNames[] = {"Tuning", "Rate",     "Random", "Mix",    "Timbre",
                                            "Stereo", "Delay",    "Feedback", "Volume", "Dry"};
@@ -78,7 +93,7 @@ float smoothstep(float edge0, float edge1, float x)
 // levels of contrast, so the ground does not look like flat plastic.
 float brushedGrain(int x, int y)
 {
-    constexpr int kStreak = 23;
+    const int kStreak = px(23);
     const float along = float(x) / kStreak;
     const int cell = int(std::floor(along));
     const float t = smoothstep(0, 1, along - float(cell));
@@ -87,7 +102,7 @@ float brushedGrain(int x, int y)
     return 0.9f * streak + 0.5f * noise(std::uint32_t(y), 91u);
 }
 
-void addGrain(Canvas& canvas, int top, int bottom, float strength)
+void addGrain(Canvas& canvas, int top, int bottom, float strength)  // device rows
 {
     for (int y = top; y < bottom; ++y)
         for (int x = 0; x < canvas.width(); ++x) {
@@ -121,19 +136,12 @@ void blendRounded(Canvas& canvas, int left, int top, int right, int bottom, floa
             canvas.blend(x, y, color, alpha * roundedCoverage(x, y, left, top, right, bottom, radius));
 }
 
-std::string upper(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return text;
-}
-
 // ---- switch images (201), also drawn into the background in their off state ----
 
-void drawSwitch(Canvas& canvas, int left, int top, bool on)
+void drawSwitch(Canvas& canvas, int left, int top, bool on)  // device pixels
 {
-    const int right = left + kSwitchSize;
-    const int bottom = top + kSwitchSize;
+    const int right = left + px(kSwitchSize);
+    const int bottom = top + px(kSwitchSize);
     const Rgb under = canvas.at(left, top);
     // Rim with softened corners, then the recessed well.
     canvas.fill(left, top, right, bottom, kRim);
@@ -149,16 +157,16 @@ void drawSwitch(Canvas& canvas, int left, int top, bool on)
         canvas.fill(innerLeft, innerTop, innerRight, innerTop + 1, rgb(0x0f1011));
         canvas.fill(innerLeft, innerBottom - 1, innerRight, innerBottom, rgb(0x2c2f33));
         // The unlit lamp, so the off state still reads as a switch.
-        blendRounded(canvas, left + 6, top + 6, right - 6, bottom - 6, 1.5f, rgb(0x3a3328));
+        blendRounded(canvas, left + px(6), top + px(6), right - px(6), bottom - px(6), pxf(1.5f), rgb(0x3a3328));
         return;
     }
-    const float cx = float(left) + kSwitchSize / 2.0f;
-    const float cy = float(top) + kSwitchSize / 2.0f;
+    const float cx = float(left) + pxf(kSwitchSize / 2.0f);
+    const float cy = float(top) + pxf(kSwitchSize / 2.0f);
     for (int y = innerTop; y < innerBottom; ++y)
         for (int x = innerLeft; x < innerRight; ++x) {
             const float dx = float(x) + 0.5f - cx;
             const float dy = float(y) + 0.5f - cy;
-            const float d = std::sqrt(dx * dx + dy * dy) / 9.0f;
+            const float d = std::sqrt(dx * dx + dy * dy) / pxf(9.0f);
             Rgb c = mix(rgb(0xffd68a), kAccent, smoothstep(0.0f, 0.45f, d));
             c = mix(c, kAccentDeep, smoothstep(0.45f, 1.25f, d));
             canvas.set(x, y, c);
@@ -171,49 +179,56 @@ void drawSwitch(Canvas& canvas, int left, int top, bool on)
 
 void drawGround(Canvas& canvas)
 {
-    canvas.verticalGradient(0, 0, kWidth, kBandTop, kGroundTop, kGroundBottom);
-    addGrain(canvas, 0, kBandTop, 1.1f);
+    canvas.verticalGradient(0, 0, px(kWidth), px(kBandTop), kGroundTop, kGroundBottom);
+    addGrain(canvas, 0, px(kBandTop), 1.1f);
 }
 
 void drawMenuTab(Canvas& canvas)
 {
     // A tab hanging from the window's kTop edge over the menu button.
-    constexpr int kLeft = 11, kTop = -4, kRight = 40, kBottom = 21;
-    blendRounded(canvas, kLeft, kTop, kRight, kBottom, 4, kRim);
+    const int kLeft = px(11), kTop = px(-4), kRight = px(40), kBottom = px(21);
+    blendRounded(canvas, kLeft, kTop, kRight, kBottom, pxf(4), kRim);
     for (int y = 0; y < kBottom - 1; ++y)
         for (int x = kLeft + 1; x < kRight - 1; ++x) {
-            const float cover = roundedCoverage(x, y, kLeft + 1, kTop, kRight - 1, kBottom - 1, 3);
-            canvas.blend(x, y, mix(rgb(0x3d4046), rgb(0x2f3236), float(y) / 20), cover);
+            const float cover = roundedCoverage(x, y, kLeft + 1, kTop, kRight - 1, kBottom - 1, pxf(3));
+            canvas.blend(x, y, mix(rgb(0x3d4046), rgb(0x2f3236), float(y) / pxf(20)), cover);
         }
-    canvas.blendRect(kLeft + 2, kBottom - 2, kRight - 2, kBottom - 1, rgb(0x1a1b1e), 0.6f);
+    canvas.blendRect(kLeft + px(2), kBottom - px(2), kRight - px(2), kBottom - 1, rgb(0x1a1b1e), 0.6f);
     // Three bars in the text colour and a down arrow in the accent colour.
-    for (int bar = 0; bar < 3; ++bar) canvas.fill(16, 5 + bar * 4, 27, 7 + bar * 4, kText);
-    for (int row = 0; row < 4; ++row) canvas.fill(29 + row, 9 + row, 36 - row, 10 + row, kAccent);
+    for (int bar = 0; bar < 3; ++bar) canvas.fill(px(16), px(5 + bar * 4), px(27), px(7 + bar * 4), kText);
+    for (int row = 0; row < px(4); ++row)
+        canvas.fill(px(29) + row, px(9) + row, px(36) - row, px(9) + row + 1, kAccent);
 }
 
 void drawSwitchPanel(Canvas& canvas)
 {
-    // The two words side by side would not fit in the 60 pixels left of the
-    // sliders, so "FIX" sits above the pair, flush with its left edge, and
-    // "GATE" below it, flush with its right edge.
-    canvas.text(labelFont(), kSwitchLefts[0], kSwitchTop - 5, "FIX", kText, 1);
-    const std::string gate = "GATE";
-    canvas.text(labelFont(), kSwitchLefts[1] + kSwitchSize - textWidth(labelFont(), gate, 1), kSwitchTop + kSwitchSize + 13,
-                gate, kText, 1);
-    for (const int left : kSwitchLefts) drawSwitch(canvas, left, kSwitchTop, false);
+    // Each switch has its own name centred above it, in the 12-pixel face
+    // the panel's other texts use (the bold capitals of both would not fit
+    // side by side in the 60 pixels left of the sliders).
+    constexpr const char* kSwitchLabels[] = {"Fix", "Gate"};
+    for (int i = 0; i < 2; ++i) {
+        const int centre = px(kSwitchLefts[i]) + px(kSwitchSize) / 2;
+        const int width = textWidth(normalFont(scale), kSwitchLabels[i]);
+        canvas.text(normalFont(scale), centre - width / 2, px(kSwitchTop - 5), kSwitchLabels[i], kText);
+        drawSwitch(canvas, px(kSwitchLefts[i]), px(kSwitchTop), false);
+    }
 }
 
-int tickX(int quarter) { return int(std::lround(kTravelStart + (kTravelEnd - kTravelStart) * quarter / 4.0)); }
+// In device pixels: the handle's centre column at a quarter of the travel.
+int tickX(int quarter)
+{
+    return px(int(std::lround(kTravelStart + (kTravelEnd - kTravelStart) * quarter / 4.0))) + (scale - 1) / 2;
+}
 
 void drawSliderRow(Canvas& canvas, int row)
 {
-    const int top = kRowTop + kRowPitch * row;
-    const int laneTop = top + 3;
-    const int laneBottom = top + kRowHeight - 3;
+    const int top = px(kRowTop + kRowPitch * row);
+    const int laneTop = top + px(3);
+    const int laneBottom = top + px(kRowHeight - 3);
     // The recessed lane: highlight on its lower lip, shadow along its top.
-    blendRounded(canvas, kRowLeft, laneTop, kRowRight, laneBottom + 1, 3, kLaneHighlight, 0.9f);
-    blendRounded(canvas, kRowLeft, laneTop, kRowRight, laneBottom, 3, kLane);
-    for (int x = kRowLeft + 2; x < kRowRight - 2; ++x) {
+    blendRounded(canvas, px(kRowLeft), laneTop, px(kRowRight), laneBottom + 1, pxf(3), kLaneHighlight, 0.9f);
+    blendRounded(canvas, px(kRowLeft), laneTop, px(kRowRight), laneBottom, pxf(3), kLane);
+    for (int x = px(kRowLeft + 2); x < px(kRowRight - 2); ++x) {
         canvas.blend(x, laneTop, kLaneShadow, 0.9f);
         canvas.blend(x, laneTop + 1, kLaneShadow, 0.45f);
     }
@@ -221,16 +236,16 @@ void drawSliderRow(Canvas& canvas, int row)
     // label; the centre one a pixel longer.
     for (int quarter = 0; quarter <= 4; ++quarter) {
         const int x = tickX(quarter);
-        const int extra = quarter == 2 ? 1 : 0;
+        const int extra = quarter == 2 ? px(1) : 0;
         canvas.blendRect(x, top - extra, x + 1, laneTop - 1, kTick, 1);
-        canvas.blendRect(x, laneBottom + 2, x + 1, top + kRowHeight + extra, kTick, 1);
+        canvas.blendRect(x, laneBottom + 2, x + 1, top + px(kRowHeight) + extra, kTick, 1);
     }
-    const int baseline = top + kRowHeight / 2 + 5;
-    const std::string label = upper(kParameterNames[row]);
-    canvas.text(labelFont(), kRowLeft + 10, baseline, label, kText, 1);
-    // A fine slot from the label to the end of the travel for the eye to follow.
-    const int slotY = top + kRowHeight / 2;
-    for (int x = kRowLeft + 10 + textWidth(labelFont(), label, 1) + 8; x <= kTravelEnd; ++x) {
+    // The name, value and learn tag are the editor's, drawn over the handle
+    // at run time: a fine slot between where the name ends and where the tag
+    // begins is left for the eye to follow.
+    const int slotY = top + px(kRowHeight) / 2;
+    const int nameEnd = px(kRowLeft + kNameInset) + textWidth(normalFont(scale), kParameterNames[row]) + px(8);
+    for (int x = nameEnd; x <= px(kSlotEnd); ++x) {
         canvas.blend(x, slotY - 1, kLaneShadow, 0.9f);
         canvas.blend(x, slotY, rgb(0x2a2d31), 0.8f);
     }
@@ -238,21 +253,23 @@ void drawSliderRow(Canvas& canvas, int row)
 
 void drawProductBand(Canvas& canvas)
 {
-    canvas.verticalGradient(0, kBandTop, kWidth, kHeight, rgb(0x1b1c1f), rgb(0x141517));
-    addGrain(canvas, kBandTop + 1, kHeight, 0.6f);
+    canvas.verticalGradient(0, px(kBandTop), px(kWidth), px(kHeight), rgb(0x1b1c1f), rgb(0x141517));
+    addGrain(canvas, px(kBandTop) + 1, px(kHeight), 0.6f);
     // A thin accent rule that fades out towards both window edges.
-    for (int x = 0; x < kWidth; ++x) {
-        const float fromEdge = std::min(x, kWidth - 1 - x);
-        canvas.blend(x, kBandTop, kAccent, 0.85f * smoothstep(0, 160, fromEdge));
+    for (int x = 0; x < px(kWidth); ++x) {
+        const float fromEdge = std::min(x, px(kWidth) - 1 - x);
+        canvas.blend(x, px(kBandTop), kAccent, 0.85f * smoothstep(0, pxf(160), fromEdge));
     }
-    canvas.text(wordmarkFont(), kRowLeft, kHeight - 9, "VEXMORA", rgb(0xdfe2e6), 7);
+    const GlyphFace& wordmark = scale == 1 ? wordmarkFont() : wordmarkFontLarge();
+    canvas.text(wordmark, px(kRowLeft), px(kHeight - 9), "VEXMORA", rgb(0xdfe2e6), px(7));
     const std::string maker = "Orbanel";
-    canvas.text(normalFont(), kRowRight - textWidth(normalFont(), maker), kHeight - 11, maker, kDimText);
+    canvas.text(normalFont(scale), px(kRowRight) - textWidth(normalFont(scale), maker), px(kHeight - 11), maker,
+                kDimText);
 }
 
 Canvas background()
 {
-    Canvas canvas(kWidth, kHeight, kGroundTop);
+    Canvas canvas(px(kWidth), px(kHeight), kGroundTop);
     drawGround(canvas);
     drawMenuTab(canvas);
     drawSwitchPanel(canvas);
@@ -265,14 +282,18 @@ Canvas background()
 
 Canvas handle()
 {
-    Canvas canvas(kHandleWidth, kRowHeight, kKeyGreen);
-    // The cap spans columns 1..61, so column 31 (the value) is its exact centre.
-    constexpr int kLeft = 1, kRight = kHandleWidth, kBottom = kRowHeight;
-    constexpr int kCornerSteps[] = {2, 1};  // green pixels cut from the first two rows and columns
+    Canvas canvas(px(kHandleWidth), px(kRowHeight), kKeyGreen);
+    // The cap spans columns 1..61, so column 31 (the value) is its exact
+    // centre; at twice the size it spans 2..123 round the columns 62 and 63.
+    const int kLeft = px(1), kRight = px(kHandleWidth), kBottom = px(kRowHeight);
+    // Green pixels cut from the first rows and columns: the rounded corner.
+    const int kCornerSteps1[] = {2, 1};
+    const int kCornerSteps2[] = {4, 2, 1, 1};
+    const int* kCornerSteps = scale == 1 ? kCornerSteps1 : kCornerSteps2;
     auto insideCap = [&](int x, int y) {
         if (x < kLeft) return false;
         const int fromTop = std::min(y, kBottom - 1 - y);
-        if (fromTop >= 2) return true;
+        if (fromTop >= px(2)) return true;
         const int fromSide = std::min(x - kLeft, kRight - 1 - x);
         return fromSide >= kCornerSteps[fromTop];
     };
@@ -285,7 +306,7 @@ Canvas handle()
                 canvas.set(x, y, kRim);
                 continue;
             }
-            Rgb c = mix(rgb(0x70757d), rgb(0x3f4349), smoothstep(1, 28, float(y)));
+            Rgb c = mix(rgb(0x70757d), rgb(0x3f4349), smoothstep(pxf(1), pxf(28), float(y)));
             if (y == 1) c = rgb(0xa3a9b1);
             if (y == kBottom - 2) c = rgb(0x2a2c30);
             if (x == kLeft + 1) c = mix(c, rgb(0xffffff), 0.12f);
@@ -293,19 +314,21 @@ Canvas handle()
             canvas.set(x, y, c);
         }
     // Grip ridges either side of the centre, mirrored about it.
+    // The value's column(s): the centre pixel, or the centre pair at twice the size.
+    const int centreLeft = px(kHandleCentre), centreRight = px(kHandleCentre) + scale - 1;
     for (const int offset : {7, 10}) {
-        for (const int x : {kHandleCentre - offset, kHandleCentre + offset}) {
-            for (int y = 8; y < kBottom - 8; ++y) {
+        for (const int x : {centreLeft - px(offset), centreRight + px(offset)}) {
+            for (int y = px(8); y < kBottom - px(8); ++y) {
                 canvas.blend(x, y, rgb(0x1e2023), 0.7f);
                 canvas.blend(x + 1, y, rgb(0xc0c5cc), 0.25f);
             }
         }
     }
     // The value line.
-    for (int y = 3; y < kBottom - 3; ++y) {
-        canvas.set(kHandleCentre, y, kAccent);
-        canvas.blend(kHandleCentre - 1, y, kAccentDeep, 0.6f);
-        canvas.blend(kHandleCentre + 1, y, kAccentDeep, 0.6f);
+    for (int y = px(3); y < kBottom - px(3); ++y) {
+        for (int x = centreLeft; x <= centreRight; ++x) canvas.set(x, y, kAccent);
+        canvas.blend(centreLeft - 1, y, kAccentDeep, 0.6f);
+        canvas.blend(centreRight + 1, y, kAccentDeep, 0.6f);
     }
     return canvas;
 }
@@ -314,21 +337,55 @@ Canvas handle()
 
 Canvas switchImages(const Canvas& background)
 {
-    Canvas canvas(kSwitchSize, 2 * kSwitchSize, {});
+    Canvas canvas(px(kSwitchSize), px(2 * kSwitchSize), {});
     // The rim's softened corners blend with the ground under the switches.
-    const Rgb under = background.at(kSwitchLefts[0] - 1, kSwitchTop);
-    canvas.fill(0, 0, kSwitchSize, 2 * kSwitchSize, under);
+    const Rgb under = background.at(px(kSwitchLefts[0]) - 1, px(kSwitchTop));
+    canvas.fill(0, 0, px(kSwitchSize), px(2 * kSwitchSize), under);
     drawSwitch(canvas, 0, 0, false);
-    drawSwitch(canvas, 0, kSwitchSize, true);
+    drawSwitch(canvas, 0, px(kSwitchSize), true);
     return canvas;
 }
 
 // ---- about picture (178) ----
 
+// A device pixel's centre in layout pixels (exactly x at the normal size).
+float layoutOf(int device) { return (float(device) + 0.5f) / float(scale) - 0.5f; }
+
+// The shape of a soft accent stroke: a solid core, a glow around it, and how
+// far from the line the pixels are drawn (layout pixels).
+struct Stroke {
+    float core;
+    float glowSpread;
+    float glow;
+    int reach;
+};
+
+// The stroke along y = wave(x) for layout columns [from, to), as opaque at x
+// as opacity(x) says, drawn in device pixels at the picture's scale.
+template <class Wave, class Opacity>
+void drawStroke(Canvas& canvas, int from, int to, Wave wave, Opacity opacity, Stroke stroke)
+{
+    const float step = 1.0f / float(scale);
+    for (int x = px(from); x < px(to); ++x) {
+        const float lx = float(x) * step;  // the column's left edge
+        const float strength = opacity(lx);
+        const float y0 = pxf(wave(lx + 0.5f * step));
+        const float slope = (wave(lx + step) - wave(lx)) * float(scale);
+        const float across = 1 / std::sqrt(1 + slope * slope);
+        for (int y = int(y0) - px(stroke.reach); y <= int(y0) + px(stroke.reach); ++y) {
+            const float distance = std::abs(float(y) + 0.5f - y0) * across / float(scale);
+            const float core = std::clamp(stroke.core - distance, 0.0f, 1.0f);
+            const float glow = std::exp(-distance * distance / stroke.glowSpread) * stroke.glow;
+            canvas.blend(x, y, kAccent, strength * std::max(core, glow));
+        }
+    }
+}
+
 void drawWaveform(Canvas& canvas)
 {
     // A frequency-modulated wave whose index grows to the right, faded in
-    // from the text column and out before the right edge.
+    // from the text column and out before the right edge. The wave is a
+    // curve in layout pixels; its distance is measured per device pixel.
     constexpr float kCentre = 172;
     for (int layer = 0; layer < 3; ++layer) {
         const float amplitude = 62.0f - float(layer) * 18;
@@ -340,44 +397,90 @@ void drawWaveform(Canvas& canvas)
             return kCentre + amplitude * std::sin(x * 0.045f + phase + index * std::sin(x * 0.0225f + phase)) *
                                 (0.35f + 0.65f * u);
         };
-        for (int x = 250; x < kWidth; ++x) {
-            const float fade = smoothstep(330, 440, float(x)) * (1 - 0.4f * smoothstep(560, 675, float(x)));
-            const float y0 = wave(float(x) + 0.5f);
-            const float slope = wave(float(x) + 1.0f) - wave(float(x));
-            const float scale = 1 / std::sqrt(1 + slope * slope);
-            for (int y = int(y0) - 12; y <= int(y0) + 12; ++y) {
-                const float distance = std::abs(float(y) + 0.5f - y0) * scale;
-                const float core = std::clamp(1.2f - distance, 0.0f, 1.0f);
-                const float glow = std::exp(-distance * distance / 18) * 0.35f;
-                canvas.blend(x, y, kAccent, alpha * fade * std::max(core, glow));
-            }
-        }
+        const auto opacity = [&](float x) {
+            return alpha * (smoothstep(330, 440, x) * (1 - 0.4f * smoothstep(560, 675, x)));
+        };
+        drawStroke(canvas, 250, kWidth, wave, opacity, {1.2f, 18, 0.35f, 12});
     }
 }
 
 Canvas aboutPicture()
 {
-    Canvas canvas(kWidth, kAboutHeight, {});
-    for (int y = 0; y < kAboutHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const float dx = (float(x) - 480) / 420;
-            const float dy = (float(y) - 170) / 300;
+    Canvas canvas(px(kWidth), px(kAboutHeight), {});
+    for (int y = 0; y < px(kAboutHeight); ++y)
+        for (int x = 0; x < px(kWidth); ++x) {
+            const float dx = (layoutOf(x) - 480) / 420;
+            const float dy = (layoutOf(y) - 170) / 300;
             const float d = std::sqrt(dx * dx + dy * dy);
             canvas.set(x, y, mix(rgb(0x262a30), rgb(0x0e0f11), smoothstep(0, 1.15f, d)));
         }
-    addGrain(canvas, 0, kAboutHeight, 0.7f);
+    addGrain(canvas, 0, px(kAboutHeight), 0.7f);
     drawWaveform(canvas);
 
+    const bool large = scale > 1;
     constexpr int kColumn = 54;
-    canvas.text(titleFont(), kColumn - 3, 140, "VEXMORA", rgb(0xe9ebee), 7);
-    canvas.blendRect(kColumn, 156, kColumn + 40, 158, kAccent, 1);
-    canvas.text(captionFont(), kColumn, 184, "input-driven FM and cross-fed delays", rgb(0xb4b9bf));
-    canvas.text(labelFont(), kColumn, 208, "ORBANEL", kAccent, 2);
-    canvas.text(normalFont(), kWidth - 20 - textWidth(normalFont(), "click to close"), kAboutHeight - 14,
-                "click to close", kDimText);
+    canvas.text(large ? titleFontLarge() : titleFont(), px(kColumn - 3), px(140), "VEXMORA", rgb(0xe9ebee), px(7));
+    canvas.blendRect(px(kColumn), px(156), px(kColumn + 40), px(158), kAccent, 1);
+    canvas.text(large ? captionFontLarge() : captionFont(), px(kColumn), px(184),
+                "input-driven FM and cross-fed delays", rgb(0xb4b9bf));
+    canvas.text(large ? labelFontLarge() : labelFont(), px(kColumn), px(208), "ORBANEL", kAccent, px(2));
+    const GlyphFace& small = normalFont(scale);
+    canvas.text(small, px(kWidth - 20) - textWidth(small, "click to close"), px(kAboutHeight - 14), "click to close",
+                kDimText);
     // A dark lower edge, so the picture ends cleanly above the product band.
-    canvas.blendRect(0, kAboutHeight - 1, kWidth, kAboutHeight, rgb(0x050506), 0.8f);
+    canvas.blendRect(0, px(kAboutHeight) - 1, px(kWidth), px(kAboutHeight), rgb(0x050506), 0.8f);
     return canvas;
+}
+
+// ---- the program's desktop icon ----
+
+// The about picture's wave in small: a frequency-modulated stroke in the
+// accent colour over the dark ground, on a square whose corners fall away.
+Canvas icon()
+{
+    constexpr int kSize = 128;
+    constexpr float kHalf = kSize / 2.0f;
+    Canvas canvas(kSize, kSize, {});
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = (float(x) + 0.5f - kHalf) / kHalf;
+            const float dy = (float(y) + 0.5f - kHalf) / kHalf;
+            canvas.set(x, y, mix(rgb(0x2c3138), rgb(0x0e0f11), smoothstep(0, 1.4f, std::sqrt(dx * dx + dy * dy))));
+        }
+    for (int layer = 0; layer < 3; ++layer) {
+        const float amplitude = 30.0f - float(layer) * 8;
+        const float phase = float(layer) * 0.9f;
+        auto wave = [&](float x) {
+            const float index = 0.6f + 3.2f * x / kSize;
+            return kHalf + amplitude * std::sin(x * 0.11f + phase + index * std::sin(x * 0.055f + phase));
+        };
+        const auto opacity = [&](float x) {
+            return (0.9f - float(layer) * 0.25f) * (smoothstep(8, 28, x) * smoothstep(kSize - 8, kSize - 28, x));
+        };
+        drawStroke(canvas, 8, kSize - 8, wave, opacity, {2.4f, 12, 0.4f, 8});
+    }
+    // Rounded corners in the colour desktop menus mostly show around icons.
+    constexpr int kRadius = 18;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float cx = float(std::clamp(x, kRadius, kSize - 1 - kRadius));
+            const float cy = float(std::clamp(y, kRadius, kSize - 1 - kRadius));
+            const float outside = std::hypot(float(x) - cx, float(y) - cy) - float(kRadius);
+            canvas.blend(x, y, rgb(0x3b3f45), std::clamp(outside + 0.5f, 0.0f, 1.0f));
+        }
+    return canvas;
+}
+
+vsthost::RgbImage rgbImageOf(const Canvas& canvas)
+{
+    vsthost::RgbImage image{canvas.width(), canvas.height(), {}};
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x) {
+            const Rgb p = canvas.at(x, y);
+            for (float channel : {p.red, p.green, p.blue})
+                image.pixels.push_back(std::uint8_t(std::lround(std::clamp(channel, 0.0f, 255.0f))));
+        }
+    return image;
 }
 
 }  // namespace
@@ -389,20 +492,33 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string folder = argv[1];
-    const Canvas back = background();
-    const struct {
-        const char* file;
-        std::vector<std::uint8_t> bytes;
-    } pictures[] = {
-        {"bg_176.bmp", back.bmpFile(true)},
-        {"about_178.bmp", aboutPicture().bmpFile(true)},
-        {"handle_180.bmp", handle().bmpFile(false)},
-        {"switch_201.bmp", switchImages(back).bmpFile(true)},
-    };
-    for (const auto& picture : pictures)
-        if (!writeFile(folder + "/" + picture.file, picture.bytes)) {
-            std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), picture.file);
-            return 1;
-        }
+    // The normal pictures, then those of twice the size under the same names
+    // with "_2x" (the module's resources 1176, 1178, 1180 and 1201).
+    for (const int pictureScale : {1, 2}) {
+        scale = pictureScale;
+        const std::string suffix = scale == 1 ? ".bmp" : "_2x.bmp";
+        const Canvas back = background();
+        const struct {
+            const char* name;
+            std::vector<std::uint8_t> bytes;
+        } pictures[] = {
+            {"bg_176", back.bmpFile(true)},
+            {"about_178", aboutPicture().bmpFile(true)},
+            {"handle_180", handle().bmpFile(false)},
+            {"switch_201", switchImages(back).bmpFile(true)},
+        };
+        for (const auto& picture : pictures)
+            if (!writeFile(folder + "/" + picture.name + suffix, picture.bytes)) {
+                std::fprintf(stderr, "cannot write %s/%s%s\n", folder.c_str(), picture.name, suffix.c_str());
+                return 1;
+            }
+    }
+    // The standalone program's icon lives beside the skin, not in the module.
+    scale = 1;
+    std::string error;
+    if (!vsthost::writePng(folder + "/../vexmora.png", rgbImageOf(icon()), error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
     return 0;
 }

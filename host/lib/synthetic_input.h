@@ -1,6 +1,7 @@
 // Pointer and keyboard input as a user would give it, made by the X server's
 // test extension on a connection of its own, so that it can act while the
-// user-interface thread sits inside the editor's own tracking loops.
+// user-interface thread sits inside an editor's own tracking loops (a
+// module's editor may have them).
 #pragma once
 
 #include <X11/Xlib.h>

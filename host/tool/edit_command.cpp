@@ -2,8 +2,9 @@
 // idles the editor about 30 times a second and reports what the plug-in
 // tells the host, while the script thread moves the pointer and presses
 // buttons through the X server. Input must come from outside the
-// user-interface thread because the editor runs its own loops inside
-// effEditIdle while a control is dragged or a menu is open.
+// user-interface thread because the tool drives any module, and an editor
+// may run loops of its own inside effEditIdle while a control is dragged or
+// a menu is open (Vexmora's does not).
 #include "host/tool/edit_command.h"
 
 #include <X11/Xlib.h>

@@ -1,5 +1,6 @@
 #include "platform/gui/bitmap.h"
 
+#include <new>
 #include <utility>
 
 #include "platform/gui/bmp_decoder.h"
@@ -7,10 +8,29 @@
 
 CBitmap::CBitmap(int id) : resourceId(id)
 {
-    if (auto decoded = decodeBmp(systemServices().moduleResource("BITMAP", id))) image = std::move(*decoded);
+    if (const auto size = bmpSize(systemServices().moduleResource("BITMAP", id))) {
+        width = size->width;
+        height = size->height;
+        decoded = false;
+    }
 }
 
-CBitmap::CBitmap(Framebuffer pixels) : image(std::move(pixels)) {}
+CBitmap::CBitmap(Framebuffer pixels) : image(std::move(pixels)), width(image.width()), height(image.height()) {}
+
+const Framebuffer& CBitmap::pixels() const
+{
+    if (decoded) return image;
+    decoded = true;
+    // The resource is the one whose headers gave the size. Out of memory, the
+    // picture draws as nothing rather than taking the window down with it.
+    try {
+        if (auto picture = decodeBmp(systemServices().moduleResource("BITMAP", resourceId)))
+            image = std::move(*picture);
+    } catch (const std::bad_alloc&) {
+        image = Framebuffer();
+    }
+    return image;
+}
 
 namespace {
 
@@ -41,11 +61,11 @@ void blit(const Framebuffer& image, CDrawContext* context, const CRect& dest, CP
 
 void CBitmap::draw(CDrawContext* context, const CRect& dest, CPoint offset)
 {
-    blit(image, context, dest, offset, nullptr);
+    blit(pixels(), context, dest, offset, nullptr);
 }
 
 void CBitmap::drawTransparent(CDrawContext* context, const CRect& dest, CPoint offset)
 {
     const std::uint32_t key = transparentColor.pixel();
-    blit(image, context, dest, offset, &key);
+    blit(pixels(), context, dest, offset, &key);
 }

@@ -1,5 +1,8 @@
-// A picture: a 24-bit bitmap resource of the module, decoded once, with the
-// transparent colour that drawTransparent leaves out.
+// A picture: a 24-bit bitmap resource of the module, with the transparent
+// colour that drawTransparent leaves out. Its size comes from the resource's
+// headers when it is made; the pixels are decoded when first needed (drawn
+// or read), so an instance a host makes only to scan it never decodes them.
+// User-interface thread.
 #pragma once
 
 #include "platform/gui/draw_context.h"
@@ -14,11 +17,11 @@ public:
     // A picture made in memory (tests, generated images).
     explicit CBitmap(Framebuffer pixels);
 
-    int getWidth() const { return image.width(); }
-    int getHeight() const { return image.height(); }
-    bool isLoaded() const { return image.width() > 0; }
+    int getWidth() const { return width; }
+    int getHeight() const { return height; }
+    bool isLoaded() const { return width > 0; }
     int getResourceId() const { return resourceId; }
-    const Framebuffer& pixels() const { return image; }
+    const Framebuffer& pixels() const;
 
     void setTransparentColor(CColor color) { transparentColor = color; }
     CColor getTransparentColor() const { return transparentColor; }
@@ -29,7 +32,10 @@ public:
     void drawTransparent(CDrawContext* context, const CRect& dest, CPoint offset = {});
 
 private:
-    Framebuffer image;
+    mutable Framebuffer image;
+    mutable bool decoded = true;  // false while a resource's pixels wait to be decoded
+    int width = 0;
+    int height = 0;
     int resourceId = -1;
     CColor transparentColor{255, 255, 255};  // the toolkit's default: white
 };

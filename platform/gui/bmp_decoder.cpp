@@ -19,9 +19,16 @@ std::uint16_t readU16(std::span<const std::uint8_t> bytes, std::size_t at)
     return std::uint16_t(bytes[at] | bytes[at + 1] << 8);
 }
 
-}  // namespace
+// Where a picture's pixels lie, once its headers are found sound.
+struct BmpLayout {
+    int width;
+    int height;
+    bool topDown;
+    std::uint64_t pixelStart;
+    std::uint64_t stride;
+};
 
-std::optional<Framebuffer> decodeBmp(std::span<const std::uint8_t> bytes)
+std::optional<BmpLayout> bmpLayout(std::span<const std::uint8_t> bytes)
 {
     // A file starts with "BM" and says where its pixels are; a bare DIB (a
     // Win32 BITMAP resource) starts with its info header, pixels right after
@@ -53,14 +60,30 @@ std::optional<Framebuffer> decodeBmp(std::span<const std::uint8_t> bytes)
     const std::uint64_t stride = (rowBytes + 3) & ~std::uint64_t(3);
     // The last row may come without its padding.
     if (pixelStart + stride * std::uint64_t(height - 1) + rowBytes > bytes.size()) return std::nullopt;
+    return BmpLayout{int(width), int(height), topDown, pixelStart, stride};
+}
 
-    Framebuffer image{int(width), int(height)};
-    for (int y = 0; y < int(height); ++y) {
-        const int sourceRow = topDown ? y : int(height) - 1 - y;
-        const std::uint8_t* source = bytes.data() + pixelStart + stride * std::uint64_t(sourceRow);
+}  // namespace
+
+std::optional<BmpSize> bmpSize(std::span<const std::uint8_t> bytes)
+{
+    const std::optional<BmpLayout> layout = bmpLayout(bytes);
+    if (!layout) return std::nullopt;
+    return BmpSize{layout->width, layout->height};
+}
+
+std::optional<Framebuffer> decodeBmp(std::span<const std::uint8_t> bytes)
+{
+    const std::optional<BmpLayout> layout = bmpLayout(bytes);
+    if (!layout) return std::nullopt;
+    const int width = layout->width;
+    const int height = layout->height;
+    Framebuffer image{width, height};
+    for (int y = 0; y < height; ++y) {
+        const int sourceRow = layout->topDown ? y : height - 1 - y;
+        const std::uint8_t* source = bytes.data() + layout->pixelStart + layout->stride * std::uint64_t(sourceRow);
         std::uint32_t* target = image.row(y);
-        for (int x = 0; x < int(width); ++x, source += 3)
-            target[x] = CColor{source[2], source[1], source[0]}.pixel();
+        for (int x = 0; x < width; ++x, source += 3) target[x] = CColor{source[2], source[1], source[0]}.pixel();
     }
     return image;
 }

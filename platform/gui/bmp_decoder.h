@@ -10,3 +10,12 @@
 #include "platform/gui/framebuffer.h"
 
 std::optional<Framebuffer> decodeBmp(std::span<const std::uint8_t> bytes);
+
+// The picture's size, from its headers alone, for exactly the pictures
+// decodeBmp decodes: when it answers a size, decodeBmp answers a picture of
+// that size.
+struct BmpSize {
+    int width;
+    int height;
+};
+std::optional<BmpSize> bmpSize(std::span<const std::uint8_t> bytes);

@@ -61,11 +61,6 @@ void CControl::update(CDrawContext* context)
     setDirty(false);
 }
 
-void CControl::doIdleStuff()
-{
-    if (frame) frame->doIdleStuff();
-}
-
 bool CControl::onWheel(CDrawContext* context, const CPoint&, float distance)
 {
     if (!mouseEnabled) return false;
@@ -74,6 +69,9 @@ bool CControl::onWheel(CDrawContext* context, const CPoint&, float distance)
     if (buttons & kShift) step *= 0.1f;
     value += step;
     bounceValue();
+    // One gesture per step.
+    if (frame) frame->beginEdit(tag);
     if (listener) listener->valueChanged(context, this);
+    if (frame) frame->endEdit(tag);
     return true;
 }

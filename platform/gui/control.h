@@ -33,8 +33,6 @@ public:
     void setDirty(bool state = true) override;
     // Draws the control now if it is dirty (the frame's background first when transparent).
     virtual void update(CDrawContext* context);
-    // Lets the window draw and take its events while a tracking loop runs.
-    void doIdleStuff();
 
     // By default a wheel step moves the value by wheelInc times the distance
     // (a tenth of that with Shift) and reports it.

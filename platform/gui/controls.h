@@ -19,7 +19,8 @@ enum ControlStyle : long {
 // it show through. A left press drags: the handle jumps under the pointer
 // when pressed outside it and follows from where it was taken when pressed on
 // it; Shift moves at a tenth of the speed; Control with the press sets the
-// default value. Changes are reported while dragging.
+// default value. Changes are reported while dragging, from the moves the
+// frame hands on until the button is let go.
 class CHorizontalSlider : public CControl {
 public:
     CHorizontalSlider(const CRect& size, CControlListener* listener, long tag, int minPos, int maxPos,
@@ -28,11 +29,23 @@ public:
 
     void draw(CDrawContext* context) override;
     void mouse(CDrawContext* context, CPoint& where) override;
+    void onMouseMoved(CDrawContext* context, const PointerState& state) override;
+    void onMouseUp(CDrawContext* context, const PointerState& state) override;
 
     // Where the handle's left edge is for the current value (window x).
     int handleLeft() const;
 
 private:
+    // The value for the pointer at x, reported when it changed.
+    void follow(CDrawContext* context, int x, long buttons);
+
+    struct Drag {
+        bool active = false;
+        bool fine = false;        // Shift held when the anchor was taken
+        float anchorValue = 0.0f;
+        int anchorX = 0;
+        float reported = -1.0f;   // the value last reported
+    } drag;
     int minPos;
     int maxPos;
     CBitmap* handle;
@@ -59,9 +72,13 @@ public:
 
     void draw(CDrawContext* context) override;
     void mouse(CDrawContext* context, CPoint& where) override;
+    void onMouseMoved(CDrawContext* context, const PointerState& state) override;
+    void onMouseUp(CDrawContext* context, const PointerState& state) override;
     bool onWheel(CDrawContext* context, const CPoint& where, float distance) override;  // takes none
 
 protected:
+    bool pressed = false;  // a press is being followed
+    float reportedValue = 0.0f;
     int heightOfOneImage;
     CPoint offset;
 };

@@ -21,24 +21,24 @@ void CDrawContext::fillRect(const CRect& rect, CColor color)
 void CDrawContext::drawString(std::string_view text, const CRect& box, CColor color, TextAlign align)
 {
     drawTextInBox(target, clipRect.offset(-bufferOrigin.x, -bufferOrigin.y),
-                  box.offset(-bufferOrigin.x, -bufferOrigin.y), text, color, align);
+                  box.offset(-bufferOrigin.x, -bufferOrigin.y), text, color, align, face());
 }
 
 void CDrawContext::answerEvent(const PointerState& pointer)
 {
     event = pointer;
     answersEvent = frame != nullptr;
-    eventIdleTurn = frame ? frame->idleTurns() : 0;
 }
+
+const GlyphFace& CDrawContext::face() const { return normalFont(frame ? frame->getScale() : 1); }
 
 long CDrawContext::getMouseButtons()
 {
     if (!frame || !frame->isOpen()) return 0;
-    if (answersEvent && frame->idleTurns() == eventIdleTurn) {
+    if (answersEvent) {
         lastLocation = event.where;
         return event.buttons;
     }
-    answersEvent = false;
     const PointerState state = frame->pointer();
     lastLocation = state.where;
     return state.buttons;

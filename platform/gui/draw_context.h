@@ -26,7 +26,9 @@ public:
     void resetClipRect();
 
     void fillRect(const CRect& rect, CColor color);
+    // In the normal font of the frame's scale.
     void drawString(std::string_view text, const CRect& box, CColor color, TextAlign align = TextAlign::centre);
+    const GlyphFace& face() const;
 
     // Buttons and modifiers now held (kLButton, ..., kShift, kControl) and the
     // pointer in window coordinates, as the frame's window reports them.
@@ -35,11 +37,10 @@ public:
     long getMouseButtons();
     void getMouseLocation(CPoint& where);
 
-    // The press or wheel step this context handles. Events are handled at the
-    // editor's idle, when a quick click may already be released: until the
-    // frame next does its idle work (a tracking loop's first turn), readings
-    // answer the event's own buttons, modifiers and position, so the click
-    // still counts; later readings are live.
+    // The event this context handles. Events are handled at the editor's
+    // idle, when a quick click may already be released: readings answer the
+    // event's own buttons, modifiers and position, so the click still
+    // counts. A context that handles no event reads the window live.
     void answerEvent(const PointerState& event);
 
 private:
@@ -50,5 +51,4 @@ private:
     CPoint lastLocation;
     PointerState event;
     bool answersEvent = false;
-    unsigned long eventIdleTurn = 0;
 };

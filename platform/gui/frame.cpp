@@ -4,6 +4,8 @@
 
 #include "platform/gui/bitmap.h"
 #include "platform/gui/frame_editor.h"
+#include "platform/gui/menu_popup.h"
+#include "platform/gui/option_menu.h"
 
 namespace {
 
@@ -28,25 +30,34 @@ void addMerged(std::vector<CRect>& areas, CRect area)
 
 bool overlaps(const CRect& a, const CRect& b) { return !a.intersection(b).isEmpty(); }
 
-// The window's events of one pump, handled after the back-end returns, so a
-// tracking loop started by a press never runs inside the back-end's pump.
+constexpr long kMouseButtonBits = kLButton | kMButton | kRButton;
+
+}  // namespace
+
+// One event of the window, handled after the back-end's pump returns, so
+// that nothing a view does runs inside the back-end.
+struct FrameEvent {
+    enum class Kind { press, move, release, wheel, key } kind;
+    PointerState pointer;
+    float distance = 0.0f;
+    int key = 0;
+};
+
+namespace {
+
 class CollectedEvents final : public BackendEvents {
 public:
-    struct Event {
-        enum class Kind { press, wheel } kind;
-        PointerState pointer;
-        float distance = 0.0f;
-    };
-
-    void mouseDown(const PointerState& press) override { events.push_back({Event::Kind::press, press, 0.0f}); }
+    void mouseDown(const PointerState& press) override { events.push_back({FrameEvent::Kind::press, press}); }
+    void mouseMoved(const PointerState& state) override { events.push_back({FrameEvent::Kind::move, state}); }
+    void mouseUp(const PointerState& state) override { events.push_back({FrameEvent::Kind::release, state}); }
     void wheel(const PointerState& pointer, float distance) override
     {
-        events.push_back({Event::Kind::wheel, pointer, distance});
+        events.push_back({FrameEvent::Kind::wheel, pointer, distance});
     }
-    void keyDown(int) override {}  // the keyboard moves nothing
+    void keyDown(int key) override { events.push_back({FrameEvent::Kind::key, {}, 0.0f, key}); }
     void exposed(const CRect&) override {}  // the back-end repainted it from what was presented
 
-    std::vector<Event> events;
+    std::vector<FrameEvent> events;
 };
 
 }  // namespace
@@ -59,6 +70,12 @@ CFrame::CFrame(const CRect& rect, void* systemWindow, FrameEditor* owner)
 
 CFrame::~CFrame()
 {
+    // A menu still open closes with no choice.
+    menuSession.reset();
+    if (sessionMenu) sessionMenu->forget();
+    sessionMenu = nullptr;
+    if (captured) captured->forget();
+    captured = nullptr;
     modalView = nullptr;
     std::vector<CView*> held;
     held.swap(views);
@@ -144,52 +161,110 @@ void CFrame::endEdit(long tag)
 void CFrame::idle()
 {
     if (!windowOpen) return;
-    // Called from inside a tracking loop (a host idling its editors from the
-    // loop's message pump), events are the loop's to take.
-    if (!handlingEvent) pumpEvents(true);
+    // Called from inside an event's handling (a host idling its editors from
+    // a message box's loop), the events wait for the outer turn.
+    if (!handlingEvent) pumpEvents();
     // A handler's call to the host may have shut the window.
     if (!windowOpen) return;
     drawDirty();
+    if (menuSession) menuSession->drawAndPresent();
     presentPending();
 }
 
-void CFrame::doIdleStuff()
+void CFrame::captureMouse(CView* view)
 {
-    if (!windowOpen) return;
-    ++idleTurn;
-    pumpEvents(false);
-    if (!windowOpen) return;
-    drawDirty();
-    presentPending();
+    if (view == captured) return;
+    if (view) view->remember();
+    if (captured) captured->forget();
+    captured = view;
 }
 
-void CFrame::pumpEvents(bool takePresses)
+void CFrame::releaseMouse() { captureMouse(nullptr); }
+
+bool CFrame::popupMenu(COptionMenu* menu, CPoint corner)
+{
+    if (!menu || menuSession || !windowOpen) return false;
+    auto session = std::make_unique<MenuSession>(*this);
+    if (!session->open(*menu, corner)) return false;
+    // The press that opened it is over: the menu takes the pointer now.
+    releaseMouse();
+    menu->remember();
+    sessionMenu = menu;
+    menuSession = std::move(session);
+    menuSession->drawAndPresent();
+    return true;
+}
+
+void CFrame::closeMenu()
+{
+    const std::optional<MenuChoice> choice = menuSession->result();
+    menuSession.reset();  // its pop-ups close first
+    COptionMenu* menu = std::exchange(sessionMenu, nullptr);
+    CDrawContext context(this, pixels);
+    menu->takeChoice(&context, choice);
+    menu->forget();
+}
+
+void CFrame::pumpEvents()
 {
     CollectedEvents collected;
     window->pumpEvents(collected);
-    for (const CollectedEvents::Event& event : collected.events) {
+    const std::vector<FrameEvent>& events = collected.events;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        // A handler's call to the host may have shut the window.
         if (!windowOpen) return;
+        // Of several moves in a row only the latest counts.
+        if (events[i].kind == FrameEvent::Kind::move && i + 1 < events.size() &&
+            events[i + 1].kind == FrameEvent::Kind::move)
+            continue;
+        handlingEvent = true;
+        handleEvent(events[i]);
+        handlingEvent = false;
+    }
+}
+
+void CFrame::handleEvent(const FrameEvent& event)
+{
+    CDrawContext context(this, pixels);
+    context.answerEvent(event.pointer);
+    if (menuSession) {
         switch (event.kind) {
-        case CollectedEvents::Event::Kind::press:
-            if (takePresses) {
-                CDrawContext context(this, pixels);
-                context.answerEvent(event.pointer);
-                CPoint where = event.pointer.where;
-                handlingEvent = true;
-                mouse(&context, where);
-                handlingEvent = false;
-            }
-            break;
-        case CollectedEvents::Event::Kind::wheel:
-            if (takePresses) {
-                CDrawContext context(this, pixels);
-                context.answerEvent(event.pointer);
-                handlingEvent = true;
-                onWheel(&context, event.pointer.where, event.distance);
-                handlingEvent = false;
-            }
-            break;
+        case FrameEvent::Kind::press: menuSession->press(event.pointer.where); break;
+        case FrameEvent::Kind::move: menuSession->hover(event.pointer.where); break;
+        case FrameEvent::Kind::key: menuSession->key(event.key); break;
+        case FrameEvent::Kind::release:
+        case FrameEvent::Kind::wheel: break;
         }
+        if (!menuSession->running()) closeMenu();
+        return;
+    }
+    if (captured) {
+        // The view holding the mouse may drop the frame's last reference
+        // to itself (leave the frame) while it handles the event.
+        CView* view = captured;
+        view->remember();
+        if (event.kind == FrameEvent::Kind::move) view->onMouseMoved(&context, event.pointer);
+        if (event.kind == FrameEvent::Kind::release) {
+            view->onMouseUp(&context, event.pointer);
+            if (!(event.pointer.buttons & kMouseButtonBits) && captured == view) releaseMouse();
+        }
+        if (event.kind == FrameEvent::Kind::press) {
+            // A new press while a view still holds the mouse: its release
+            // went elsewhere (another window took the pointer). The old press
+            // ends there, and the new one is handled as any other.
+            view->onMouseUp(&context, {event.pointer.where, event.pointer.buttons & ~kMouseButtonBits});
+            if (captured == view) releaseMouse();
+        }
+        view->forget();
+        if (event.kind == FrameEvent::Kind::move || event.kind == FrameEvent::Kind::release) return;
+    }
+    CPoint where = event.pointer.where;
+    switch (event.kind) {
+    case FrameEvent::Kind::press: mouse(&context, where); break;
+    case FrameEvent::Kind::wheel: onWheel(&context, where, event.distance); break;
+    case FrameEvent::Kind::move:
+    case FrameEvent::Kind::release:
+    case FrameEvent::Kind::key: break;  // the keyboard moves nothing
     }
 }
 

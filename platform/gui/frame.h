@@ -12,6 +12,9 @@
 
 class FrameEditor;
 class CBitmap;
+class COptionMenu;
+class MenuSession;
+struct FrameEvent;
 
 class CFrame : public CView {
 public:
@@ -28,6 +31,12 @@ public:
     // it after the call has unwound releases the views.
     void shutDown();
     FrameEditor* getEditor() const { return editor; }
+
+    // Device pixels per layout pixel (1, or 2 on a high-density screen): the
+    // text and the menus are drawn at that size. The views are laid out by
+    // their owner in device pixels.
+    void setScale(int deviceScale) { scale = deviceScale >= 2 ? 2 : 1; }
+    int getScale() const { return scale; }
 
     void setBackground(CBitmap* bitmap);  // keeps a reference
     CBitmap* getBackground() const { return background; }
@@ -47,17 +56,27 @@ public:
     void beginEdit(long tag);  // the host learns that a gesture on tag starts
     void endEdit(long tag);
 
-    // Takes the window's events (a press reaches the modal view or the
-    // topmost view under it), draws what is dirty and presents it. Called
-    // again while a press is being handled (a host idling its editors from
-    // inside a tracking loop's message pump), it takes no events: it only
-    // draws and presents.
+    // Takes the window's events, draws what is dirty and presents it, and
+    // returns: nothing here waits for the user. A press reaches the open
+    // menu, else the modal view or the topmost view under it; moves and
+    // releases reach the open menu or the view holding the mouse. Called
+    // again while an event is being handled (a host idling its editors from
+    // a message box's loop), it takes no events: it only draws and presents.
     void idle();
-    // The same inside a tracking loop: draws and presents, takes no new press.
-    void doIdleStuff();
-    // How many times doIdleStuff has run: a draw context answers the event it
-    // handles until the next turn.
-    unsigned long idleTurns() const { return idleTurn; }
+
+    // The view that took a press follows the pointer: moves and releases go
+    // to it, wherever the pointer is, until no button is held (or it lets
+    // go). The frame keeps a reference to it meanwhile.
+    void captureMouse(CView* view);
+    void releaseMouse();
+    CView* getMouseCapture() const { return captured; }
+
+    // Opens menu as a pop-up with its top-left corner at corner, driven by
+    // the following idles' events; when it closes, the choice (if any) goes
+    // to menu.takeChoice. The frame keeps a reference to the menu until then.
+    // False when it cannot open (no entries, no pop-up window).
+    bool popupMenu(COptionMenu* menu, CPoint corner);
+    bool isMenuOpen() const { return menuSession != nullptr; }
     // Draws area at once: the background and every view in it (under a
     // modal view only that view); presented with the next idle step.
     void redrawArea(const CRect& area);
@@ -74,7 +93,9 @@ public:
     PointerState pointer() { return window->pointer(); }
 
 private:
-    void pumpEvents(bool takePresses);
+    void pumpEvents();
+    void handleEvent(const FrameEvent& event);
+    void closeMenu();
     void drawDirty();
     void drawArea(const CRect& area);
     void presentPending();
@@ -84,12 +105,15 @@ private:
     FrameEditor* editor;
     std::unique_ptr<WindowBackend> window;
     bool windowOpen = false;
+    int scale = 1;
     Framebuffer pixels;
     CBitmap* background = nullptr;
     std::vector<CView*> views;
     CView* modalView = nullptr;
-    bool handlingEvent = false;  // a press or wheel step is being handled
-    unsigned long idleTurn = 0;  // counts doIdleStuff calls
+    bool handlingEvent = false;  // an event is being handled
+    CView* captured = nullptr;   // referenced while it holds the mouse
+    std::unique_ptr<MenuSession> menuSession;
+    COptionMenu* sessionMenu = nullptr;  // referenced while its pop-up is open
     bool fullRedraw = true;
     CRect invalidArea;                // uncovered by a removed view
     std::vector<CRect> presentAreas;  // drawn, not yet presented

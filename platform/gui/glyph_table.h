@@ -35,6 +35,10 @@ inline const GlyphMetrics& glyphOf(const GlyphFace& face, unsigned char characte
 }
 
 // The toolkit's normal font: 12-pixel sans-serif, regular weight, code points
-// 32 to 255. The generator may add further faces (bold, larger sizes) that the
-// artwork tool uses; the editor at run time uses only this one.
+// 32 to 255, and the same face at 24 pixels for windows drawn at twice the
+// size. The generator adds further faces (bold, larger sizes) that only the
+// artwork tool uses.
 const GlyphFace& normalFont();
+const GlyphFace& largeFont();
+// The normal font for a window drawn at scale (1 or 2) device pixels per pixel.
+inline const GlyphFace& normalFont(int scale) { return scale >= 2 ? largeFont() : normalFont(); }

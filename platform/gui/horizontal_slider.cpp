@@ -51,13 +51,15 @@ void CHorizontalSlider::mouse(CDrawContext* context, CPoint& where)
     long buttons = context->getMouseButtons();
     if (!(buttons & kLButton)) return;
     if (buttons & kControl) {
+        // A gesture of its own, so that a host recording touches takes it.
+        if (frame) frame->beginEdit(tag);
         value = defaultValue;
         if (listener) listener->valueChanged(context, this);
+        if (frame) frame->endEdit(tag);
         return;
     }
     const int range = maxPos - minPos;
     if (range <= 0) return;
-    const float direction = (style & kRight) ? -1.0f : 1.0f;
     const float span = vmax - vmin;
 
     // Pressed beside the handle, its centre jumps under the pointer; pressed
@@ -72,32 +74,46 @@ void CHorizontalSlider::mouse(CDrawContext* context, CPoint& where)
         value = vmin + span * ((style & kRight) ? 1.0f - share : share);
         bounceValue();
     }
-    float reported = -1.0f;
-    if (where.x >= left && where.x < left + handleWidth) reported = value;
-
-    if (frame) frame->beginEdit(tag);
-    CPoint pointer = where;
-    bool anchorFine = (buttons & kShift) != 0;
-    float anchorValue = value;
-    int anchorX = pointer.x;
-    for (;;) {
-        const bool fine = (buttons & kShift) != 0;
-        if (fine != anchorFine) {
-            anchorFine = fine;
-            anchorValue = value;
-            anchorX = pointer.x;
-        }
-        const float speed = fine ? 0.1f : 1.0f;
-        value = anchorValue + direction * span * speed * float(pointer.x - anchorX) / float(range);
-        bounceValue();
-        if (value != reported) {
-            reported = value;
-            if (listener) listener->valueChanged(context, this);
-        }
-        doIdleStuff();
-        buttons = context->getMouseButtons();
-        if (!(buttons & kLButton)) break;
-        context->getMouseLocation(pointer);
+    drag.reported = where.x >= left && where.x < left + handleWidth ? value : -1.0f;
+    drag.fine = (buttons & kShift) != 0;
+    drag.anchorValue = value;
+    drag.anchorX = where.x;
+    drag.active = true;
+    if (frame) {
+        frame->beginEdit(tag);
+        frame->captureMouse(this);
     }
-    if (frame) frame->endEdit(tag);
+    follow(context, where.x, buttons);
+}
+
+void CHorizontalSlider::follow(CDrawContext* context, int x, long buttons)
+{
+    const bool fine = (buttons & kShift) != 0;
+    if (fine != drag.fine) {
+        drag.fine = fine;
+        drag.anchorValue = value;
+        drag.anchorX = x;
+    }
+    const float direction = (style & kRight) ? -1.0f : 1.0f;
+    const float speed = fine ? 0.1f : 1.0f;
+    value = drag.anchorValue + direction * (vmax - vmin) * speed * float(x - drag.anchorX) / float(maxPos - minPos);
+    bounceValue();
+    if (value != drag.reported) {
+        drag.reported = value;
+        if (listener) listener->valueChanged(context, this);
+    }
+}
+
+void CHorizontalSlider::onMouseMoved(CDrawContext* context, const PointerState& state)
+{
+    if (drag.active) follow(context, state.where.x, state.buttons);
+}
+
+void CHorizontalSlider::onMouseUp(CDrawContext* context, const PointerState& state)
+{
+    if (!drag.active || (state.buttons & kLButton)) return;
+    follow(context, state.where.x, state.buttons);
+    drag.active = false;
+    // The frame that began the gesture ends it.
+    if (CFrame* owner = context->getFrame()) owner->endEdit(tag);
 }

@@ -18,25 +18,35 @@ void CKickButton::draw(CDrawContext* context)
 void CKickButton::mouse(CDrawContext* context, CPoint& where)
 {
     if (!mouseEnabled || !context) return;
-    long buttons = context->getMouseButtons();
-    if (!(buttons & kLButton)) return;
-    if (frame) frame->beginEdit(tag);
-    float reported = value;
-    CPoint pointer = where;
-    while (buttons & kLButton) {
-        value = size.contains(pointer) ? 1.0f : 0.0f;
-        if (value != reported) {
-            reported = value;
-            if (listener) listener->valueChanged(context, this);
-        }
-        doIdleStuff();
-        buttons = context->getMouseButtons();
-        context->getMouseLocation(pointer);
+    if (!(context->getMouseButtons() & kLButton)) return;
+    if (frame) {
+        frame->beginEdit(tag);
+        frame->captureMouse(this);
     }
+    pressed = true;
+    reportedValue = value;
+    PointerState state{where, kLButton};
+    onMouseMoved(context, state);
+}
+
+void CKickButton::onMouseMoved(CDrawContext* context, const PointerState& state)
+{
+    if (!pressed) return;
+    value = size.contains(state.where) ? 1.0f : 0.0f;
+    if (value != reportedValue) {
+        reportedValue = value;
+        if (listener) listener->valueChanged(context, this);
+    }
+}
+
+void CKickButton::onMouseUp(CDrawContext* context, const PointerState& state)
+{
+    if (!pressed || (state.buttons & kLButton)) return;
+    pressed = false;
     // Springs back on release.
     value = 0.0f;
-    if (value != reported && listener) listener->valueChanged(context, this);
-    if (frame) frame->endEdit(tag);
+    if (value != reportedValue && listener) listener->valueChanged(context, this);
+    if (CFrame* owner = context->getFrame()) owner->endEdit(tag);
 }
 
 bool CKickButton::onWheel(CDrawContext*, const CPoint&, float) { return false; }

@@ -2,7 +2,6 @@
 
 #include "platform/gui/bitmap.h"
 #include "platform/gui/frame.h"
-#include "platform/gui/menu_popup.h"
 
 COptionMenu::COptionMenu(const CRect& rect, CControlListener* owner, long controlTag, CBitmap* bitmap, CBitmap*,
                          long menuStyle)
@@ -115,22 +114,31 @@ void COptionMenu::mouse(CDrawContext* context, CPoint&)
     if (!mouseEnabled || !owner || !owner->isOpen()) return;
     // The left or the right button opens the menu; the middle one alone does not.
     if (!(context->getMouseButtons() & (kLButton | kRButton))) return;
+    popup(*owner, {size.left, size.bottom});
+}
 
+bool COptionMenu::popup(CFrame& owner, CPoint corner)
+{
     lastMenu = nullptr;
     lastResult = -1;
-    const std::optional<MenuChoice> choice = trackMenu(*owner, *this, {size.left, size.bottom});
-    if (!choice) return;
+    return owner.popupMenu(this, corner);
+}
 
-    COptionMenu* chosen = choice->menu;
-    const long index = choice->index;
-    if ((chosen->style & kMultipleCheckStyle) == kMultipleCheckStyle)
-        chosen->checkEntry(index, !chosen->isCheckEntry(index));
-    chosen->setCurrent(index);
-    lastMenu = chosen;
-    lastResult = index;
-    chosen->lastMenu = chosen;
-    chosen->lastResult = index;
-    if (chosen->listener) chosen->listener->valueChanged(context, chosen);
+void COptionMenu::takeChoice(CDrawContext* context, const std::optional<MenuChoice>& choice)
+{
+    if (choice) {
+        COptionMenu* chosen = choice->menu;
+        const long index = choice->index;
+        if ((chosen->style & kMultipleCheckStyle) == kMultipleCheckStyle)
+            chosen->checkEntry(index, !chosen->isCheckEntry(index));
+        chosen->setCurrent(index);
+        lastMenu = chosen;
+        lastResult = index;
+        chosen->lastMenu = chosen;
+        chosen->lastResult = index;
+        if (chosen->listener) chosen->listener->valueChanged(context, chosen);
+    }
+    if (closeListener) closeListener->menuClosed(context, this);
 }
 
 bool COptionMenu::onWheel(CDrawContext*, const CPoint&, float) { return false; }

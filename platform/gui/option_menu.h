@@ -1,10 +1,11 @@
 // A pop-up menu: entries, "-" separators and submenus, laid out in columns
 // when setNbItemsPerColumn is given. A left or right press opens it as a
-// pop-up window at the menu's rectangle (it may reach past the editor);
-// hovering an entry with a submenu opens that beside it; a click on an entry
-// chooses it, a click outside every open pop-up or Escape closes it with no
-// choice. A choice sets the owning (sub)menu's value to the entry index and
-// reports that (sub)menu to its listener. The keyboard chooses nothing.
+// pop-up window at the menu's rectangle (it may reach past the editor),
+// driven by the frame's events across its idles; hovering an entry with a
+// submenu opens that beside it; a click on an entry chooses it, a click
+// outside every open pop-up or Escape closes it with no choice. A choice
+// sets the owning (sub)menu's value to the entry index and reports that
+// (sub)menu to its listener. The keyboard chooses nothing.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,17 @@
 #include <vector>
 
 #include "platform/gui/control.h"
+#include "platform/gui/menu_popup.h"
+
+class CFrame;
+class COptionMenu;
+
+// Told when a menu's pop-up closes, after the choice (if any) was reported.
+class MenuCloseListener {
+public:
+    virtual ~MenuCloseListener() = default;
+    virtual void menuClosed(CDrawContext* context, COptionMenu* menu) = 0;
+};
 
 enum OptionMenuStyle : long {
     kPopupStyle = 0x0200,
@@ -47,7 +59,16 @@ public:
     COptionMenu* getLastMenu() const { return lastMenu; }
     long getLastResult() const { return lastResult; }
 
+    // Opens the pop-up at corner (window coordinates) in owner, which drives
+    // it across its idles; false when it cannot open.
+    bool popup(CFrame& owner, CPoint corner);
+    // The pop-up closed: the choice goes to the chosen (sub)menu and its
+    // listener, then the close listener is told.
+    void takeChoice(CDrawContext* context, const std::optional<MenuChoice>& choice);
+    void setCloseListener(MenuCloseListener* listener) { closeListener = listener; }
+
     void draw(CDrawContext* context) override;
+    // A left or right press opens the pop-up below the menu's rectangle.
     void mouse(CDrawContext* context, CPoint& where) override;
     // A wheel step chooses nothing.
     bool onWheel(CDrawContext* context, const CPoint& where, float distance) override;
@@ -64,4 +85,5 @@ private:
     long style;
     COptionMenu* lastMenu = nullptr;
     long lastResult = -1;
+    MenuCloseListener* closeListener = nullptr;
 };

@@ -14,8 +14,13 @@ public:
     ~CView() override = default;
 
     virtual void draw(CDrawContext* context);
-    // A press at where (window coordinates); tracking loops run inside.
+    // A press at where (window coordinates). A view that follows the
+    // pointer from there takes the mouse (CFrame::captureMouse) and then gets
+    // the moves and releases until every button is up; nothing waits inside.
     virtual void mouse(CDrawContext* context, CPoint& where);
+    virtual void onMouseMoved(CDrawContext* context, const PointerState& state);
+    // state: the buttons still held after the release.
+    virtual void onMouseUp(CDrawContext* context, const PointerState& state);
     // A wheel step of distance (positive away from the user); true when taken.
     virtual bool onWheel(CDrawContext* context, const CPoint& where, float distance);
 

@@ -6,6 +6,7 @@
 // user-interface thread.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/gui/framebuffer.h"
@@ -23,6 +24,10 @@ class BackendEvents {
 public:
     virtual ~BackendEvents() = default;
     virtual void mouseDown(const PointerState& press) = 0;
+    // The pointer moved (only the latest of several moves may be told), and
+    // a button was let go: state holds what is still held then.
+    virtual void mouseMoved(const PointerState& state) = 0;
+    virtual void mouseUp(const PointerState& state) = 0;
     virtual void wheel(const PointerState& pointer, float distance) = 0;  // +1 per step away from the user
     virtual void keyDown(int key) = 0;                                   // kEscapeKey, or a character
     virtual void exposed(const CRect& area) = 0;                         // already repainted by the back-end
@@ -53,9 +58,20 @@ public:
     // A borderless window above everything at area (window coordinates),
     // which takes the pointer while it is open; null when it cannot be made.
     virtual std::unique_ptr<PopupWindow> openPopup(const CRect& area) = 0;
-    // Waits until an event arrives or milliseconds pass (tracking loops).
+    // Waits until an event arrives or milliseconds pass (a message box's loop).
     virtual void wait(int milliseconds) = 0;
+    // The window's native id (an X window, an HWND) for MessageOwner; 0
+    // while it is closed or where there is none.
+    virtual std::uintptr_t nativeWindow() const { return 0; }
 };
 
 // The back-end linked into this binary (X11, Win32, or the headless one of tests).
 std::unique_ptr<WindowBackend> createWindowBackend();
+
+// Device pixels per layout pixel that the desktop asks windows for: 2 on a
+// high-density screen, else 1. VEXMORA_SCALE=1 or =2 decides; without it the
+// back-end asks the desktop (backendDesktopScale). User-interface thread.
+int desktopScale();
+// The linked back-end's answer: X11 an Xft.dpi of 144 or more, Windows a
+// screen of 144 dots per inch or more, the headless one what a test sets.
+int backendDesktopScale();

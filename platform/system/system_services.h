@@ -39,7 +39,8 @@ public:
     virtual bool writeSettingsNumber(const std::string& keyPath, const std::string& valueName,
                                      std::uint32_t number) = 0;
 
-    // A modal message box owned by no window.
+    // A modal message box, over the editor window named by MessageOwner
+    // (owned by no window when there is none).
     virtual MessageAnswer showMessage(const std::string& text, const std::string& caption,
                                       MessageButtons buttons) = 0;
 

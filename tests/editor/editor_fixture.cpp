@@ -1,6 +1,8 @@
 #include "editor_fixture.h"
 
 #include "editor/midi_learn_view.h"
+#include "editor/panel_text.h"
+#include "platform/gui/text.h"
 #include "tests/support/event_list.h"
 
 CPoint centreOf(const CRect& rect) { return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
@@ -79,3 +81,15 @@ Automation EditorTest::takeAutomation()
 }
 
 CControl& EditorTest::control(int index) const { return *editor().controlRecord(index).control; }
+
+int EditorTest::hiddenPixels(std::string_view text, const CRect& box, TextAlign align, const GlyphFace& face) const
+{
+    const Framebuffer& window = headlessScreen().window();
+    Framebuffer alone(window.width(), window.height());
+    drawTextInBox(alone, alone.bounds(), box, text, {255, 255, 255}, align, face);
+    int hidden = 0;
+    for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < alone.width(); ++x)
+            if (alone.pixel(x, y) == 0xffffffu) hidden += window.pixel(x, y) != kPanelText.pixel();
+    return hidden;
+}

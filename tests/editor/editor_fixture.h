@@ -17,11 +17,16 @@
 
 using Automation = std::vector<std::pair<VstInt32, float>>;
 
+// What the open window's frame holds: each control followed by its overlay,
+// the two switches' learn tags, the program's name, and the menu on top.
+inline constexpr int kPanelTexts = 3;
+inline constexpr int kFrameViews = 2 * kNumParameters + kPanelTexts + 1;
+
 CPoint centreOf(const CRect& rect);
 
-// A press that is still held when read a second time: the headless screen
-// moves on with every reading, and an overlay reads the buttons before the
-// control it covers reads them again, as a user's press lasts across both.
+// A press held over one more idle before its release, as a user's click
+// lasts a moment: the control sees the pointer move on the spot, then the
+// release.
 void clickAndHold(CPoint where, long buttons = kLButton);
 
 // One block of audio as the host's audio thread runs it, with a control
@@ -50,6 +55,11 @@ protected:
     CControl& control(int index) const;
 
     std::uint32_t shown(int x, int y) const { return headlessScreen().window().pixel(x, y); }
+    // How many of the pixels that text's glyphs cover fully (drawn in face,
+    // in box) do not show the panel's text colour in the window: 0 when
+    // nothing lies over the text.
+    int hiddenPixels(std::string_view text, const CRect& box, TextAlign align,
+                     const GlyphFace& face = normalFont()) const;
 
     AEffect* effect = nullptr;
     int hostWindow = 0;

@@ -4,6 +4,8 @@
 
 #include "editor/about_view.h"
 #include "editor/midi_learn_view.h"
+#include "editor/panel_text.h"
+#include "editor/parameter_slider.h"
 #include "editor_fixture.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/controls.h"
@@ -14,14 +16,18 @@ namespace {
 constexpr std::uint32_t kKeyGreen = CColor{0, 255, 0}.pixel();
 
 // Pixels of picture (from its point at) that differ from the window at
-// where; pixels of the key colour are left out when keyed.
-int mismatches(const Framebuffer& picture, CPoint at, const CRect& where, bool keyed)
+// where; pixels of the key colour are left out when keyed, and so are those
+// inside the areas skipped.
+int mismatches(const Framebuffer& picture, CPoint at, const CRect& where, bool keyed,
+               std::initializer_list<CRect> skipped = {})
 {
     int wrong = 0;
     for (int y = where.top; y < where.bottom; ++y)
         for (int x = where.left; x < where.right; ++x) {
             const std::uint32_t expected = picture.pixel(at.x + x - where.left, at.y + y - where.top);
             if (keyed && expected == kKeyGreen) continue;
+            if (std::any_of(skipped.begin(), skipped.end(), [&](const CRect& r) { return r.contains({x, y}); }))
+                continue;
             wrong += headlessScreen().window().pixel(x, y) != expected;
         }
     return wrong;
@@ -44,7 +50,7 @@ TEST_F(EditorLayoutTest, ControlsLieInTheirRowsEachUnderItsOverlayWithTheMenuOnT
     ASSERT_TRUE(openEditor());
     EXPECT_EQ(headlessScreen().lastParent(), &hostWindow);
     EXPECT_EQ(frame().getViewSize(), (CRect{0, 0, 675, 399}));
-    ASSERT_EQ(frame().getNbViews(), 2 * kNumParameters + 1);
+    ASSERT_EQ(frame().getNbViews(), kFrameViews);
     for (int i = 0; i < kNumParameters; ++i) {
         SCOPED_TRACE(i);
         const CRect expected = i < 10 ? CRect{61, 12 + 36 * i, 657, 42 + 36 * i}
@@ -63,8 +69,14 @@ TEST_F(EditorLayoutTest, ControlsLieInTheirRowsEachUnderItsOverlayWithTheMenuOnT
         EXPECT_EQ(overlay->getTag(), 23);
         EXPECT_EQ(overlay->getViewSize(), expected);
     }
+    // The texts lie above the controls, where they take no press.
+    for (int i = 2 * kNumParameters; i < kFrameViews - 1; ++i) {
+        EXPECT_NE(dynamic_cast<PanelText*>(frame().getView(i)), nullptr) << i;
+        EXPECT_FALSE(frame().getView(i)->getMouseEnabled()) << i;
+    }
+    EXPECT_EQ(editor().getProgramName()->getViewSize(), (CRect{240, 370, 560, 399}));
     COptionMenu* menu = editor().getCommandMenu();
-    EXPECT_EQ(frame().getView(2 * kNumParameters), menu);
+    EXPECT_EQ(frame().getView(kFrameViews - 1), menu);
     EXPECT_EQ(menu->getViewSize(), (CRect{11, 0, 40, 21}));
     EXPECT_EQ(menu->getTag(), kCommandIndex);
     EXPECT_FALSE(frame().isChild(editor().getAboutView()));
@@ -85,12 +97,14 @@ TEST_F(EditorLayoutTest, EachHandleSitsWhereItsValuePutsIt)
         for (int i = 0; i < 10; ++i) effect->setParameter(effect, i, c.value);
         idle();
         for (int i = 0; i < 10; ++i) {
-            auto& slider = static_cast<CHorizontalSlider&>(control(i));
+            auto& slider = static_cast<ParameterSlider&>(control(i));
             EXPECT_EQ(slider.handleLeft(), c.left) << i;
             const int top = 12 + 36 * i;
-            // The handle is drawn there, its green ground leaving the track visible.
+            // The handle is drawn there, its green ground leaving the track
+            // visible; the row's texts lie over it.
             const CRect drawn{c.left, top, std::min(c.left + 62, 657), top + 30};
-            EXPECT_EQ(mismatches(handle.pixels(), {0, 0}, drawn, true), 0) << i;
+            EXPECT_EQ(mismatches(handle.pixels(), {0, 0}, drawn, true, {slider.nameInk(), slider.valueInk()}), 0)
+                << i;
         }
     }
     // Where the handle's green ground lies, the background shows.
@@ -98,7 +112,9 @@ TEST_F(EditorLayoutTest, EachHandleSitsWhereItsValuePutsIt)
     const CRect beside{61, 12, 61 + 62, 42};
     effect->setParameter(effect, kTuning, 1.0f);
     idle();
-    EXPECT_EQ(mismatches(skin.pixels(), {61, 12}, beside, false), 0);
+    EXPECT_EQ(mismatches(skin.pixels(), {61, 12}, beside, false,
+                         {static_cast<ParameterSlider&>(control(kTuning)).nameInk()}),
+              0);
 }
 
 TEST_F(EditorLayoutTest, SwitchesShowTheOffImageAboveTheOnImage)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/about_view.h"
+#include "editor/panel_text.h"
 #include "editor_fixture.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/menu_popup.h"
@@ -120,6 +121,7 @@ TEST_F(EditorMenusTest, TheProgramsMenuOpensInFourColumnsAndSelectsTheChosenProg
     EXPECT_EQ(takeAutomation(), (Automation{{kPresetsIndex, 70.0f}}));
     EXPECT_EQ(plugin().getProgram(), 70);
     EXPECT_TRUE(presets.isCheckEntry(70));
+    EXPECT_EQ(editor().getProgramName()->getText(), presets.getEntry(70)) << "the panel names it";
 }
 
 TEST_F(EditorMenusTest, VolumeAndAutoGlideChoicesTravelAsTheirEntryIndex)
@@ -143,8 +145,14 @@ TEST_F(EditorMenusTest, CommandsTravelAsTheirEntryIndexAndAskTheirQuestion)
         ASSERT_EQ(fakeSystem().messages.size(), 1u);
         EXPECT_EQ(fakeSystem().messages[0].text, questions[entry - 1]);
         EXPECT_EQ(fakeSystem().messages[0].caption, "Warning!");
+        EXPECT_EQ(fakeSystem().messages[0].buttons, MessageButtons::yesNoDefaultNo) << "its Yes overwrites";
+        EXPECT_NE(fakeSystem().messages[0].owner, 0u);
+        EXPECT_EQ(fakeSystem().messages[0].owner, frame().backend().nativeWindow()) << "over the editor window";
         EXPECT_FALSE(frame().isChild(editor().getAboutView()));
     }
+    fakeSystem().messages.clear();
+    plugin().setParameter(kCommandIndex, 2.0f);  // from the host, outside the editor
+    EXPECT_EQ(fakeSystem().messages.at(0).owner, 0u) << "a box of no window";
 }
 
 TEST_F(EditorMenusTest, AboutIsModalUntilAClickOnItHidesIt)

@@ -3,6 +3,8 @@
 #include <initializer_list>
 
 #include "editor/midi_learn_view.h"
+#include "editor/panel_text.h"
+#include "editor/parameter_slider.h"
 #include "editor_fixture.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/menu_popup.h"
@@ -51,13 +53,21 @@ TEST_F(LearnOverlayTest, TheLearnMenuArmsAParameterWhoseNextControllerIsLearned)
     EXPECT_EQ(takeAutomation(), (Automation{{kLearnIndex, 3.0f}}));
     EXPECT_EQ(plugin().core().pendingLearnTarget(), kMix);
     EXPECT_EQ(control(kMix).getValue(), mix) << "a right press never moves the control";
-    EXPECT_EQ(frame().getNbViews(), 2 * kNumParameters + 1) << "the menu is gone from the frame";
+    EXPECT_EQ(frame().getNbViews(), kFrameViews) << "the menu is gone from the frame";
+    auto& slider = static_cast<ParameterSlider&>(control(kMix));
+    EXPECT_TRUE(slider.isWaitingForController());
+    EXPECT_EQ(slider.learnText(), "LEARN");
+    EXPECT_EQ(shown(61, 130), kPanelAccent.pixel()) << "the waiting row is outlined";
+    EXPECT_FALSE(static_cast<ParameterSlider&>(control(kRate)).isWaitingForController());
 
     playMidi(plugin(), 21, 127);
     EXPECT_EQ(plugin().core().bankImage().parameters[kMix].midiCc, 21);
     idle();
     EXPECT_EQ(editor().controlRecord(kMix).learnView->getController(), 21);
     EXPECT_EQ(control(kMix).getValue(), 1.0f) << "the learning message moves it at once";
+    EXPECT_FALSE(slider.isWaitingForController());
+    EXPECT_EQ(slider.learnText(), "CC 21");
+    EXPECT_NE(shown(61, 130), kPanelAccent.pixel());
 }
 
 TEST_F(LearnOverlayTest, WithAControllerTheMenuOffersANewLearnOrForgettingIt)
@@ -92,6 +102,28 @@ TEST_F(LearnOverlayTest, WithAControllerTheMenuOffersANewLearnOrForgettingIt)
     EXPECT_EQ(plugin().core().bankImage().parameters[kMix].midiCc, 0);
     EXPECT_EQ(editor().controlRecord(kMix).learnView->getController(), 0);
     EXPECT_EQ(plugin().core().pendingLearnTarget(), kMix) << "the new learn stays pending";
+    EXPECT_EQ(static_cast<ParameterSlider&>(control(kMix)).learnText(), "LEARN");
+}
+
+TEST_F(LearnOverlayTest, TheSwitchesTagsTellWhichWaitsAndWhatEachLearned)
+{
+    PanelText& fix = *editor().getSwitchCaption(kFix);
+    PanelText& gating = *editor().getSwitchCaption(kGating);
+    EXPECT_EQ(fix.getText(), "");
+    headlessScreen().click(kOnFix, kRButton);
+    headlessScreen().click(centreOf(learnMenuLayout(kOnFix, {"MidiLearn"}).cells[0]));
+    play();
+    EXPECT_EQ(fix.getText(), "Fix\nLEARN");
+    EXPECT_EQ(fix.getColor(), kPanelAccent);
+    EXPECT_EQ(gating.getText(), "");
+    playMidi(plugin(), 30, 0);
+    plugin().setParameter(kLearnIndex, float(kGating));
+    idle();
+    EXPECT_EQ(fix.getText(), "Fix\nCC 30");
+    EXPECT_EQ(gating.getText(), "Gate\nLEARN");
+    plugin().setParameter(kLearnIndex, 1000.0f + float(kFix));
+    idle();
+    EXPECT_EQ(fix.getText(), "") << "forgotten";
 }
 
 TEST_F(LearnOverlayTest, LeftPressesPassThroughMiddleOnesDoNothingRightOnesOpenTheMenu)

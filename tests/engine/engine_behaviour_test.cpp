@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <thread>
 
 #include "engine_fixture.h"
 #include "tests/support/event_list.h"
@@ -55,7 +60,74 @@ std::vector<float> signalChannel(int channel, int frames)
     return out;
 }
 
+// One long block of the test signal, with something done on another thread
+// while it runs.
+Rendered processWhile(EngineRig& rig, std::vector<float> inL, std::vector<float> inR,
+                      const std::function<void()>& alongside)
+{
+    Rendered out{std::vector<float>(inL.size()), std::vector<float>(inL.size())};
+    float* inputs[2] = {inL.data(), inR.data()};
+    float* outputs[2] = {out.left.data(), out.right.data()};
+    std::atomic<bool> started{false};
+    std::thread other([&] {
+        while (!started.load()) std::this_thread::yield();
+        alongside();
+    });
+    started = true;
+    rig.effect.processReplacing(inputs, outputs, VstInt32(inL.size()));
+    other.join();
+    return out;
+}
+
+// The first frame at which two renders differ in either channel, or their length.
+std::size_t firstDifference(const Rendered& a, const Rendered& b)
+{
+    for (std::size_t i = 0; i < a.left.size(); ++i)
+        if (std::bit_cast<std::uint32_t>(a.left[i]) != std::bit_cast<std::uint32_t>(b.left[i]) ||
+            std::bit_cast<std::uint32_t>(a.right[i]) != std::bit_cast<std::uint32_t>(b.right[i]))
+            return i;
+    return a.left.size();
+}
+
 }  // namespace
+
+// A value set on another thread while a block runs reaches the engine at the
+// next sample, not at the next block or MIDI event: the block renders bit for
+// bit as the same block with the change made by MIDI just before the first
+// frame that differs. The other thread's timing is the scheduler's, so a run
+// whose change lands outside the block is tried again.
+TEST(EngineBehaviour, AValueSetOnAnotherThreadDuringABlockLandsAtTheNextSample)
+{
+    const int frames = 30 * 44100;  // tens of milliseconds of work
+    const std::vector<float> inL = signalChannel(0, frames), inR = signalChannel(1, frames);
+    EngineRig plain;
+    plain.apply(kDefaultSettings);
+    const Rendered unchanged = processWhile(plain, inL, inR, [] {});
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        EngineRig rig;
+        rig.apply(kDefaultSettings);
+        const Rendered changed = processWhile(rig, inL, inR, [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            rig.effect.setParameter(kMix, 0.0f);
+        });
+        const std::size_t landed = firstDifference(unchanged, changed);
+        if (landed == 0 || landed == unchanged.left.size()) continue;
+
+        // The change shows in the output at once or a few frames later.
+        for (std::size_t at = landed; at + 16 > landed && at > 0; --at) {
+            EngineRig reference;
+            reference.apply(kDefaultSettings);
+            reference.effect.setParameter(kLearnIndex, float(kMix));  // the first controller moved drives Mix
+            EventList events;
+            events.controlChange(VstInt32(at + 1), 1, 7, 0);  // acts before frame `at`
+            reference.effect.processEvents(events.events());
+            if (sameBits(processWhile(reference, inL, inR, [] {}), changed)) return;
+        }
+        FAIL() << "no render with the change at one frame near " << landed << " matches";
+        return;
+    }
+    FAIL() << "the change never landed inside the block";
+}
 
 TEST(EngineBehaviour, DelayLengthsFollowDelayAndStereo)
 {

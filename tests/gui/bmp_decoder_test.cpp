@@ -83,6 +83,11 @@ TEST(BmpDecoder, DecodesFilesAndBareBitmapsInEitherRowOrder)
         ASSERT_TRUE(image);
         ASSERT_EQ(image->width(), c.shape.width);
         ASSERT_EQ(image->height(), c.shape.height);
+        // The headers alone give the same size: pictures are sized before they are decoded.
+        const std::optional<BmpSize> size = bmpSize(bytes);
+        ASSERT_TRUE(size);
+        EXPECT_EQ(size->width, c.shape.width);
+        EXPECT_EQ(size->height, c.shape.height);
         for (int y = 0; y < c.shape.height; ++y)
             for (int x = 0; x < c.shape.width; ++x) EXPECT_EQ(image->pixel(x, y), sample(x, y).pixel());
     }
@@ -121,6 +126,7 @@ TEST(BmpDecoder, RefusesWhatItCannotShowWholly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(decodeBmp(c.bytes));
+        EXPECT_FALSE(bmpSize(c.bytes));
     }
 }
 

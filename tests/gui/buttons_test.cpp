@@ -82,7 +82,7 @@ TEST_F(ButtonsTest, KickButtonShowsThePressedImageWhileHeld)
         void valueChanged(CDrawContext*, CControl* control) override
         {
             control->update(nullptr);
-            frame->doIdleStuff();
+            frame->idle();  // inside the event: draws and presents only
             seen.push_back(headlessScreen().window().pixel(25, 25));
         }
         CFrame* frame = nullptr;

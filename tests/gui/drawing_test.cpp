@@ -137,6 +137,23 @@ TEST(Bitmap, ResourceLoadsThroughTheSystemOrStaysEmpty)
     EXPECT_TRUE(handle.isLoaded());
     EXPECT_EQ(handle.getWidth(), 62);
     EXPECT_EQ(handle.getHeight(), 30);
+    EXPECT_EQ(handle.pixels().width(), 62);  // decoded now, to the size its headers gave
+    EXPECT_EQ(handle.pixels().height(), 30);
+}
+
+// The pixels are decoded when the picture is first drawn; running out of
+// memory there leaves the picture blank and the window standing.
+TEST(Bitmap, DecodingThatRunsOutOfMemoryAtTheFirstDrawDrawsNothing)
+{
+    CBitmap handle(180);
+    ASSERT_TRUE(handle.isLoaded());
+    fakeSystem().bitmapsRunOutOfMemory = true;
+    Framebuffer target(4, 4, kInk);
+    CDrawContext context(nullptr, target);
+    EXPECT_NO_THROW(handle.draw(&context, {0, 0, 4, 4}));
+    fakeSystem().bitmapsRunOutOfMemory = false;
+    EXPECT_EQ(countNot(target, target.bounds(), kInk.pixel()), 0);
+    EXPECT_EQ(handle.getWidth(), 62);  // the size stays what the headers said
 }
 
 }  // namespace

@@ -111,9 +111,10 @@ TEST_F(FrameTest, TheTopmostViewTakesThePressAndAModalViewTakesEveryPress)
     EXPECT_EQ(above->presses, 1);
 }
 
-TEST_F(FrameTest, AnIdleFromInsideATrackingLoopTakesNoPress)
+TEST_F(FrameTest, AnIdleFromInsideAnEventTakesNoPress)
 {
-    // A host may idle its editors from the message pump of a tracking loop.
+    // A host may idle its editors from the message pump of a message box
+    // that a press opened.
     struct NestingView final : CView {
         explicit NestingView(const CRect& rect) : CView(rect) {}
         void mouse(CDrawContext*, CPoint&) override

@@ -1,5 +1,5 @@
 // Random pointer, wheel and key scripts over every kind of control: each
-// script must play out (every tracking loop ends when the script does), and
+// script must play out (every press followed ends when the script does), and
 // no value may leave its range.
 #include <random>
 

@@ -28,6 +28,11 @@ constexpr Picture kPictures[] = {
     {178, 675, 363},  // about picture
     {180, 62, 30},    // slider handle
     {201, 19, 38},    // switch images, off above on
+    // The same drawn at twice the size.
+    {1176, 1350, 798},
+    {1178, 1350, 726},
+    {1180, 124, 60},
+    {1201, 38, 76},
 };
 
 Framebuffer skinPicture(int id)
@@ -76,7 +81,7 @@ TEST(SkinResources, OnlyTheHandleCarriesTheGreenKey)
     // The switches are drawn opaque over a background that already matches
     // their corners; a key pixel there, or in the two big pictures, would
     // show the wrong thing under a toolkit that keys them.
-    for (const int id : {176, 178, 201}) {
+    for (const int id : {176, 178, 201, 1176, 1178, 1201}) {
         SCOPED_TRACE(id);
         const Framebuffer picture = skinPicture(id);
         EXPECT_EQ(count(picture, kKey), 0);
@@ -86,41 +91,49 @@ TEST(SkinResources, OnlyTheHandleCarriesTheGreenKey)
 
 TEST(SkinResources, HandleIsKeyedOnlyAroundItsCapAndCentredOnTheValue)
 {
-    const Framebuffer handle = skinPicture(180);
-    ASSERT_EQ(handle.width(), 62);
-    // The handle's left edge plus 31 is the value's position, so the cap must
-    // be symmetric about column 31 and opaque there over its whole height.
-    constexpr int kValueColumn = 31;
-    const auto isKey = [&](int x, int y) { return handle.pixel(x, y) == kKey; };
-    int keyPixels = 0;
-    for (int y = 0; y < handle.height(); ++y) {
-        EXPECT_FALSE(isKey(kValueColumn, y)) << "row " << y;
-        for (int d = 1; d <= 30; ++d)
-            EXPECT_EQ(isKey(kValueColumn - d, y), isKey(kValueColumn + d, y)) << "row " << y << ", " << d;
-        for (int x = 0; x < handle.width(); ++x) {
-            if (!isKey(x, y)) continue;
-            ++keyPixels;
-            // Only the column left of the cap and its stepped corners.
-            const bool nearCorner = (y < 2 || y >= handle.height() - 2) && (x < 3 || x >= handle.width() - 2);
-            EXPECT_TRUE(x == 0 || nearCorner) << x << "," << y;
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        const Framebuffer handle = skinPicture(scale == 1 ? 180 : 1180);
+        ASSERT_EQ(handle.width(), 62 * scale);
+        // The handle's left edge plus 31 is the value's position, so the cap must
+        // be symmetric about column 31 (at twice the size the columns 62 and 63)
+        // and opaque there over its whole height.
+        const int valueLeft = 31 * scale, valueRight = valueLeft + scale - 1;
+        const auto isKey = [&](int x, int y) { return handle.pixel(x, y) == kKey; };
+        int keyPixels = 0;
+        for (int y = 0; y < handle.height(); ++y) {
+            EXPECT_FALSE(isKey(valueLeft, y) || isKey(valueRight, y)) << "row " << y;
+            for (int d = 1; d <= 30 * scale; ++d)
+                EXPECT_EQ(isKey(valueLeft - d, y), isKey(valueRight + d, y)) << "row " << y << ", " << d;
+            for (int x = 0; x < handle.width(); ++x) {
+                if (!isKey(x, y)) continue;
+                ++keyPixels;
+                // Only the column(s) left of the cap and its stepped corners.
+                const int corner = 2 * scale;
+                const bool nearCorner = (y < corner || y >= handle.height() - corner) &&
+                                        (x < corner + scale || x >= handle.width() - corner);
+                EXPECT_TRUE(x < scale || nearCorner) << x << "," << y;
+            }
         }
-    }
-    EXPECT_GT(keyPixels, handle.height());  // the corners are cut, not square
-    // Nothing was blended with the key: a greenish fringe would show on every slider.
-    for (const std::uint32_t p : handle.data()) {
-        if (p == kKey) continue;
-        const CColor c = CColor::fromPixel(p);
-        EXPECT_LT(c.green - std::max(c.red, c.blue), 40) << std::hex << p;
+        EXPECT_GT(keyPixels, handle.height());  // the corners are cut, not square
+        // Nothing was blended with the key: a greenish fringe would show on every slider.
+        for (const std::uint32_t p : handle.data()) {
+            if (p == kKey) continue;
+            const CColor c = CColor::fromPixel(p);
+            EXPECT_LT(c.green - std::max(c.red, c.blue), 40) << std::hex << p;
+        }
     }
 }
 
 TEST(SkinResources, SwitchShowsOffAboveAndALitOnBelow)
 {
-    const Framebuffer switches = skinPicture(201);
-    ASSERT_EQ(switches.height(), 38);
-    const int off = luminanceSum(switches, 0, 19);
-    const int on = luminanceSum(switches, 19, 38);
-    EXPECT_GT(on, 3 * off);
+    for (const int id : {201, 1201}) {
+        const Framebuffer switches = skinPicture(id);
+        const int half = switches.height() / 2;
+        const int off = luminanceSum(switches, 0, half);
+        const int on = luminanceSum(switches, half, switches.height());
+        EXPECT_GT(on, 3 * off) << id;
+    }
 }
 
 }  // namespace

@@ -141,9 +141,12 @@ TEST(MessageDialogPanel, KeysAnswerLikeTheButtonsAndEscapeIsTheSafeAnswer)
     };
     const MessageDialogPanel ok("Ok", MessageButtons::ok);
     const MessageDialogPanel question("Sure?", MessageButtons::yesNo);
+    const MessageDialogPanel overwrite("Overwrite?", MessageButtons::yesNoDefaultNo);
     for (const Case& c : cases) {
         EXPECT_EQ(ok.answerForKey(c.key), c.ok) << c.key;
         EXPECT_EQ(question.answerForKey(c.key), c.question) << c.key;
+        const bool byDefault = c.key == 13 || c.key == ' ';
+        EXPECT_EQ(overwrite.answerForKey(c.key), byDefault ? MessageAnswer::no : c.question) << c.key;
     }
 }
 
@@ -214,11 +217,13 @@ protected:
         int code = -1;
     };
 
-    static pid_t showInChild(const std::string& text, const std::string& caption, MessageButtons buttons)
+    static pid_t showInChild(const std::string& text, const std::string& caption, MessageButtons buttons,
+                             Window owner = 0)
     {
         const pid_t child = ::fork();
         if (child == 0) {
             ::alarm(20);
+            const MessageOwner scope(owner);
             const std::optional<MessageAnswer> answer = showMessageDialog(text, caption, buttons);
             ::_exit(answer ? 10 + int(*answer) : 3);
         }
@@ -290,6 +295,38 @@ TEST_F(MessageDialogOnScreen, ShowsThePanelInATitledWindowAndAnswersAClickOrAKey
         EXPECT_TRUE(outcome.exited);
         EXPECT_EQ(outcome.code, codeOf(c.expected));
     }
+}
+
+TEST_F(MessageDialogOnScreen, OpensCentredOverItsOwnerAndTransientForTheHostsWindow)
+{
+    ASSERT_NE(client.display(), nullptr);
+    Display* display = client.display();
+    // The host's window, and in it the editor's window at 40,30.
+    const Window host = client.createWindow({200, 150, 200 + 760, 150 + 480});
+    XSetWindowAttributes attributes {};
+    const Window editor = XCreateWindow(display, host, 40, 30, 675, 399, 0, CopyFromParent, InputOutput,
+                                        CopyFromParent, 0, &attributes);
+    XMapWindow(display, editor);
+    client.sync();
+
+    const MessageDialogPanel panel("Save Current Presets as Factory?", MessageButtons::yesNoDefaultNo);
+    const pid_t child = showInChild("Save Current Presets as Factory?", "Warning!", MessageButtons::yesNoDefaultNo,
+                                    editor);
+    ASSERT_GT(child, 0);
+    const Window dialog = findWindowTitled(display, "Warning!", 5000);
+    ASSERT_NE(dialog, 0u);
+    const CPoint at = client.rootPosition(dialog);
+    EXPECT_EQ(at.x, 200 + 40 + (675 - panel.width()) / 2);
+    EXPECT_EQ(at.y, 150 + 30 + (399 - panel.height()) / 2);
+    Window holder = 0;
+    EXPECT_TRUE(XGetTransientForHint(display, dialog, &holder));
+    EXPECT_EQ(holder, host);
+
+    client.moveTo({at.x + 5, at.y + 5});
+    client.tap(XK_Return);
+    const Outcome outcome = waitFor(child);
+    EXPECT_EQ(outcome.code, codeOf(MessageAnswer::no)) << "Enter means No";
+    client.destroyWindow(host);
 }
 
 TEST(MessageDialog, IsNothingWithoutADisplay)

@@ -46,6 +46,8 @@ private:
 // What a back-end delivered, in order.
 struct RecordedEvents final : BackendEvents {
     void mouseDown(const PointerState& press) override { presses.push_back(press); }
+    void mouseMoved(const PointerState& state) override { moves.push_back(state); }
+    void mouseUp(const PointerState& state) override { releases.push_back(state); }
     void wheel(const PointerState& pointer, float distance) override { wheels.push_back({pointer, distance}); }
     void keyDown(int key) override { keys.push_back(key); }
     void exposed(const CRect& area) override { exposures.push_back(area); }
@@ -55,6 +57,8 @@ struct RecordedEvents final : BackendEvents {
         float distance;
     };
     std::vector<PointerState> presses;
+    std::vector<PointerState> moves;
+    std::vector<PointerState> releases;
     std::vector<Wheel> wheels;
     std::vector<int> keys;
     std::vector<CRect> exposures;

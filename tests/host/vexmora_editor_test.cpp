@@ -52,10 +52,10 @@ class VexmoraEditorTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { std::filesystem::create_directories(EDITOR_PICTURES); }
 
-    ToolRun edit(std::vector<std::string> arguments)
+    ToolRun edit(std::vector<std::string> arguments, const std::string& environment = "")
     {
         arguments.insert(arguments.begin(), {"edit", VEXMORA_MODULE});
-        ToolRun run = runTool(folder, arguments);
+        ToolRun run = runTool(folder, arguments, environment);
         for (const auto& [step, texts] : linesByStep(run.output))
             for (const std::string& text : texts)
                 if (text.rfind("picture ", 0) == 0) std::printf("%s\n", text.c_str());
@@ -228,6 +228,34 @@ TEST_F(VexmoraEditorTest, TheAboutViewTakesEveryClickUntilClickedAway)
         }
     EXPECT_GT(yellow, 30);
     EXPECT_NE(readPng(picture("after-about.png")).rgb, about.rgb);
+}
+
+TEST_F(VexmoraEditorTest, AtTwiceTheSizeEverythingLiesTwiceAsFar)
+{
+    // Every place of the normal size, doubled.
+    const auto twice = [](int x, int y) { return point(2 * x, 2 * y); };
+    const ToolRun run = edit({"--shot", picture("editor-2x.png"),
+                              "--drag", twice(handleX(initialValue(0)), sliderY(0)) + "," + twice(700, sliderY(0)),
+                              "--click", twice(kFixX, kSwitchY),
+                              "--click", twice(kMenuButtonX, kMenuButtonY), "--shot", picture("command-menu-2x.png"),
+                              "--key", "Escape"},
+                             "VEXMORA_SCALE=2");
+    ASSERT_EQ(run.exitCode, 0) << run.errors << run.output;
+    EXPECT_NE(run.output.find("editor 1350x798"), std::string::npos) << run.output;
+    auto steps = linesByStep(run.output);
+    const std::vector<float> dragged = valuesOf(automation(steps[2]), 0);
+    ASSERT_FALSE(dragged.empty()) << run.output;
+    EXPECT_FLOAT_EQ(dragged.back(), 1.0f);
+    EXPECT_EQ(automation(steps[3]), (std::vector<std::pair<int, float>>{{10, 1.0f - initialValue(10)}}))
+        << run.output;
+    const std::vector<PopupArea> command = popups(steps[5]);
+    ASSERT_EQ(command.size(), 1u) << run.output;
+    EXPECT_EQ(command[0].x, 2 * kMenuCornerX);
+    EXPECT_EQ(command[0].y, 2 * kMenuCornerY);
+    EXPECT_EQ(command[0].height, 2 * (entryY(0, 9, 1) - kMenuRowHeight / 2 + kMenuInset) - 2) << "hairlines stay";
+    const Picture shown = readPng(picture("editor-2x.png"));
+    EXPECT_EQ(shown.width, 1350);
+    EXPECT_EQ(shown.height, 798);
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 # gives the same automation and the same pixels, each window compared on its
 # own (the editor's and every open pop-up's).
 # Usage: windows_editor_test.sh CASE LINUX_TOOL LINUX_MODULE WINDOWS_BUILD_DIR PICTURE_REGIONS PICTURE_FOLDER
-#   CASE: sequence (the scripted session), question (a Yes/No question from the
-#   command menu) or several (editors side by side in one process)
+#   CASE: sequence (the scripted session), sequence-2x (the same at twice the
+#   size, every place doubled), question (a Yes/No question from the command
+#   menu) or several (editors side by side in one process)
 set -euo pipefail
 case_name=$1 linux_tool=$2 linux_module=$3 windows_build=$4 picture_regions=$5 pictures=$6
 windows_tool=$windows_build/host/vexmora-host.exe
@@ -28,8 +29,8 @@ fail() { echo "FAILED: $*"; exit 1; }
 
 # A display of our own: the scripts move the pointer, which must not meet
 # another test's pointer on a shared display. Wide enough for three editors
-# side by side.
-Xvfb -displayfd 3 -screen 0 2560x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# side by side, and tall enough for the programs menu at twice the size.
+Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
@@ -39,8 +40,13 @@ on_windows() { wine "$@" | tr -d '\r'; }
 windows_path() { winepath -w "$1"; }
 
 case $case_name in
-sequence)
-    mkdir -p "$pictures/linux" "$pictures/windows"
+sequence | sequence-2x)
+    scale=1 sides=(linux windows)
+    if [ "$case_name" = sequence-2x ]; then
+        scale=2 sides=(linux-2x windows-2x)
+        export VEXMORA_SCALE=2
+    fi
+    mkdir -p "$pictures/${sides[0]}" "$pictures/${sides[1]}"
     # A wheel step before any click, slider 0 dragged, Fix switched on, a slider wheeled
     # with and without Shift, a Control-click, the learn menu, the command menu with its programs submenu,
     # the about view shown and hidden again.
@@ -50,15 +56,30 @@ sequence)
             --click 25,10 --shot command-menu.png
             --click 60,165 --shot programs-menu.png --key Escape
             --click 25,10 --click 60,33 --shot about.png --click 300,200 --shot editor.png)
+    # At twice the size every place doubles: the coordinates of clicks and
+    # drags, and of wheel steps (not their count, nor a click's button).
+    scaled_places() {  # the numbers of one step's argument ($2) for option $1
+        local IFS=, numbers index
+        read -r -a numbers <<<"$2"
+        for index in "${!numbers[@]}"; do
+            case $1,$index in --click,2 | --wheel,2) ;; *) numbers[index]=$((numbers[index] * scale)) ;; esac
+        done
+        echo "${numbers[*]}"
+    }
     with_folder() {  # the script with the pictures written into folder $1 (as the tool names it)
+        local option=
         for word in "${script[@]}"; do
-            case $word in *.png) echo "$1/$word" ;; *) echo "$word" ;; esac
+            case $word in
+            *.png) echo "$1/$word" ;;
+            --*) option=$word; echo "$word" ;;
+            *) case $option in --click | --drag | --wheel) scaled_places "$option" "$word" ;; *) echo "$word" ;; esac ;;
+            esac
         done
     }
-    mapfile -t linux_script < <(with_folder "$pictures/linux")
-    mapfile -t windows_script < <(with_folder "$(windows_path "$pictures/windows")")
-    linux_script+=(--shots "$pictures/linux")
-    windows_script+=(--shots "$(windows_path "$pictures/windows")")
+    mapfile -t linux_script < <(with_folder "$pictures/${sides[0]}")
+    mapfile -t windows_script < <(with_folder "$(windows_path "$pictures/${sides[1]}")")
+    linux_script+=(--shots "$pictures/${sides[0]}")
+    windows_script+=(--shots "$(windows_path "$pictures/${sides[1]}")")
     "$linux_tool" edit "$linux_module" "${linux_script[@]}" >"$work/linux.txt" || fail "the Linux editor session failed"
     on_windows "$windows_tool" edit "$(windows_path "$windows_module")" "${windows_script[@]}" >"$work/windows.txt" ||
         { cat "$work/windows.txt"; fail "the Windows editor session failed"; }
@@ -103,9 +124,9 @@ sequence)
         [ -n "$regions" ] || fail "the Windows tool listed no windows for $name"
         read -r -a region_list <<<"$regions"
         linux_line=$(grep -E "^picture .*/$name " "$work/linux.txt") || fail "no Linux picture $name"
-        "$picture_regions" "$pictures/linux/$name" "$(corner <<<"$linux_line")" "${region_list[@]}" \
+        "$picture_regions" "$pictures/${sides[0]}/$name" "$(corner <<<"$linux_line")" "${region_list[@]}" \
             >"$work/$name-linux.txt"
-        "$picture_regions" "$pictures/windows/$name" "$(corner <<<"$geometry")" "${region_list[@]}" \
+        "$picture_regions" "$pictures/${sides[1]}/$name" "$(corner <<<"$geometry")" "${region_list[@]}" \
             >"$work/$name-windows.txt"
         diff -u "$work/$name-linux.txt" "$work/$name-windows.txt" || fail "the pictures $name differ"
         ! grep -q outside "$work/$name-linux.txt" || fail "a window of $name lies outside the Linux picture"

@@ -23,8 +23,10 @@ local plugin = ARDOUR.LuaAPI.new_plugin(s, "urn:orbanel:vexmora", ARDOUR.PluginT
 assert(not plugin:isnil(), "no plug-in")
 assert(track:add_processor_by_index(plugin, 0, nil, true) == 0, "not inserted")
 assert(ARDOUR.LuaAPI.set_processor_param(plugin, 3, 0.125), "Mix not set")
--- Blocks run meanwhile: the plug-in takes the new value into its bank.
-ARDOUR.LuaAPI.usleep(500000)
+-- Blocks run meanwhile: the plug-in takes the new value into its bank (a
+-- port's value reaches the effect at the next block, so a save before any
+-- block would miss it; on a loaded machine the dummy back-end takes time).
+ARDOUR.LuaAPI.usleep(2000000)
 s:save_state("", false, false, false, false, false)
 close_session()
 
@@ -47,7 +49,7 @@ grep -q '^reopened: Vexmora mix=0.125$' "$work/ardour.out" || fail "the plug-in 
 # A save that finds the state changed writes a state folder of its own
 # (Ardour keeps the last one when nothing changed): the first and the last
 # must hold the same bank.
-states=$(find "$session/plugins" -name state.ttl | sort -V)
+states=$(find "$session/plugins" -name state.ttl 2>/dev/null | sort -V || true)
 [ -n "$states" ] || fail "Ardour saved no plug-in state"
 bank_of() { sed -n '/urn:orbanel:vexmora#bank> """/,/"""/p' "$1" | tr -d ' \t\n' | sed 's/.*bank>"""//; s/""".*//'; }
 first=$(bank_of "$(echo "$states" | head -n 1)")

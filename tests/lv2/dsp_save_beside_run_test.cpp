@@ -5,6 +5,7 @@
 // thread sanitizer, which ends the run at the first data race; the tests
 // check that both threads did real work and that every saved state is whole.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -32,7 +33,8 @@ using namespace lv2bundle;
 namespace {
 
 constexpr std::uint32_t kBlock = 128;
-// Blocks run until the saver has saved this often (or the block limit).
+// Blocks run until the saver has saved this often and more blocks than that
+// have run (or the block limit).
 constexpr int kSaves = 200;
 constexpr int kBlockLimit = 400000;
 
@@ -162,11 +164,16 @@ TEST(Lv2SaveBesideRun, EverySavedStateIsWholeWhileBlocksChangeTheImage)
         }
     });
     int blocks = 0;
-    for (; saves.load() < kSaves && blocks < kBlockLimit; ++blocks) {
+    for (; (saves.load() < kSaves || blocks <= kSaves) && blocks < kBlockLimit; ++blocks) {
         const int block = blocks;
         writeEvents(block);
         controls[kTuning] = float(block % 100) / 100;
         ports.run(kBlock);
+        // A host runs one block a period, not block after block: the pause
+        // leaves the saver the gaps a period leaves. A copy that a change
+        // interrupts starts again, and blocks back to back, each with a
+        // program change, would starve it.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     running.store(false);
     saver.join();

@@ -128,7 +128,8 @@ TEST(JalvEditor, ShowsTheEditorWithTheVst2EditorsPixelsAndPassesADragToTheDsp)
     ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
     ::setenv("LV2_PATH", (path + ":/usr/lib/lv2").c_str(), 1);
 
-    const Child jackd({"jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"});
+    // The rate the host tool runs the VST 2 editor at: the Delay readout shows milliseconds at it.
+    const Child jackd({"jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "44100", "-p", "256"});
     ASSERT_TRUE(jackd.started());
     ASSERT_TRUE(jackServerRuns()) << "the dummy JACK server did not start";
     // jalv dumps every message between the editor and the DSP (-d), line by

@@ -34,13 +34,19 @@ constexpr MessageAnswer kYes = MessageAnswer::yes;
 std::vector<std::string> shown()
 {
     std::vector<std::string> texts;
-    for (const ShownMessage& message : fakeSystem().messages)
-        texts.push_back(message.caption + ": " + message.text +
-                        (message.buttons == MessageButtons::yesNo ? " [Yes/No]" : " [OK]"));
+    for (const ShownMessage& message : fakeSystem().messages) {
+        const char* buttons = message.buttons == MessageButtons::ok      ? " [OK]"
+                              : message.buttons == MessageButtons::yesNo ? " [Yes/No]"
+                                                                         : " [Yes/No, No marked]";
+        texts.push_back(message.caption + ": " + message.text + buttons);
+    }
     return texts;
 }
-std::string question(const std::string& text) { return "Warning!: " + text + " [Yes/No]"; }
+// A command's question, whose Yes overwrites something.
+std::string question(const std::string& text) { return "Warning!: " + text + " [Yes/No, No marked]"; }
 std::string error(const std::string& text) { return "Error!: " + text + " [OK]"; }
+const std::string kUserBankQuestion =
+    "Warning!: Reload from User-Default bank? (No = Loads Factory Bank) [Yes/No]";
 
 class EditorCommands : public ::testing::Test {
 protected:
@@ -154,8 +160,7 @@ TEST_F(EditorCommands, YesSendsTheCommandAndLoadFactoryAsksOfTheUserBankOnlyWhen
         fakeSystem().messages.clear();
         fakeSystem().answers = {kYes, second};
         editor->runMenuCommand(3.0f);
-        EXPECT_EQ(shown(), (std::vector{question("Reload Factory Presets?"),
-                               question("Reload from User-Default bank? (No = Loads Factory Bank)")}));
+        EXPECT_EQ(shown(), (std::vector{question("Reload Factory Presets?"), kUserBankQuestion}));
     }
     EXPECT_EQ(sentCommands(), (std::vector<std::pair<float, bool>>{{3.0f, true}, {3.0f, false}}));
 }

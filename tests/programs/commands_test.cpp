@@ -166,7 +166,7 @@ TEST_F(CommandsTest, SavedPresetsReloadExactly)
     run(kLoadFactory);
     EXPECT_EQ(firstDifference(effect->core().bankImage(), saved), -1);
     EXPECT_EQ(shownMessages(), (std::vector{question("Reload Factory Presets?"),
-                                            question("Reload from User-Default bank? (No = Loads Factory Bank)")}));
+                                            choice("Reload from User-Default bank? (No = Loads Factory Bank)")}));
     EXPECT_EQ(takeEditorNews(*effect), "all parameters, program shown, names");
     EXPECT_EQ(programEntry(*effect, 6), "7 Program 6");
 }

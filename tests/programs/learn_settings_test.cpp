@@ -24,7 +24,7 @@ TEST_F(LearnTest, LearnArmsAndForgetClearsOneParameter)
     EXPECT_EQ(effect->core().pendingLearnTarget(), 3);
     effect->setParameter(kLearnIndex, 5.0f);  // replaces the earlier request
     EXPECT_EQ(effect->core().pendingLearnTarget(), 5);
-    EXPECT_EQ(takeEditorNews(*effect), "") << "arming refreshes nothing";
+    EXPECT_EQ(takeEditorNews(*effect), "learn views") << "the editor marks the control that waits";
 
     takeEditorNews(*effect);
     effect->setParameter(kLearnIndex, 1003.0f);

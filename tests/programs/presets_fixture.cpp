@@ -49,7 +49,8 @@ long firstDifference(const BankImage& a, const BankImage& b)
 namespace {
 std::string messageLine(const std::string& text, const std::string& caption, MessageButtons buttons)
 {
-    return caption + " | " + text + (buttons == MessageButtons::yesNo ? " | Yes/No" : " | OK");
+    const char* kinds[] = {" | OK", " | Yes/No", " | Yes/No, No by default"};
+    return caption + " | " + text + kinds[int(buttons)];
 }
 }  // namespace
 
@@ -61,7 +62,12 @@ std::vector<std::string> shownMessages()
     return lines;
 }
 
-std::string question(const std::string& text) { return messageLine(text, "Warning!", MessageButtons::yesNo); }
+std::string question(const std::string& text)
+{
+    return messageLine(text, "Warning!", MessageButtons::yesNoDefaultNo);
+}
+
+std::string choice(const std::string& text) { return messageLine(text, "Warning!", MessageButtons::yesNo); }
 std::string error(const std::string& text) { return messageLine(text, "Error!", MessageButtons::ok); }
 
 void PresetsTest::SetUp()

@@ -31,7 +31,8 @@ long firstDifference(const BankImage& a, const BankImage& b);
 
 // The texts, captions and buttons of the messages shown so far, one line each.
 std::vector<std::string> shownMessages();
-std::string question(const std::string& text);  // as shownMessages writes a Yes/No question
+std::string question(const std::string& text);  // as shownMessages writes a command's question (No by default)
+std::string choice(const std::string& text);    // and a Yes/No question between two changes
 std::string error(const std::string& text);     // as shownMessages writes an error
 
 class PresetsTest : public ::testing::Test {

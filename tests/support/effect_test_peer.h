@@ -12,4 +12,6 @@ public:
     static float rateCubed(const Effect& effect) { return loadRelaxed(effect.rateCubed); }
     static float randomSquared(const Effect& effect) { return loadRelaxed(effect.randomSquared); }
     static float feedbackSquared(const Effect& effect) { return loadRelaxed(effect.feedbackSquared); }
+    // The right delay line's length in samples, as the last block set it.
+    static std::int32_t rightDelay(const Effect& effect) { return effect.delayRight->currentDelay(); }
 };

@@ -30,66 +30,59 @@ void HeadlessScreen::wheel(CPoint where, float distance, long modifiers)
 
 void HeadlessScreen::key(int character) { script.push_back({Step::Kind::key, {}, 0.0f, character}); }
 
-void HeadlessScreen::setPointer(CPoint where, long buttons)
-{
-    current = {where, buttons};
-    reported = false;
-}
+void HeadlessScreen::setPointer(CPoint where, long buttons) { current = {where, buttons}; }
 
 void HeadlessScreen::reset() { *this = HeadlessScreen(); }
 
 PointerState HeadlessScreen::readPointer()
 {
-    if (!reported) {
-        reported = true;
-    } else if (!script.empty() && script.front().kind == Step::Kind::move) {
-        current = script.front().pointer;
-        script.pop_front();
-    } else {
-        current.buttons &= ~kMouseButtons;  // nothing more scripted: let go
-    }
+    ++pointerReadings;
     return current;
 }
 
 void HeadlessScreen::pumpOneStep(BackendEvents& events)
 {
+    ++pumps;
     if (script.empty()) {
-        if (openPopups > 0) events.keyDown(kEscapeKey);
+        if (current.buttons & kMouseButtons) {
+            current.buttons &= ~kMouseButtons;  // nothing more scripted: let go
+            events.mouseUp(current);
+        } else if (openPopups > 0) {
+            events.keyDown(kEscapeKey);
+        }
         return;
     }
     const Step step = script.front();
     switch (step.kind) {
-    case Step::Kind::move:
-        // Time passes for a state nobody read; then the next one comes.
-        if (!reported) {
-            reported = true;
-            return;
-        }
-        current = step.pointer;
-        reported = false;
+    case Step::Kind::move: {
         script.pop_front();
+        const bool letGo = (current.buttons & kMouseButtons & ~step.pointer.buttons) != 0;
+        current = step.pointer;
+        if (letGo)
+            events.mouseUp(current);
+        else
+            events.mouseMoved(current);
         return;
+    }
     case Step::Kind::press:
     case Step::Kind::tap:
         if (current.buttons & kMouseButtons) {
             current.buttons &= ~kMouseButtons;
-            reported = false;
+            events.mouseUp(current);
             return;
         }
         script.pop_front();
         current = step.pointer;
-        reported = false;
         events.mouseDown(step.pointer);
         if (step.kind == Step::Kind::tap) {
             // Released before anyone looked.
             current.buttons &= ~kMouseButtons;
-            reported = true;
+            events.mouseUp(current);
         }
         return;
     case Step::Kind::wheel:
         script.pop_front();
         current = step.pointer;
-        reported = false;
         events.wheel(step.pointer, step.distance);
         return;
     case Step::Kind::key:
@@ -186,10 +179,13 @@ public:
         return std::make_unique<HeadlessPopupWindow>(area);
     }
 
-    void wait(int) override {}
+    void wait(int) override { ++headlessScreen().waits; }
+    std::uintptr_t nativeWindow() const override { return isOpen ? reinterpret_cast<std::uintptr_t>(this) : 0; }
 
 private:
     bool isOpen = false;
 };
 
 std::unique_ptr<WindowBackend> createWindowBackend() { return std::make_unique<HeadlessBackend>(); }
+
+int backendDesktopScale() { return headlessScreen().desktopScale; }

@@ -2,14 +2,14 @@
 // picture of its own, records the pop-ups that were opened, and plays a
 // script of pointer steps, wheel steps and keys.
 //
-// Playing the script: each pumpEvents takes at most one step. A press is
-// delivered as mouseDown; a move or release becomes the pointer's state,
-// which the next pointer() reading reports. Every state is reported once
-// before the script goes on, so a tracking loop sees each scripted position
-// in order; once no more moves are scripted, pointer() reports the last
-// position with no buttons held, so every tracking loop ends. A press that
-// follows a press first releases the buttons. An empty script with a pop-up
-// open reports Escape, so a menu left open by the script closes.
+// Playing the script: each pumpEvents takes at most one step and delivers it
+// as an event: a press as mouseDown, a move as mouseMoved, a release as
+// mouseUp; each becomes the pointer's state, which pointer() reports. A press
+// that follows a press first releases the buttons, and once the script is
+// played out with buttons held, they are let go. An empty script with a
+// pop-up open reports Escape, so a menu left open by the script closes.
+// The screen counts the pumps, the waits and the pointer readings, so tests
+// see how much work each idle did.
 #pragma once
 
 #include <deque>
@@ -42,6 +42,11 @@ public:
     void setPointer(CPoint where, long buttons = 0);
     bool scriptDone() const { return script.empty(); }
 
+    // How often the back-ends pumped, waited and read the pointer.
+    long pumpCount() const { return pumps; }
+    long waitCount() const { return waits; }
+    long pointerReadCount() const { return pointerReadings; }
+
     // Back to no windows, no records and an empty script.
     void reset();
 
@@ -52,6 +57,9 @@ public:
     const std::vector<HeadlessPopup>& popups() const { return popupRecords; }
     int openWindows() const { return windows; }
     void* lastParent() const { return parent; }
+
+    // What the desktop asks for (backendDesktopScale).
+    int desktopScale = 1;
 
     // Failures on request.
     bool openFails = false;
@@ -75,7 +83,9 @@ private:
 
     std::deque<Step> script;
     PointerState current;
-    bool reported = true;  // current has been reported by pointer()
+    long pumps = 0;
+    long waits = 0;
+    long pointerReadings = 0;
     Framebuffer windowPixels;
     std::vector<CRect> presentedAreas;
     std::vector<HeadlessPopup> popupRecords;

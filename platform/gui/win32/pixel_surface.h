@@ -1,6 +1,6 @@
 // A window's own copy of the pixels it last presented, so that it can paint
 // itself again on WM_PAINT at any time, also while a modal loop of another
-// window (a message box, a tracking loop) runs and the toolkit draws nothing.
+// window (a message box) runs and the toolkit draws nothing.
 #pragma once
 
 #include <windows.h>

@@ -158,12 +158,15 @@ void Win32Backend::pumpEvents(BackendEvents& events)
     };
     for (HWND popup : popups) drain(popup);
     drain(window);
-    // One at a time: a press may run a tracking loop that pumps again.
+    // One at a time: what a view does with an event may pump again (a
+    // message box's loop).
     while (!queue.empty()) {
         const QueuedEvent event = queue.front();
         queue.pop_front();
         switch (event.kind) {
         case QueuedEvent::Kind::press: events.mouseDown(event.pointer); break;
+        case QueuedEvent::Kind::move: events.mouseMoved(event.pointer); break;
+        case QueuedEvent::Kind::release: events.mouseUp(event.pointer); break;
         case QueuedEvent::Kind::wheel: events.wheel(event.pointer, event.distance); break;
         case QueuedEvent::Kind::key: events.keyDown(event.key); break;
         }
@@ -244,12 +247,30 @@ LRESULT Win32Backend::handleInput(HWND target, UINT message, WPARAM wParam, LPAR
         queue.push_back({QueuedEvent::Kind::press, {fromScreen(screen), buttonsOf(wParam) | pressedButton(message)}});
         return 0;
     }
+    case WM_MOUSEMOVE: {
+        // Captured while a button is held (or a pop-up is open), so moves
+        // outside the window come here too. Of moves queued back to back only
+        // the latest is kept.
+        POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(target, &screen);
+        const QueuedEvent move{QueuedEvent::Kind::move, {fromScreen(screen), buttonsOf(wParam)}};
+        if (!queue.empty() && queue.back().kind == QueuedEvent::Kind::move)
+            queue.back() = move;
+        else
+            queue.push_back(move);
+        return 0;
+    }
     case WM_LBUTTONUP:
     case WM_MBUTTONUP:
-    case WM_RBUTTONUP:
+    case WM_RBUTTONUP: {
+        // The key flags tell what is still held after the release.
+        POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(target, &screen);
+        queue.push_back({QueuedEvent::Kind::release, {fromScreen(screen), buttonsOf(wParam)}});
         if (target == window && (wParam & (MK_LBUTTON | MK_MBUTTON | MK_RBUTTON)) == 0 && GetCapture() == window)
             ReleaseCapture();
         return 0;
+    }
     case WM_MOUSEWHEEL: {
         POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};  // already on the screen
         QueuedEvent step{QueuedEvent::Kind::wheel, {fromScreen(screen), buttonsOf(GET_KEYSTATE_WPARAM(wParam))}};
@@ -281,3 +302,15 @@ LRESULT Win32Backend::handleInput(HWND target, UINT message, WPARAM wParam, LPAR
 }
 
 std::unique_ptr<WindowBackend> createWindowBackend() { return std::make_unique<Win32Backend>(); }
+
+int backendDesktopScale()
+{
+    // The screen's resolution: the host asks for the editor's size before
+    // there is a window whose own resolution could be read.
+    constexpr int kDoubleDensity = 144;
+    HDC screen = GetDC(nullptr);
+    if (!screen) return 1;
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi >= kDoubleDensity ? 2 : 1;
+}

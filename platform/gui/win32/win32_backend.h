@@ -1,8 +1,8 @@
 // The Win32 back-end: the editor is a child window of the host's window, and
 // open menus are top-level pop-up windows of our own. Messages reach the
-// window procedure from whichever loop runs (the host's, a message box's,
-// our tracking loops); presses, wheel steps and keys wait in a queue until
-// the toolkit pumps, paints come straight from each window's pixel copy.
+// window procedure from whichever loop runs (the host's, a message box's);
+// presses, moves, releases, wheel steps and keys wait in a queue until the
+// toolkit pumps, paints come straight from each window's pixel copy.
 #pragma once
 
 #include <windows.h>
@@ -27,6 +27,7 @@ public:
     void present(const Framebuffer& pixels, const CRect& dirty) override;
     void pumpEvents(BackendEvents& events) override;
     PointerState pointer() override;
+    std::uintptr_t nativeWindow() const override { return reinterpret_cast<std::uintptr_t>(window); }
     std::unique_ptr<PopupWindow> openPopup(const CRect& area) override;
     void wait(int milliseconds) override;
 
@@ -39,7 +40,7 @@ public:
 
 private:
     struct QueuedEvent {
-        enum class Kind { press, wheel, key } kind;
+        enum class Kind { press, move, release, wheel, key } kind;
         PointerState pointer;
         float distance = 0.0f;
         int key = 0;

@@ -8,6 +8,7 @@ std::optional<MessageAnswer> showMessageDialog(const std::string& text, const st
                                                MessageButtons buttons)
 {
     X11WindowBackend window;
+    window.placeOver(MessageOwner::window());
     const std::optional<MessageAnswer> answer = runMessageDialog(window, MessageDialogPanel(text, buttons), caption);
     // The editor behind stayed deaf while the question was open, as a modal dialog's owner does.
     if (answer) X11WindowBackend::modalDialogEnded();

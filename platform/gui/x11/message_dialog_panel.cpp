@@ -74,6 +74,8 @@ public:
     {
         if (pressed < 0 && (press.buttons & kLButton)) pressed = panel.buttonAt(press.where);
     }
+    void mouseMoved(const PointerState&) override {}  // the press is followed by reading the pointer
+    void mouseUp(const PointerState&) override {}
     void wheel(const PointerState&, float) override {}
     void keyDown(int key) override
     {
@@ -131,6 +133,7 @@ MessageDialogPanel::MessageDialogPanel(const std::string& text, MessageButtons b
     } else {
         add("Yes", MessageAnswer::yes);
         add("No", MessageAnswer::no);
+        if (buttons == MessageButtons::yesNoDefaultNo) defaultIndex = 1;
     }
 }
 
@@ -146,7 +149,8 @@ void MessageDialogPanel::draw(Framebuffer& target, int pressed) const
         drawTextAt(target, all, kMargin, baseline, line, kText);
         baseline += face.lineHeight;
     }
-    for (std::size_t i = 0; i < buttonList.size(); ++i) drawButton(target, buttonList[i], i == 0, int(i) == pressed);
+    for (std::size_t i = 0; i < buttonList.size(); ++i)
+        drawButton(target, buttonList[i], i == defaultIndex, int(i) == pressed);
 }
 
 int MessageDialogPanel::buttonAt(CPoint where) const
@@ -162,7 +166,7 @@ std::optional<MessageAnswer> MessageDialogPanel::answerForKey(int key) const
     switch (key) {
     case kEnterKey:
     case kLineFeedKey:
-    case ' ': return buttonList.front().answer;
+    case ' ': return buttonList[defaultIndex].answer;
     case kEscapeKey: return buttonList.back().answer;
     case 'y':
     case 'Y': return question ? std::optional(MessageAnswer::yes) : std::nullopt;

@@ -30,8 +30,9 @@ public:
     void draw(Framebuffer& target, int pressed = -1) const;
     // The button under where, or -1.
     int buttonAt(CPoint where) const;
-    // Enter and Space give the first button's answer, Escape the safe one
-    // (OK, or No), Y and N their buttons; other keys nothing.
+    // Enter and Space give the default button's answer (the first, or No
+    // for a question that defaults to it), Escape the safe one (OK, or No),
+    // Y and N their buttons; other keys nothing.
     std::optional<MessageAnswer> answerForKey(int key) const;
 
 private:
@@ -40,6 +41,7 @@ private:
     int panelWidth = 0;
     int panelHeight = 0;
     int textBottom = 0;
+    std::size_t defaultIndex = 0;  // the marked button
 };
 
 // Opens window as a top-level window titled caption, shows panel and waits

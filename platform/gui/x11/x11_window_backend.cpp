@@ -1,9 +1,11 @@
 #include "platform/gui/x11/x11_window_backend.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -21,9 +23,12 @@ std::atomic<unsigned> modalDialogsEnded {0};
 // The editor inside the host's window leaves the keyboard to the host (it
 // takes no keys, and a window that selects them keeps them from its
 // parents); pop-ups and dialogs answer Escape and Enter.
-constexpr long kChildEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask;
+//
+// Pointer motion comes as events, so that a drag or an open menu is
+// followed across the host's idle calls without polling the pointer.
+constexpr long kChildEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 constexpr long kTopLevelEvents = kChildEvents | KeyPressMask;
-constexpr unsigned kGrabbedPointerEvents = ButtonPressMask | ButtonReleaseMask;
+constexpr unsigned kGrabbedPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 // Another client (often the host, finishing its own click) may hold the
 // pointer for a moment when a menu opens.
 constexpr int kGrabAttempts = 20;
@@ -36,6 +41,17 @@ long modifiersOf(unsigned state)
     if (state & ControlMask) result |= kControl;
     if (state & Mod1Mask) result |= kAlt;
     return result;
+}
+
+// The button bit an X button number stands for; 0 for the wheel and the rest.
+long buttonBit(unsigned button)
+{
+    switch (button) {
+    case Button1: return kLButton;
+    case Button2: return kMButton;
+    case Button3: return kRButton;
+    default: return 0;
+    }
 }
 
 long buttonsOf(unsigned state)
@@ -98,15 +114,15 @@ bool X11WindowBackend::open(void* parent, int width, int height, const char* tit
             ownColormap = visual != DefaultVisual(display, screen);
             colormap = ownColormap ? x->XCreateColormap(display, RootWindow(display, screen), visual, AllocNone)
                                    : DefaultColormap(display, screen);
-            const CRect area = parentWindow ? CRect {0, 0, width, height}
-                                            : CRect {0, 0, width, height}.offset(
-                                                  (DisplayWidth(display, screen) - width) / 2,
-                                                  (DisplayHeight(display, screen) - height) / 2);
+            const CRect area = parentWindow ? CRect {0, 0, width, height} : topLevelArea(width, height);
             window = createWindow(parentWindow ? parentWindow : RootWindow(display, screen), area, false,
                                   parentWindow ? kChildEvents : kTopLevelEvents);
         }
         if (window) {
             if (!parentWindow) describeTopLevel(title ? title : "", width, height);
+            // A dialog of the editor's stays above the host's window.
+            if (const Window holder = parentWindow ? 0 : topLevelOf(Window(ownerWindow)))
+                x->XSetTransientForHint(display, window, holder);
             gc = x->XCreateGC(display, window, 0, nullptr);
             surface = std::make_unique<XSurface>(*x, display, visual, width, height, options.allowSharedMemory);
             x->XMapRaised(display, window);
@@ -116,6 +132,39 @@ bool X11WindowBackend::open(void* parent, int width, int height, const char* tit
     }
     if (!made) release();
     return made;
+}
+
+CRect X11WindowBackend::topLevelArea(int width, int height)
+{
+    const CRect screenArea {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    CRect over = screenArea;
+    XWindowAttributes attributes {};
+    int ownerLeft = 0, ownerTop = 0;
+    Window child = 0;
+    // An owner that is gone (or on another screen) leaves the screen's centre.
+    if (ownerWindow && x->XGetWindowAttributes(display, Window(ownerWindow), &attributes) &&
+        attributes.root == RootWindow(display, screen) &&
+        x->XTranslateCoordinates(display, Window(ownerWindow), attributes.root, 0, 0, &ownerLeft, &ownerTop, &child))
+        over = {ownerLeft, ownerTop, ownerLeft + attributes.width, ownerTop + attributes.height};
+    // Kept on the screen where it fits.
+    const int left = std::max(0, std::min(over.left + (over.width() - width) / 2, screenArea.right - width));
+    const int top = std::max(0, std::min(over.top + (over.height() - height) / 2, screenArea.bottom - height));
+    return {left, top, left + width, top + height};
+}
+
+Window X11WindowBackend::topLevelOf(Window owner)
+{
+    Window current = owner;
+    for (int depth = 0; current && depth < 64; ++depth) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!x->XQueryTree(display, current, &root, &parent, &children, &count)) return 0;
+        if (children) x->XFree(children);
+        if (parent == root) return current;
+        current = parent;
+    }
+    return 0;
 }
 
 Window X11WindowBackend::createWindow(Window parent, const CRect& area, bool overrideRedirect, long eventMask)
@@ -238,6 +287,13 @@ void X11WindowBackend::pumpQueued(BackendEvents& events)
     while (x->XPending(display) > 0) {
         XEvent event;
         x->XNextEvent(display, &event);
+        // Motion compression: of moves queued back to back in one window
+        // only the latest is told.
+        if (event.type == MotionNotify && QLength(display) > 0) {
+            XEvent next;
+            x->XPeekEvent(display, &next);
+            if (next.type == MotionNotify && next.xany.window == event.xany.window) continue;
+        }
         dispatch(event, events, true);
     }
 }
@@ -260,6 +316,7 @@ void X11WindowBackend::dispatch(const XEvent& event, BackendEvents& events, bool
     }
     if (!target) return;
     if (!takeInput && (event.type == ButtonPress || event.type == KeyPress)) return;
+    const auto where = [&](int eventX, int eventY) { return CPoint {origin.x + eventX, origin.y + eventY}; };
 
     switch (event.type) {
     case Expose: {
@@ -280,6 +337,18 @@ void X11WindowBackend::dispatch(const XEvent& event, BackendEvents& events, bool
         case Button5: events.wheel(state, -1.0f); break;
         default: break;  // sideways scrolling and extra buttons
         }
+        break;
+    }
+    case ButtonRelease: {
+        // The state is the one before the release: the released button goes.
+        const XButtonEvent& release = event.xbutton;
+        const long bit = buttonBit(release.button);
+        if (bit) events.mouseUp({where(release.x, release.y), buttonsOf(release.state) & ~bit});
+        break;
+    }
+    case MotionNotify: {
+        const XMotionEvent& motion = event.xmotion;
+        events.mouseMoved({where(motion.x, motion.y), buttonsOf(motion.state)});
         break;
     }
     case KeyPress: {
@@ -409,6 +478,24 @@ void X11WindowBackend::wait(int milliseconds)
     }
     pollfd connection {ConnectionNumber(display), POLLIN, 0};
     ::poll(&connection, 1, milliseconds);
+}
+
+int backendDesktopScale()
+{
+    // The desktop's font resolution as its settings daemon publishes it
+    // (Xft.dpi in the resource database); 96 is the normal one.
+    constexpr double kDoubleDensity = 144.0;
+    const XlibFunctions* x = xlib();
+    if (!x) return 1;
+    Display* display = x->XOpenDisplay(nullptr);
+    if (!display) return 1;
+    int scale = 1;
+    {
+        XErrorTrap trap(*x, display);
+        if (const char* dpi = x->XGetDefault(display, "Xft", "dpi")) scale = std::atof(dpi) >= kDoubleDensity ? 2 : 1;
+    }
+    x->XCloseDisplay(display);
+    return scale;
 }
 
 X11Popup::~X11Popup()

@@ -34,6 +34,12 @@ public:
     PointerState pointer() override;
     std::unique_ptr<PopupWindow> openPopup(const CRect& area) override;
     void wait(int milliseconds) override;
+    std::uintptr_t nativeWindow() const override { return window; }
+
+    // A top-level window opened after this lies centred over owner (an X
+    // window of any connection) and is transient for the top-level window
+    // that holds it; 0: centred on the screen.
+    void placeOver(std::uintptr_t owner) { ownerWindow = owner; }
 
     // Any thread, after a modal dialog of ours was answered: presses and keys
     // that reached the other windows while it was open are dropped at their
@@ -50,6 +56,10 @@ private:
 
     Window createWindow(Window parent, const CRect& area, bool overrideRedirect, long eventMask);
     void describeTopLevel(const char* title, int width, int height);
+    // Where a top-level window of this size opens, in root coordinates.
+    CRect topLevelArea(int width, int height);
+    // The window below the root that holds owner, or 0.
+    Window topLevelOf(Window owner);
     void grabInput(Window target);
     void forgetPopup(X11Popup* popup);
     void pumpQueued(BackendEvents& events);
@@ -76,6 +86,7 @@ private:
     PointerState lastPointer;
     unsigned modalDialogsSeen = 0;
     bool lost = false;  // the X server went away
+    std::uintptr_t ownerWindow = 0;
 };
 
 class X11Popup final : public PopupWindow {

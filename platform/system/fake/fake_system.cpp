@@ -34,7 +34,7 @@ bool FakeSystem::writeSettingsNumber(const std::string& keyPath, const std::stri
 
 MessageAnswer FakeSystem::showMessage(const std::string& text, const std::string& caption, MessageButtons buttons)
 {
-    messages.push_back({text, caption, buttons});
+    messages.push_back({text, caption, buttons, MessageOwner::window()});
     if (whileShowing) whileShowing();
     if (buttons == MessageButtons::ok) return MessageAnswer::ok;
     if (answers.empty()) return MessageAnswer::no;

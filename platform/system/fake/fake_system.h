@@ -16,6 +16,7 @@ struct ShownMessage {
     std::string text;
     std::string caption;
     MessageButtons buttons;
+    std::uintptr_t owner;  // MessageOwner's window when it was shown
 };
 
 class FakeSystem final : public SystemServices {

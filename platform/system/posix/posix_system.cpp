@@ -73,7 +73,7 @@ MessageAnswer PosixSystem::showMessage(const std::string& text, const std::strin
     }
     std::string line = caption + ' ' + text;
     std::ranges::replace_if(line, [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    if (buttons == MessageButtons::yesNo) line += " (answered No)";
+    if (isQuestion(buttons)) line += " (answered No)";
     line += '\n';
     // One line at once, so that the lines of concurrent instances do not mix.
     writeAllBytes(STDERR_FILENO, {reinterpret_cast<const std::uint8_t*>(line.data()), line.size()});

@@ -17,6 +17,45 @@ constexpr DWORD kModulePathCapacity = 1024;
 // type, not under a type of that name; other types are named ones.
 LPCSTR resourceType(const char* type) { return std::strcmp(type, "BITMAP") == 0 ? RT_BITMAP : type; }
 
+// A message box of the editor's opens centred over the editor window: a hook
+// on the thread moves the box when it is first activated, then leaves.
+thread_local HHOOK centringHook = nullptr;
+thread_local RECT centreOver{};
+
+LRESULT CALLBACK centreMessageBox(int code, WPARAM wParam, LPARAM lParam)
+{
+    const HHOOK hook = centringHook;
+    if (code == HCBT_ACTIVATE) {
+        const HWND box = reinterpret_cast<HWND>(wParam);
+        RECT boxArea{};
+        if (GetWindowRect(box, &boxArea)) {
+            const LONG width = boxArea.right - boxArea.left, height = boxArea.bottom - boxArea.top;
+            SetWindowPos(box, nullptr, (centreOver.left + centreOver.right - width) / 2,
+                         (centreOver.top + centreOver.bottom - height) / 2, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        UnhookWindowsHookEx(hook);
+        centringHook = nullptr;
+    }
+    return CallNextHookEx(hook, code, wParam, lParam);
+}
+
+// Owned by the host's top-level window (so it stays above it) and centred
+// over the editor window while the editor runs what asks; owner-less else.
+int ownedMessageBox(const std::string& text, const std::string& caption, UINT style)
+{
+    const HWND editor = reinterpret_cast<HWND>(MessageOwner::window());
+    HWND owner = nullptr;
+    if (editor && IsWindow(editor) && GetWindowRect(editor, &centreOver)) {
+        owner = GetAncestor(editor, GA_ROOT);
+        centringHook = SetWindowsHookExA(WH_CBT, centreMessageBox, nullptr, GetCurrentThreadId());
+    }
+    const int answer = MessageBoxA(owner, text.c_str(), caption.c_str(), style);
+    if (centringHook) UnhookWindowsHookEx(centringHook);
+    centringHook = nullptr;
+    return answer;
+}
+
 class Win32System final : public SystemServices {
 public:
     std::string modulePath() override
@@ -57,11 +96,11 @@ public:
     MessageAnswer showMessage(const std::string& text, const std::string& caption, MessageButtons buttons) override
     {
         if (buttons == MessageButtons::ok) {
-            MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK);
+            ownedMessageBox(text, caption, MB_OK);
             return MessageAnswer::ok;
         }
-        return MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_YESNO) == IDYES ? MessageAnswer::yes
-                                                                                      : MessageAnswer::no;
+        const UINT style = MB_YESNO | (buttons == MessageButtons::yesNoDefaultNo ? MB_DEFBUTTON2 : 0);
+        return ownedMessageBox(text, caption, style) == IDYES ? MessageAnswer::yes : MessageAnswer::no;
     }
 
     std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::size_t maxBytes) override

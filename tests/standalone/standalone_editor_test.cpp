@@ -1,0 +1,179 @@
+// The program with its editor, under a private Xvfb: the window appears as
+// the user sees it, a drag in it changes the sound our recorder hears,
+// "Default" saves the state, a controller learned in it is kept, and closing
+// it ends the program cleanly.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <cmath>
+#include <thread>
+
+#include "host/lib/synthetic_input.h"
+#include "platform/gui/menu_popup.h"
+#include "tests/standalone/standalone_run.h"
+#include "tests/standalone/x_display.h"
+#include "tests/support/jack_test_client.h"
+#include "tests/support/x_windows.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kRate = 48000;
+// The Volume slider's row (parameter 8 of the ten slider rows).
+constexpr int kVolume = 8;
+constexpr int kVolumeRowY = 12 + 36 * kVolume + 15;
+// A pop-up's border and padding above its first entry.
+constexpr int kMenuInset = 3;
+// The command menu's button, and the top of the menu, which opens under it
+// ("About", then "Default").
+constexpr int kMenuButtonX = 25;
+constexpr int kMenuButtonY = 10;
+constexpr int kMenuTop = 21;
+
+double rms(const std::vector<float>& samples, std::size_t from, std::size_t to)
+{
+    double sum = 0.0;
+    for (std::size_t i = from; i < to; ++i) sum += double(samples[i]) * samples[i];
+    return std::sqrt(sum / double(to - from));
+}
+
+// The program between our player and recorder, wired by its own options.
+std::vector<std::string> wiredTo(const JackTestClient& client)
+{
+    return {"--input", client.playerAudio(0), "--input", client.playerAudio(1), "--midi", client.playerMidi(),
+            "--output", client.recorderAudio(0), "--output", client.recorderAudio(1)};
+}
+
+// Starts the program, with its editor, between the client's player and
+// recorder; the editor's window, or 0 when it did not appear.
+Window startWithEditor(StandaloneRun& run, const JackTestClient& client, const XDisplay& display)
+{
+    run.start(wiredTo(client));
+    if (!run.waitUntilRunning() || !display.get()) return 0;
+    return findWindowTitled(display.get(), "Vexmora", 10000);
+}
+
+// A click as a user's, at x, y in window.
+void click(vsthost::SyntheticInput& input, Window window, int x, int y, unsigned button = 1)
+{
+    input.moveTo(window, x, y);
+    input.button(button, true);
+    input.button(button, false);
+    XSync(input.display(), False);
+    // Menus open and close at the program's next idle.
+    std::this_thread::sleep_for(300ms);
+}
+
+TEST(StandaloneEditor, WindowAppearsADragChangesTheSoundAndClosingEnds)
+{
+    StandaloneRun run;
+    ASSERT_TRUE(run.ok()) << run.jackServer().error();
+    // Silence in, in real time: the engine's own sound, whose level the
+    // Volume slider sets.
+    const std::vector<float> silence(std::size_t(4 * kRate), 0.0f);
+    JackTestClient client(silence, silence, {});
+    ASSERT_TRUE(client.ok());
+    XDisplay display;
+    const Window window = startWithEditor(run, client, display);
+    ASSERT_NE(window, 0u) << run.errors();
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(display.get(), window, &attributes));
+    EXPECT_EQ(attributes.width, 675);
+    EXPECT_EQ(attributes.height, 399);
+
+    // A second of the program's sound, then the Volume slider dragged to its left end.
+    ASSERT_TRUE(client.waitForFrames(kRate));
+    std::string error;
+    const std::unique_ptr<vsthost::SyntheticInput> input = vsthost::SyntheticInput::open(error);
+    ASSERT_TRUE(input) << error;
+    input->moveTo(window, 650, kVolumeRowY);
+    input->button(1, true);
+    for (int x = 650; x >= 10; x -= 20) {
+        input->moveTo(window, x, kVolumeRowY);
+        std::this_thread::sleep_for(5ms);
+    }
+    input->button(1, false);
+    XSync(input->display(), False);
+    const std::int64_t draggedAt = client.recordedFrames();
+    ASSERT_TRUE(client.finish(20s));
+    const std::vector<float>& left = client.recorded(0);
+    ASSERT_GT(left.size(), std::size_t(draggedAt + kRate / 2));
+    const double before = rms(left, std::size_t(kRate / 4), std::size_t(kRate));
+    const double after = rms(left, left.size() - kRate / 2, left.size());
+    EXPECT_GT(before, 1e-3);
+    EXPECT_LT(after, before / 100) << "before the drag " << before << ", after it " << after;
+
+    // "Default" in the command menu saves the state at once, whatever the
+    // answer to its question (here always No).
+    EXPECT_FALSE(std::filesystem::exists(run.statePath()));
+    click(*input, window, kMenuButtonX, kMenuButtonY);
+    click(*input, window, kMenuButtonX + 16, kMenuTop + kMenuInset + kMenuRowHeight + kMenuRowHeight / 2);
+    const auto saved = std::chrono::steady_clock::now() + 5s;
+    while (!std::filesystem::exists(run.statePath()) && std::chrono::steady_clock::now() < saved)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(std::filesystem::exists(run.statePath())) << run.errors();
+    EXPECT_NE(run.errors().find("Save Actual Values as Defaults? (answered No)"), std::string::npos) << run.errors();
+
+    requestClose(display.get(), window);
+    XFlush(display.get());
+    EXPECT_EQ(run.waitForExit(), 0) << run.errors();
+    EXPECT_TRUE(std::filesystem::exists(run.statePath()));
+}
+
+// Right-click the Volume slider, choose "MidiLearn" in its menu (which opens
+// at the pointer), and let the player's control change 7 complete the learn.
+TEST(StandaloneEditor, AControllerLearnedInTheEditorIsKeptAcrossARestart)
+{
+    StandaloneRun run;
+    ASSERT_TRUE(run.ok()) << run.jackServer().error();
+    const std::vector<float> silence(std::size_t(4 * kRate), 0.0f);
+    {
+        JackTestClient client(silence, silence, {{3 * kRate, {0xB0, 7, 0}}});
+        ASSERT_TRUE(client.ok());
+        XDisplay display;
+        const Window window = startWithEditor(run, client, display);
+        ASSERT_NE(window, 0u) << run.errors();
+        ASSERT_TRUE(client.waitForFrames(kRate / 2));
+
+        std::string error;
+        const std::unique_ptr<vsthost::SyntheticInput> input = vsthost::SyntheticInput::open(error);
+        ASSERT_TRUE(input) << error;
+        click(*input, window, 300, kVolumeRowY, 3);
+        click(*input, window, 320, kVolumeRowY + kMenuInset + kMenuRowHeight / 2);
+        ASSERT_LT(client.recordedFrames(), 3 * kRate) << "the learn came too late for the control change";
+        ASSERT_TRUE(client.finish(20s));
+        const std::vector<float>& left = client.recorded(0);
+        EXPECT_LT(rms(left, left.size() - kRate / 2, left.size()), rms(left, kRate / 4, kRate) / 100)
+            << "the control change did not reach Volume";
+        requestClose(display.get(), window);
+        XFlush(display.get());
+        ASSERT_EQ(run.waitForExit(), 0) << run.errors();
+    }
+    // After a restart the controller still moves Volume: at 127 it brings the sound back.
+    JackTestClient client(silence, silence, {{2 * kRate, {0xB0, 7, 127}}});
+    ASSERT_TRUE(client.ok());
+    std::vector<std::string> arguments = wiredTo(client);
+    arguments.push_back("--no-gui");
+    run.start(arguments);
+    ASSERT_TRUE(run.waitUntilRunning()) << run.errors();
+    ASSERT_TRUE(client.startFreewheeling());
+    ASSERT_TRUE(client.finish(20s));
+    EXPECT_EQ(run.terminate(), 0);
+    const std::vector<float>& left = client.recorded(0);
+    EXPECT_GT(rms(left, left.size() - kRate / 2, left.size()), 100 * rms(left, kRate / 4, kRate))
+        << "the learned controller did not survive the restart";
+}
+
+TEST(StandaloneEditor, WithoutADisplayItSaysSoAndRunsHeadless)
+{
+    StandaloneRun run;
+    ASSERT_TRUE(run.ok()) << run.jackServer().error();
+    run.start({}, {"-DISPLAY"});
+    ASSERT_TRUE(run.waitUntilRunning()) << run.errors();
+    EXPECT_EQ(run.errors(), "Vexmora: no X display could be opened; running without the editor.\n");
+    EXPECT_EQ(run.terminate(), 0);
+}
+
+}  // namespace
