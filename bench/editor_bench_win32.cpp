@@ -12,8 +12,7 @@
 
 #include "bench/median_time.h"
 #include "host/lib/editor_window_win32.h"
-#include "host/lib/plugin_host.h"
-#include "host/lib/plugin_instance.h"
+#include "bench/bench_module.h"
 
 using namespace vsthost;
 
@@ -39,15 +38,9 @@ int main(int argc, char** argv)
     }
     const int runs = argc > 2 && std::strcmp(argv[2], "--smoke") == 0 ? 3 : 50;
     PluginHost host;
-    host.setRecording(false);
+    PluginInstance* instance = startModule(host, argv[1]);
+    if (!instance) return 1;
     std::string error;
-    PluginInstance* instance = host.load(argv[1], error);
-    if (!instance) {
-        std::fprintf(stderr, "cannot load %s: %s\n", argv[1], error.c_str());
-        return 1;
-    }
-    instance->open();
-    instance->setMainsOn(true);
 
     // The host's window stays: without a window manager Wine takes a long
     // while to show a new top-level window, which says nothing of the editor.

@@ -16,8 +16,7 @@
 #include <thread>
 
 #include "host/lib/editor_window.h"
-#include "host/lib/plugin_host.h"
-#include "host/lib/plugin_instance.h"
+#include "bench/bench_module.h"
 #include "host/lib/synthetic_input.h"
 
 using namespace vsthost;
@@ -69,15 +68,9 @@ int main(int argc, char** argv)
     const bool smoke = argc > 2 && std::strcmp(argv[2], "--smoke") == 0;
     const auto gestureLength = std::chrono::milliseconds(smoke ? 200 : 2000);
     PluginHost host;
-    host.setRecording(false);
+    PluginInstance* instance = startModule(host, argv[1]);
+    if (!instance) return 1;
     std::string error;
-    PluginInstance* instance = host.load(argv[1], error);
-    if (!instance) {
-        std::fprintf(stderr, "cannot load %s: %s\n", argv[1], error.c_str());
-        return 1;
-    }
-    instance->open();
-    instance->setMainsOn(true);
     auto input = SyntheticInput::open(error);
     auto window = input ? EditorWindow::open(*instance, "bench", error) : nullptr;
     if (!window) {

@@ -8,6 +8,8 @@
 //    through the dispatcher and processReplacing of its AEffect record;
 //  - the LV2 plug-in's run through a small host on lilv, at blocks of 64
 //    and 512, beside the engine at the same blocks;
+//  - the standalone program's JACK process cycle (what its callback does
+//    once JACK has handed over the port buffers), at the same blocks;
 //  - 64 instances of the engine one after another on the same block, with the
 //    delay lines as program 1 sets them and at their longest, where each
 //    instance streams through four regions of memory far apart;
@@ -35,6 +37,10 @@
 #include "lv2/bundle_layout.h"
 #include "platform/vst2/aeffect.h"
 #include "tests/support/lv2_test_host.h"
+#if defined(VEXMORA_BENCH_JACK)
+#include "standalone/audio_cycle.h"
+#include "standalone/standalone_effect.h"
+#endif
 
 namespace {
 
@@ -309,7 +315,32 @@ int main(int argc, char** argv)
     Contender lv2Small{"LV2 run, block 64", lv2Run(kSmallBlock), kSmallBlock};
     Contender manyRun{"engine, many", all(many, kBlock), kBlock, manyInstances};
     Contender longestRun{"engine, many, longest delay", all(manyLongest, kBlock), kBlock, manyInstances};
+#if defined(VEXMORA_BENCH_JACK)
+    // One effect for each block length, each past the cycles that start it.
+    StandaloneEffect standaloneBig, standaloneSmall;
+    AudioCycle cycleBig(standaloneBig), cycleSmall(standaloneSmall);
+    for (auto [effect, cycle] : {std::pair{&standaloneBig, &cycleBig}, std::pair{&standaloneSmall, &cycleSmall}}) {
+        effect->setSampleRate(float(kSampleRate));
+        effect->start();
+        cycle->requestStart();
+        for (int i = 0; i < 2; ++i) {
+            cycle->beginCycle();
+            cycle->run(noise.nextBlock(kSmallBlock), output.channels, std::uint32_t(kSmallBlock));
+        }
+    }
+    const auto jackCycle = [&](AudioCycle& cycle, std::int32_t frames) {
+        return [&cycle, &output, frames](float* const* input) {
+            cycle.beginCycle();
+            cycle.run(input, output.channels, std::uint32_t(frames));
+        };
+    };
+    Contender jackBig{"JACK cycle", jackCycle(cycleBig, kBlock)};
+    Contender jackSmall{"JACK cycle, block 64", jackCycle(cycleSmall, kSmallBlock), kSmallBlock};
+    Contender* contenders[] = {&floorRun, &engineRun, &moduleRun, &lv2Big, &jackBig, &engineSmall,
+                               &lv2Small, &jackSmall, &manyRun, &longestRun};
+#else
     Contender* contenders[] = {&floorRun, &engineRun, &moduleRun, &lv2Big, &engineSmall, &lv2Small, &manyRun, &longestRun};
+#endif
 
     // Warm up: the delay lines touched once through, the branches learnt.
     for (Contender* contender : contenders)
@@ -342,6 +373,10 @@ int main(int argc, char** argv)
     against("module against engine", moduleRun, engineRun, "engine");
     against("LV2 run against engine", lv2Big, engineRun, "engine");
     against("LV2 run against engine, block 64", lv2Small, engineSmall, "engine");
+#if defined(VEXMORA_BENCH_JACK)
+    against("JACK cycle against engine", jackBig, engineRun, "engine");
+    against("JACK cycle against engine, block 64", jackSmall, engineSmall, "engine");
+#endif
     std::printf("construction (scan: effect and editor, no open)  median %.0f us, best %.0f us\n",
                 scans[scans.size() / 2], scans.front());
     return floor.sink == 12345.0f ? 2 : 0;  // keeps the floor's result alive

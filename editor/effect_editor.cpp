@@ -1,5 +1,6 @@
 #include "editor/effect_editor.h"
 
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -20,14 +21,36 @@ constexpr std::int32_t kLinearKnobs = 2;
 }  // namespace
 
 // Beside the effect's construction, before any other thread knows the effect.
-EffectEditor::EffectEditor(EffectController& effect)
-    : plugin(effect), scale(desktopScale()), background(new CBitmap(bitmapFor(kBackgroundBitmap, scale))),
-      aboutBitmap(new CBitmap(bitmapFor(kAboutBitmap, scale)))
+EffectEditor::EffectEditor(EffectController& effect) : plugin(effect) { setKnobMode(kLinearKnobs); }
+
+void EffectEditor::settleScale()
 {
-    const bool sized = background->isLoaded();
+    if (scale != 0) return;
+    scale = desktopScale();
+    try {
+        background = new CBitmap(bitmapFor(kBackgroundBitmap, scale));
+        aboutBitmap = new CBitmap(bitmapFor(kAboutBitmap, scale));
+    } catch (const std::bad_alloc&) {
+        // Out of memory for the skin: the window never opens, and the host
+        // is told the size the skin would have had.
+        if (background) background->forget();
+        background = nullptr;
+    }
+    const bool sized = background && background->isLoaded();
     rect = {0, 0, sized ? background->getWidth() : kWindowWidth * scale,
             sized ? background->getHeight() : kWindowHeight * scale};
-    setKnobMode(kLinearKnobs);
+}
+
+CRect EffectEditor::size()
+{
+    settleScale();
+    return rect;
+}
+
+int EffectEditor::getScale()
+{
+    settleScale();
+    return scale;
 }
 
 EffectEditor::OwnCall::~OwnCall()
@@ -43,14 +66,16 @@ EffectEditor::~EffectEditor()
     if (frame) close();
     for (CFrame* retired : retiredFrames) delete retired;
     closed = true;
-    background->forget();
-    aboutBitmap->forget();
+    if (background) background->forget();
+    if (aboutBitmap) aboutBitmap->forget();
 }
 
 // User-interface thread.
 bool EffectEditor::open(void* parentWindow)
 {
     plugin.markUserInterfaceThread();
+    settleScale();
+    if (!background || !aboutBitmap) return false;
     if (frame) close();
     closed = true;
     // Everything is read afresh below; news from before is stale.

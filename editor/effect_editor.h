@@ -56,8 +56,11 @@ public:
 
     // The window's size: the background picture's (1350 x 798 when the
     // desktop asks for twice the size, chosen at construction).
-    CRect size() const { return rect; }
-    int getScale() const { return scale; }
+    // The desktop is asked for its scale the first time either is needed, so
+    // that a host's scan, which never opens the editor, never reaches the
+    // display. User-interface thread.
+    CRect size();
+    int getScale();
 
     // User-interface thread. open answers false when no window can be made
     // in the parent window (no display): the editor then stays closed.
@@ -136,14 +139,16 @@ private:
     void applySampleRate();
 
     EffectController& plugin;
-    int scale;  // device pixels per layout pixel: 1 or 2
+    void settleScale();
+
+    int scale = 0;  // device pixels per layout pixel: 1 or 2; 0 until asked
     CRect rect;
     CFrame* frame = nullptr;
     std::vector<CFrame*> retiredFrames;  // closed inside an own call, deleted once it unwinds
     int callDepth = 0;
     std::int32_t knobMode = 0;
-    CBitmap* background;
-    CBitmap* aboutBitmap;
+    CBitmap* background = nullptr;
+    CBitmap* aboutBitmap = nullptr;
     bool closed = true;
     bool idling = false;  // a message box of a command run by idle may let the host idle us again
     std::optional<float> chosenCommand;  // a command chosen in the menu, carried out by the next idle

@@ -2,10 +2,14 @@
 
 #include "editor/effect_editor.h"
 
-AEffGUIEditor::AEffGUIEditor(AudioEffect* owner, EffectEditor& editorView) : AEffEditor(owner), view(editorView)
+AEffGUIEditor::AEffGUIEditor(AudioEffect* owner, EffectEditor& editorView) : AEffEditor(owner), view(editorView) {}
+
+bool AEffGUIEditor::getRect(ERect** answer)
 {
     const CRect size = view.size();
     rect = {VstInt16(size.top), VstInt16(size.left), VstInt16(size.bottom), VstInt16(size.right)};
+    *answer = &rect;
+    return true;
 }
 
 bool AEffGUIEditor::open(void* window)

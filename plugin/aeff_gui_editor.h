@@ -14,6 +14,9 @@ class AEffGUIEditor : public AEffEditor {
 public:
     AEffGUIEditor(AudioEffect* effect, EffectEditor& view);
 
+    // The editor's size, asked for only now: a scan that never shows the
+    // editor never reaches the display.
+    bool getRect(ERect** rect) override;
     bool open(void* window) override;
     void close() override;
     void idle() override;

@@ -40,14 +40,18 @@ private:
 
 class DoubleSizeTest : public EditorTest {
 protected:
-    // A new effect, whose editor asks the desktop (as set) at construction.
-    void remake(int desktop, const char* variable)
+    // A new effect, whose editor asks the desktop (as set, and as the
+    // variable stays until the next remake) when its size is first needed.
+    void remake(int desktop, const char* value)
     {
         dispatch(effClose);
         headlessScreen().desktopScale = desktop;
-        const ScaleVariable scale(variable);
+        variable.reset();
+        variable.emplace(value);
         effect = (new EffectPlugin(RecordingHost::callback))->getAeffect();
     }
+
+    std::optional<ScaleVariable> variable;
 
     CRect reportedRect()
     {

@@ -59,17 +59,24 @@ TEST(EntryPoint, FailedEditorRefusesEveryLaterInstance)
     EXPECT_TRUE(editorCreationFailedFlag());
 }
 
-// The editor loads its skin in its constructor; running out of memory there
-// is a failed editor like a failed allocation of the editor itself, not an
-// exception out of the entry point or an editor deleted twice.
-TEST(EntryPoint, AnEditorThatRunsOutOfMemoryWhileBuiltIsAFailedEditor)
+// The editor loads its skin when the host first asks for the window's size
+// or opens it; running out of memory there throws nothing out of the
+// dispatcher: the window stays closed and the effect runs on.
+TEST(EntryPoint, AnEditorThatRunsOutOfMemoryForItsSkinStaysClosed)
 {
     RecordingHost::reset();
+    AEffect* effect = (new EffectPlugin(RecordingHost::callback))->getAeffect();
     fakeSystem().bitmapsRunOutOfMemory = true;
-    EXPECT_EQ(createEffectInstance(RecordingHost::callback), nullptr);
+    ERect* rect = nullptr;
+    EXPECT_EQ(effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right - rect->left, 675);
+    int window = 0;
+    EXPECT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, &window, 0), 0);
     fakeSystem().bitmapsRunOutOfMemory = false;
-    EXPECT_TRUE(editorCreationFailedFlag());
-    EXPECT_EQ(createEffectInstance(RecordingHost::callback), nullptr) << "never cleared";
+    effect->setParameter(effect, kMix, 0.25f);
+    EXPECT_EQ(effect->getParameter(effect, kMix), 0.25f);
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
 }
 
 }  // namespace

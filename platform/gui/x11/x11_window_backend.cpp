@@ -480,7 +480,9 @@ void X11WindowBackend::wait(int milliseconds)
     ::poll(&connection, 1, milliseconds);
 }
 
-int backendDesktopScale()
+namespace {
+
+int askedDesktopScale()
 {
     // The desktop's font resolution as its settings daemon publishes it
     // (Xft.dpi in the resource database); 96 is the normal one.
@@ -495,6 +497,17 @@ int backendDesktopScale()
         if (const char* dpi = x->XGetDefault(display, "Xft", "dpi")) scale = std::atof(dpi) >= kDoubleDensity ? 2 : 1;
     }
     x->XCloseDisplay(display);
+    return scale;
+}
+
+}  // namespace
+
+// Asked once a process: every instance a host makes (a scan makes many)
+// would otherwise open a connection of its own, and a server may take tens
+// of milliseconds to accept one after another.
+int backendDesktopScale()
+{
+    static const int scale = askedDesktopScale();
     return scale;
 }
 
