@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <set>
+#include <thread>
 
 #include "plugin/effect_plugin.h"
 #include "tests/realtime/audio_thread_probe.h"
@@ -39,7 +40,13 @@ TEST(ChunkCopies, EachCopyHoldsOneStateOfTheImage)
     EventList list;
     for (VstInt32 frame = 0; frame < kBlock; frame += 8) list.controlChange(frame, 1, kController, frame % 128);
     StereoBuffers buffers(kBlock);
-    auto audio = [&](long) { runBlock(rig, list.events(), buffers, kBlock, true); };
+    // Blocks come a host's period apart (a little under 3 ms of audio at
+    // 44.1 kHz is 128 frames; 100 us is far busier than any host): back to
+    // back, with a change every eight frames, a copy would rarely find a gap.
+    auto audio = [&](long) {
+        runBlock(rig, list.events(), buffers, kBlock, true);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    };
     audio(0);  // from here on the parameters on the controller agree
 
     long bankCopies = 0, tornBanks = 0, tornPresets = 0;
