@@ -109,11 +109,15 @@ for ((program = 0; program < programs; program++)); do
     done
 done
 
-# What a host sees in each module, where scripts/demo.sh has put it.
+# What a host sees in each module and the digests of the three modules'
+# renders, where scripts/demo.sh has put them.
 info_links=""
-for system in linux windows; do
-    [ -e "$out/info-$system.txt" ] && info_links+="<a href=\"info-$system.txt\">What a host sees in the $system module</a><br>"
+for system in "linux Linux" "windows 32-bit Windows" "windows64 64-bit Windows"; do
+    read -r folder title <<<"$system"
+    [ -e "$out/info-$folder.txt" ] && info_links+="<a href=\"info-$folder.txt\">What a host sees in the $title module</a><br>"
 done
+[ -e "$out/digests.txt" ] &&
+    info_links+="<a href=\"digests.txt\">The same sounds through the three modules: digests of every output bit</a><br>"
 
 {
     cat <<HTML

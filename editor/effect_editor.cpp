@@ -26,10 +26,18 @@ EffectEditor::EffectEditor(EffectController& effect)
     setKnobMode(kLinearKnobs);
 }
 
+EffectEditor::OwnCall::~OwnCall()
+{
+    if (--editor.callDepth > 0) return;
+    for (CFrame* retired : editor.retiredFrames) delete retired;
+    editor.retiredFrames.clear();
+}
+
 // The effect's destructor.
 EffectEditor::~EffectEditor()
 {
     if (frame) close();
+    for (CFrame* retired : retiredFrames) delete retired;
     closed = true;
     background->forget();
     aboutBitmap->forget();
@@ -68,7 +76,13 @@ void EffectEditor::close()
 {
     closed = true;
     const bool aboutHeld = frame && aboutView && frame->isChild(aboutView);
-    delete frame;  // and every view it holds
+    if (frame && callDepth > 0) {
+        // Still on the call stack: shut now, deleted with its views once it unwinds.
+        frame->shutDown();
+        retiredFrames.push_back(frame);
+    } else {
+        delete frame;  // and every view it holds
+    }
     frame = nullptr;
     if (aboutView && !aboutHeld) aboutView->forget();
     aboutView = nullptr;
@@ -91,6 +105,7 @@ void EffectEditor::releaseControls()
 void EffectEditor::idle()
 {
     if (closed || !frame || idling) return;
+    const OwnCall call(*this);
     idling = true;
     applyNews();
     if (frame) frame->idle();
@@ -104,6 +119,7 @@ bool EffectEditor::onKeyDown(std::int32_t, std::int32_t, std::int32_t) { return 
 bool EffectEditor::onWheel(float distance)
 {
     if (!frame || !frame->isOpen()) return false;
+    const OwnCall call(*this);
     const PointerState pointer = frame->pointer();
     CDrawContext context(frame, frame->framebuffer());
     return frame->onWheel(&context, pointer.where, distance);

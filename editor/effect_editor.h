@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "editor/bitmap_cache.h"
 #include "editor/editor_inbox.h"
@@ -104,6 +105,20 @@ private:
     void buildMenus();
     void releaseControls();
 
+    // The host may close the window from inside a callback that one of the
+    // editor's own calls (idle, a wheel step) makes. The frame and its views
+    // then stay, shut, until the outermost call has unwound.
+    class OwnCall {
+    public:
+        explicit OwnCall(EffectEditor& editor) : editor(editor) { ++editor.callDepth; }
+        ~OwnCall();
+        OwnCall(const OwnCall&) = delete;
+        OwnCall& operator=(const OwnCall&) = delete;
+
+    private:
+        EffectEditor& editor;
+    };
+
     // Applying news (idle).
     void applyNews();
     void applyRequests(std::uint32_t requests);
@@ -116,6 +131,8 @@ private:
     EffectController& plugin;
     CRect rect;
     CFrame* frame = nullptr;
+    std::vector<CFrame*> retiredFrames;  // closed inside an own call, deleted once it unwinds
+    int callDepth = 0;
     std::int32_t knobMode = 0;
     CBitmap* background;
     CBitmap* aboutBitmap;

@@ -2,7 +2,23 @@
 
 #include <cstring>
 
-Effect::Effect(EffectHost* effectHost, float rate) : host(effectHost), sampleRate(rate)
+namespace {
+
+// Stands in while no editor listens, so that nobody who tells has to ask first.
+class NoEditor final : public EditorListener {
+public:
+    void setParameter(std::int32_t, float) override {}
+    void showCurrentProgram() override {}
+    void setProgramEntry(std::int32_t, const char*) override {}
+    void refreshLearnViews() override {}
+    void deferCommand(float) override {}
+};
+
+NoEditor noEditor;
+
+}  // namespace
+
+Effect::Effect(EffectHost* effectHost, float rate) : host(effectHost), listener(&noEditor), sampleRate(rate)
 {
     // Hosts make their effects on the thread they show windows on.
     uiThread.mark();
@@ -39,8 +55,7 @@ Effect::~Effect()
 
 void Effect::setEditorListener(EditorListener* newListener)
 {
-    listener = newListener;
-    if (!listener) return;
+    listener = newListener ? newListener : &noEditor;
     // The programs-menu texts start from the program store; from here on the
     // effect tells the editor of every change.
     renameProgramMenu();

@@ -116,10 +116,10 @@ public:
     std::uint32_t readRegistryNumber(const char* subKey, const char* valueName);
     void loadRegistrySettings();
 
-    // Instantiation or user-interface thread: the editor to tell, or null.
-    // A new listener is sent every programs-menu text and the current program.
+    // Instantiation (before any other thread knows the effect, and before it
+    // is destroyed): the editor to tell, or null for none. A new listener is
+    // sent every programs-menu text and the current program.
     void setEditorListener(EditorListener* newListener);
-    EditorListener* editorListener() const { return listener; }
 
 private:
     friend class EffectTestPeer;
@@ -161,7 +161,7 @@ private:
     void updateEnvelopeCoefficients(float rate);
 
     EffectHost* host;
-    EditorListener* listener = nullptr;
+    EditorListener* listener;               // never null: a listener that ignores all while no editor listens
     bool engineBusy = false;                // shuts every caller out while the engine is built or torn down
     float sampleRate;                       // the host's, as last set
     std::int32_t curProgram = 0;

@@ -71,7 +71,7 @@ void Effect::setParameter(std::int32_t index, float value)
     } else if (index == kAutoGlideIndex) {
         storeRelaxed(autoGlide, value);
     }
-    if (listener) listener->setParameter(index, forwarded);
+    listener->setParameter(index, forwarded);
 }
 
 void Effect::getParameterName(std::int32_t index, char* text) const

@@ -66,7 +66,7 @@ void Effect::handleMidiEvent(const MidiEvent& event)
         if (isParameterIndex(target)) {
             storeReleased(bank.parameters[target].midiCc, data1);
             storeRelaxed(learnTarget, std::int32_t(-1));
-            if (listener) listener->refreshLearnViews();
+            listener->refreshLearnViews();
         }
         for (std::int32_t j = 0; j < kNumParameters; ++j) {
             const std::int32_t controller = loadRelaxed(bank.parameters[j].midiCc);

@@ -28,7 +28,7 @@ void Effect::handleLearnCommand(float value)
     const int forgotten = parameterAt(double(value) - kForgetBase);
     if (forgotten < 0) return;
     storeRelaxed(bank.parameters[forgotten].midiCc, 0);
-    if (listener) listener->refreshLearnViews();
+    listener->refreshLearnViews();
 }
 
 void Effect::loadRegistrySettings()

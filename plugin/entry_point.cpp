@@ -2,7 +2,8 @@
 #include "plugin/create_effect.h"
 
 #if defined(_WIN32)
-// Exported as "main" by the module-definition file.
+// Exported by the module-definition files: as "main" from the 32-bit module,
+// under its own name and as "main" from the 64-bit one.
 extern "C" AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback host) { return createEffectInstance(host); }
 #else
 // Linux hosts look up VSTPluginMain, older ones main; C++ allows no function

@@ -63,12 +63,10 @@ std::int32_t Effect::setChunk(const void* data, std::int32_t byteSize, bool isPr
     }
     if (reapply) {
         setProgram(getProgram());
-        if (listener) {
-            renameProgramMenu();
-            listener->showCurrentProgram();
-        }
+        renameProgramMenu();
+        listener->showCurrentProgram();
     }
-    if (listener) listener->refreshLearnViews();
+    listener->refreshLearnViews();
     return 1;
 }
 
@@ -88,7 +86,6 @@ void Effect::renameProgramMenu()
 
 void Effect::renameProgramEntry(std::int32_t index)
 {
-    if (!listener) return;
     char name[kNameTextSize];
     programNameAt(index, name);
     char text[kNameTextSize + 16];

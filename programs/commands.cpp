@@ -29,7 +29,7 @@ void Effect::handleCommand(std::int32_t index, float value)
     // audio thread, say): the editor asks it at its next idle on the
     // user-interface thread (dropped while its window is closed).
     if (!uiThread.isCurrent()) {
-        if (listener) listener->deferCommand(value);
+        listener->deferCommand(value);
         return;
     }
     runMenuCommand(value);
@@ -56,23 +56,29 @@ void Effect::showError(const char* text) { systemServices().showMessage(text, "E
 
 void Effect::runDefaultCommand()
 {
+    bool failed = false;
     for (const ParameterRecord& record : bank.parameters) {
         if (loadRelaxed(record.registryDefault) &&
             !writeRegistryNumber(kEffectName, defaultValueName(record).text,
-                                 defaultValueNumber(loadRelaxed(record.value))))
+                                 defaultValueNumber(loadRelaxed(record.value)))) {
             showError("Error saving registery!");
+            failed = true;
+        }
         if (!writeRegistryNumber(kEffectName, midiCcValueName(record).text,
-                                 std::uint32_t(loadRelaxed(record.midiCc))))
+                                 std::uint32_t(loadRelaxed(record.midiCc)))) {
             showError("Error saving Midi-CC registery!");
+            failed = true;
+        }
     }
-    systemServices().showMessage("Default Values Saved!", "Ok!", MessageButtons::ok);
+    // Only a full success says so; after a failure the last word is the error.
+    if (!failed) systemServices().showMessage("Default Values Saved!", "Ok!", MessageButtons::ok);
 }
 
 void Effect::runMidiForgetCommand()
 {
     // The settings store keeps its assignments, and a pending learn stays pending.
     for (ParameterRecord& record : bank.parameters) storeRelaxed(record.midiCc, 0);
-    if (listener) listener->refreshLearnViews();
+    listener->refreshLearnViews();
 }
 
 void Effect::runLoadFactoryCommand()
@@ -84,7 +90,7 @@ void Effect::runLoadFactoryCommand()
         loadFactoryPrograms();
     setProgram(getProgram());
     // The programs changed under the menu: show their new names.
-    if (listener) renameProgramMenu();
+    renameProgramMenu();
 }
 
 void Effect::runSavePresetsCommand()

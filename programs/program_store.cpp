@@ -8,7 +8,7 @@ void Effect::setProgram(std::int32_t program)
     storeRelaxed(curProgram, program);
     applyProgramValues();
     if (host) host->updateDisplay();
-    if (listener) listener->showCurrentProgram();
+    listener->showCurrentProgram();
 }
 
 void Effect::setProgramName(const char* name)

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Builds both modules: the Windows DLL (cross-built) and the Linux .so with
-# its tests, which run the Windows build under Wine.
+# Builds the three modules: the 32-bit and the 64-bit Windows DLLs
+# (cross-built) and the Linux .so with its tests, which run both Windows
+# builds under Wine.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${VEXMORA_BUILD_DIR:-$top/build}
 jobs=${VEXMORA_JOBS:-$(nproc)}
 
-cmake -S "$top" -B "$build/windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build/windows" -j "$jobs"
+# Folder, then toolchain file.
+for windows in "windows mingw-i686" "windows64 mingw-x86_64"; do
+    read -r folder toolchain <<<"$windows"
+    cmake -S "$top" -B "$build/$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$top/cmake/$toolchain.cmake" -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$build/$folder" -j "$jobs"
+done
 
 cmake -S "$top" -B "$build/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DVEXMORA_WINDOWS_BUILD_DIR="$build/windows" >/dev/null
+    -DVEXMORA_WINDOWS_BUILD_DIR="$build/windows" -DVEXMORA_WINDOWS64_BUILD_DIR="$build/windows64" >/dev/null
 cmake --build "$build/linux" -j "$jobs"

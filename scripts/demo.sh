@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The main job on a fresh Debian 12 machine: set up, build both modules, show
-# what a host sees in each, render the factory sounds into demo-output/ and
-# install the Linux module into ~/.vst and the LV2 bundle into ~/.lv2 (skip
-# that with --no-install or VEXMORA_NO_INSTALL=1).
+# The main job on a fresh Debian 12 machine: set up, build the three modules
+# (Linux, 32-bit and 64-bit Windows) and the LV2 bundle, show what a host sees
+# in each module, render the factory sounds through each (the Windows ones
+# under Wine, as digests of every output bit beside the Linux module's WAV
+# files) into demo-output/ and install the Linux module into ~/.vst and the
+# LV2 bundle into ~/.lv2 (skip that with --no-install or VEXMORA_NO_INSTALL=1).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${VEXMORA_BUILD_DIR:-$top/build}
@@ -11,9 +13,10 @@ skip_install=${VEXMORA_NO_INSTALL:-0}
 usage() {
     cat <<TEXT
 usage: scripts/demo.sh [--no-install] [--help]
-Sets up a Debian 12 machine, builds both modules, shows what a host sees in
-each, renders the factory sounds into demo-output/ (open demo-output/index.html)
-and installs the Linux module into ~/.vst and the LV2 bundle into ~/.lv2.
+Sets up a Debian 12 machine, builds the Linux and both Windows modules and the
+LV2 bundle, shows what a host sees in each module, renders the factory sounds
+through each into demo-output/ (open demo-output/index.html) and installs the
+Linux module into ~/.vst and the LV2 bundle into ~/.lv2.
   --no-install   leave ~/.vst and ~/.lv2 alone (as VEXMORA_NO_INSTALL=1 does)
   --help         show this text
 VEXMORA_BUILD_DIR moves the build folder (default: build/).
@@ -33,17 +36,56 @@ bash "$top/scripts/setup.sh"
 bash "$top/scripts/build.sh"
 
 mkdir -p "$top/demo-output"
+linux_tool=$build/linux/host/vexmora-host
+linux_module=$build/linux/plugin/Vexmora.so
 echo "== Linux module: what a host sees, in demo-output/info-linux.txt"
-"$build/linux/host/vexmora-host" info "$build/linux/plugin/Vexmora.so" >"$top/demo-output/info-linux.txt"
-echo "== Windows module (under Wine): in demo-output/info-windows.txt"
+"$linux_tool" info "$linux_module" >"$top/demo-output/info-linux.txt"
 source "$top/scripts/wine_env.sh" "$build"
-wine "$build/windows/host/vexmora-host.exe" info "$(winepath -w "$build/windows/plugin/Vexmora.dll")" | tr -d '\r' \
-    >"$top/demo-output/info-windows.txt"
-if cmp -s "$top/demo-output/info-linux.txt" "$top/demo-output/info-windows.txt"; then
-    echo "both modules answer the same $(wc -l <"$top/demo-output/info-linux.txt") facts"
-else
-    echo "the two modules answer differently: diff demo-output/info-linux.txt demo-output/info-windows.txt"
+declare -A windows_module
+for folder in windows windows64; do
+    windows_module[$folder]=$(winepath -w "$build/$folder/plugin/Vexmora.dll")
+done
+on_windows() {  # build folder, then the tool's command and its options
+    local folder=$1 command=$2
+    shift 2
+    wine "$build/$folder/host/vexmora-host.exe" "$command" "${windows_module[$folder]}" "$@" | tr -d '\r'
+}
+for system in "windows 32-bit" "windows64 64-bit"; do
+    read -r folder bits <<<"$system"
+    echo "== $bits Windows module (under Wine): in demo-output/info-$folder.txt"
+    on_windows "$folder" info >"$top/demo-output/info-$folder.txt"
+    if cmp -s "$top/demo-output/info-linux.txt" "$top/demo-output/info-$folder.txt"; then
+        echo "it answers the same $(wc -l <"$top/demo-output/info-linux.txt") facts as the Linux module"
+    else
+        echo "it answers differently: diff demo-output/info-linux.txt demo-output/info-$folder.txt"
+    fi
+done
+
+# The output is chaotic: equal digests of every bit mean that the three
+# modules do every operation alike, so each Windows one renders exactly the
+# WAV files that the Linux one writes below.
+echo "== The ten factory sounds through the three modules: digests in demo-output/digests.txt"
+digest_of() { sed -n 's/^digest: //p'; }
+{
+    printf '%-3s %-8s %-16s %-16s %-16s %s\n' "#" "input" "linux" "windows" "windows64" "check"
+    for ((program = 0; program < 10; program++)); do
+        for input in silence noise; do
+            options=(--program "$program" --input "$input" --seconds 9)
+            linux=$("$linux_tool" digest "$linux_module" "${options[@]}" | digest_of)
+            windows=$(on_windows windows digest "${options[@]}" | digest_of)
+            windows64=$(on_windows windows64 digest "${options[@]}" | digest_of)
+            check=same
+            [ -n "$linux" ] && [ "$linux" = "$windows" ] && [ "$linux" = "$windows64" ] || check=DIFFERENT
+            printf '%-3s %-8s %-16s %-16s %-16s %s\n' "$((program + 1))" "$input" "$linux" "$windows" "$windows64" "$check"
+        done
+    done
+} >"$top/demo-output/digests.txt"
+cat "$top/demo-output/digests.txt"
+if grep -q DIFFERENT "$top/demo-output/digests.txt"; then
+    echo "demo.sh: $(grep -c DIFFERENT "$top/demo-output/digests.txt") renders differ between the modules" >&2
+    exit 1
 fi
+echo "all three modules render the same bits"
 
 bash "$top/demo/render_demo.sh" "$build/linux" "$top/demo-output"
 

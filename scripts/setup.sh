@@ -7,7 +7,9 @@ packages=(
     build-essential cmake ninja-build pkg-config git
     libgtest-dev libsndfile1-dev
     clang libclang-rt-14-dev
-    g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32
+    g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    libz-mingw-w64-dev
+    wine wine32 wine64
     ardour sox libsox-fmt-base
     libx11-dev libxext-dev libxtst-dev xvfb xauth x11-utils fonts-liberation libfreetype-dev libcli11-dev libpng-dev
     lv2-dev sordi lilv-utils liblilv-dev jalv jackd2
@@ -22,7 +24,7 @@ done
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 echo "installing: ${missing[*]}"
-# The 32-bit Wine runs the 32-bit Windows module and tools.
+# The 32-bit Wine (wine32, beside wine64) runs the 32-bit Windows module and tools.
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
     "${as_root[@]}" dpkg --add-architecture i386
 fi

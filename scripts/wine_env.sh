@@ -1,6 +1,15 @@
 # Sourced: a private, initialised Wine prefix inside the build folder, quiet.
+# The prefix is a 64-bit one, which runs the 32-bit and the 64-bit Windows
+# builds alike.
 # Usage: source scripts/wine_env.sh BUILD_DIR (or with WINEPREFIX already set)
-export WINEPREFIX=${WINEPREFIX:-$1/wineprefix}
+if [ -z "${WINEPREFIX:-}" ]; then
+    export WINEPREFIX=$1/wineprefix
+    # Ours alone: one made before the 64-bit Wine was installed runs only
+    # 32-bit programs, and is made again.
+    if [ -f "$WINEPREFIX/system.reg" ] && ! grep -qx '#arch=win64' "$WINEPREFIX/system.reg"; then
+        rm -rf "$WINEPREFIX"
+    fi
+fi
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -f "$WINEPREFIX/system.reg" ]; then

@@ -96,7 +96,7 @@ bool RiffWriter::open(std::FILE* out, double sampleRate, int channels, SampleFor
     header.u32(rf64 ? kUnknownSize : 0);
     dataStart = header.size();
     if (std::fwrite(header.data().data(), 1, header.data().size(), file) != header.data().size()) {
-        error = std::string("cannot write the header: ") + std::strerror(errno);
+        error = std::strerror(errno);
         return false;
     }
     return true;
@@ -131,7 +131,7 @@ bool RiffWriter::writeIntegers(const int* samples, std::int64_t frames, std::str
 bool RiffWriter::writeBytes(std::int64_t frames, std::string& error)
 {
     if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-        error = std::string("cannot write: ") + std::strerror(errno);
+        error = std::strerror(errno);
         return false;
     }
     frameCount += static_cast<std::uint64_t>(frames);
@@ -154,7 +154,7 @@ bool RiffWriter::close(std::string& error)
                   (factOffset < 0 || putLittle(file, factOffset, frameCount, 4));
     }
     written = written && std::fseek(file, 0, SEEK_END) == 0 && std::fflush(file) == 0;
-    if (!written) error = std::string("cannot complete the file: ") + std::strerror(errno);
+    if (!written) error = std::strerror(errno);
     file = nullptr;
     return written;
 }

@@ -14,6 +14,7 @@
 
 namespace vsthost {
 
+// Each call that fails sets error to the reason alone.
 class RiffWriter {
 public:
     // Writes the header for an unknown length into `file`, which must be

@@ -1,14 +1,11 @@
 #include "host/lib/wav_file.h"
 
 #include "host/lib/riff_writer.h"
-
-#include <sndfile.h>
+#include "host/lib/sound_library.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 
 namespace vsthost {
@@ -19,19 +16,6 @@ std::string lowerCase(std::string text)
 {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-// FLAC and AIFF through libsndfile.
-int libraryFormat(FileType type, SampleFormat format)
-{
-    const int container = type == FileType::flac ? SF_FORMAT_FLAC : SF_FORMAT_AIFF;
-    switch (format) {
-    case SampleFormat::pcm16: return container | SF_FORMAT_PCM_16;
-    case SampleFormat::pcm24: return container | SF_FORMAT_PCM_24;
-    case SampleFormat::pcm32: return container | SF_FORMAT_PCM_32;
-    case SampleFormat::float32: break;
-    }
-    return container | SF_FORMAT_FLOAT;
 }
 
 // Uniform in [0, 1), from a 32-bit linear congruential generator.
@@ -45,32 +29,7 @@ double nextUniform(std::uint32_t& state)
 
 bool readAudioFile(const std::string& path, AudioData& audio, std::string& error)
 {
-    // libsndfile would call a folder a file of unknown format.
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        error = "cannot read " + path + ": Is a directory";
-        return false;
-    }
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) {
-        error = "cannot read " + path + ": " + sf_strerror(nullptr);
-        return false;
-    }
-    std::vector<float> interleaved(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
-    const sf_count_t read = sf_readf_float(file, interleaved.data(), info.frames);
-    sf_close(file);
-    if (read != info.frames) {
-        error = "cannot read " + path + ": the file ends early";
-        return false;
-    }
-    audio.sampleRate = info.samplerate;
-    audio.channels.assign(static_cast<std::size_t>(info.channels), std::vector<float>(static_cast<std::size_t>(read)));
-    for (sf_count_t frame = 0; frame < read; ++frame)
-        for (int c = 0; c < info.channels; ++c)
-            audio.channels[static_cast<std::size_t>(c)][static_cast<std::size_t>(frame)] =
-                interleaved[static_cast<std::size_t>(frame * info.channels + c)];
-    return true;
+    return sound_library::read(path, audio, error);
 }
 
 std::optional<FileType> fileTypeForPath(const std::string& path)
@@ -108,11 +67,8 @@ bool fitsInPlainFile(std::int64_t frames, int channels, SampleFormat format)
 
 WavWriter::WavWriter() = default;
 
-WavWriter::~WavWriter()
-{
-    std::string ignored;
-    close(ignored);
-}
+// A file never closed is not complete: it does not take the path's place.
+WavWriter::~WavWriter() { abandon(); }
 
 bool WavWriter::open(const std::string& path, double sampleRate, int channels, SampleFormat format, std::string& error,
                      FileType type)
@@ -125,37 +81,18 @@ bool WavWriter::open(const std::string& path, double sampleRate, int channels, S
         error = "cannot write " + path + ": no such sound file can be made";
         return false;
     }
+    shownPath = path == "-" ? "to standard output" : path;
+    if (!output.open(path, error)) return false;
     if (type == FileType::wav || type == FileType::rf64) {
-        toStandardOutput = path == "-";
-        errno = 0;
-        stream = toStandardOutput ? std::tmpfile() : std::fopen(path.c_str(), "wb");
-        if (!stream) {
-            error = "cannot write " + (toStandardOutput ? std::string("to standard output") : path) + ": " +
-                    std::strerror(errno);
-            return false;
-        }
         riff = std::make_unique<RiffWriter>();
-        if (!riff->open(stream, sampleRate, channels, format, type == FileType::rf64, error)) {
-            std::fclose(stream);
-            stream = nullptr;
-            riff.reset();
-            return false;
-        }
-        return true;
+        if (riff->open(output.stream(), sampleRate, channels, format, type == FileType::rf64, error)) return true;
+        riff.reset();
+    } else {
+        // The library writes through the descriptor, past the stream's empty buffer.
+        sound = sound_library::openWriter(fileno(output.stream()), sampleRate, channels, type, format, error);
+        if (sound) return true;
     }
-    SF_INFO info{};
-    info.samplerate = static_cast<int>(sampleRate);
-    info.channels = channels;
-    info.format = libraryFormat(type, format);
-    SNDFILE* opened = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!opened) {
-        error = "cannot write " + path + ": " + sf_strerror(nullptr);
-        return false;
-    }
-    // A float file's peak chunk would carry the time of writing.
-    sf_command(opened, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
-    sound = opened;
-    return true;
+    return failed(error);
 }
 
 void WavWriter::convert(const float* const* channels, std::int64_t frames)
@@ -195,63 +132,40 @@ bool WavWriter::write(const float* const* channels, std::int64_t frames, std::st
     }
     convert(channels, frames);
     const bool floats = sampleFormat == SampleFormat::float32;
-    if (riff)
-        return floats ? riff->writeFloats(interleavedFloats.data(), frames, error)
-                      : riff->writeIntegers(interleavedIntegers.data(), frames, error);
-    auto* handle = static_cast<SNDFILE*>(sound);
-    const sf_count_t written = floats ? sf_writef_float(handle, interleavedFloats.data(), frames)
-                                      : sf_writef_int(handle, interleavedIntegers.data(), frames);
-    if (written != frames) {
-        error = std::string("cannot write: ") + sf_strerror(handle);
-        return false;
-    }
-    return true;
+    const bool written =
+        riff ? (floats ? riff->writeFloats(interleavedFloats.data(), frames, error)
+                       : riff->writeIntegers(interleavedIntegers.data(), frames, error))
+             : (floats ? sound_library::writeFloats(sound, interleavedFloats.data(), frames, error)
+                       : sound_library::writeIntegers(sound, interleavedIntegers.data(), frames, error));
+    return written || failed(error);
 }
 
-bool WavWriter::copyToStandardOutput(std::string& error)
+bool WavWriter::failed(std::string& error)
 {
-    std::rewind(stream);
-    char buffer[1 << 16];
-    std::size_t got = 0;
-    bool copied = true;
-    while (copied && (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0)
-        copied = std::fwrite(buffer, 1, got, stdout) == got;
-    copied = copied && !std::ferror(stream) && std::fflush(stdout) == 0;
-    if (!copied) error = "cannot write to standard output";
-    return copied;
+    abandon();
+    error = "cannot write " + shownPath + ": " + error;
+    return false;
 }
 
 void WavWriter::abandon()
 {
-    toStandardOutput = false;
+    riff.reset();
     std::string ignored;
-    close(ignored);
+    if (sound) sound_library::close(sound, ignored);
+    sound = nullptr;
+    output.abandon();
 }
 
 bool WavWriter::close(std::string& error)
 {
+    if (!riff && !sound) return true;
     bool closed = true;
-    if (riff) {
-        closed = riff->close(error);
-        if (closed && toStandardOutput) closed = copyToStandardOutput(error);
-        riff.reset();
-    }
-    if (stream) {
-        if (std::fclose(stream) != 0 && closed) {
-            error = std::string("cannot complete the file: ") + std::strerror(errno);
-            closed = false;
-        }
-        stream = nullptr;
-    }
-    if (sound) {
-        const int code = sf_close(static_cast<SNDFILE*>(sound));
-        sound = nullptr;
-        if (code != 0) {
-            error = std::string("cannot complete the file: ") + sf_error_number(code);
-            closed = false;
-        }
-    }
-    return closed;
+    if (riff) closed = riff->close(error);
+    riff.reset();
+    if (sound) closed = sound_library::close(sound, error) && closed;
+    sound = nullptr;
+    if (!closed) return failed(error);
+    return output.commit(error);
 }
 
 }  // namespace vsthost

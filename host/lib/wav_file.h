@@ -9,19 +9,25 @@
 #include <string>
 #include <vector>
 
+#include "host/lib/output_file.h"
+
 namespace vsthost {
+
+enum class SampleFormat { pcm16, pcm24, pcm32, float32 };
+enum class FileType { wav, rf64, flac, aiff };
 
 struct AudioData {
     double sampleRate = 0.0;
     std::vector<std::vector<float>> channels;  // all of one length
+    // The file's own samples, or the nearest of these that holds them all
+    // (8-bit and companded ones in pcm16, doubles and lossy ones in float32).
+    SampleFormat format = SampleFormat::float32;
     std::int64_t frames() const { return channels.empty() ? 0 : static_cast<std::int64_t>(channels[0].size()); }
 };
 
-// Reads a whole sound file of any format libsndfile knows; false with error set.
+// Reads a whole sound file: any format libsndfile knows, or WAV alone in a
+// build without it (see wav_reader.h). False with error set.
 bool readAudioFile(const std::string& path, AudioData& audio, std::string& error);
-
-enum class SampleFormat { pcm16, pcm24, pcm32, float32 };
-enum class FileType { wav, rf64, flac, aiff };
 
 // The type a file name asks for by its extension (.wav, .flac, .aiff or .aif,
 // in any case); nullopt for any other extension. "-" (standard output) and
@@ -50,14 +56,16 @@ public:
     WavWriter& operator=(const WavWriter&) = delete;
 
     // A path of "-" writes to standard output once the file is complete (a
-    // WAV header is only final at the end, and a pipe cannot be rewound).
+    // WAV header is only final at the end, and a pipe cannot be rewound); a
+    // file, device or pipe of the path gets the bytes as OutputFile says.
     bool open(const std::string& path, double sampleRate, int channels, SampleFormat format, std::string& error,
               FileType type = FileType::wav);
     // Appends `frames` frames taken from one pointer per channel.
     bool write(const float* const* channels, std::int64_t frames, std::string& error);
     // Completes the file; false if the last bytes could not be written.
     bool close(std::string& error);
-    // Closes a file that is not to be used; nothing reaches standard output.
+    // Closes a file that is not to be used: nothing reaches the path, which
+    // keeps what it held.
     void abandon();
 
     // Samples beyond full scale that an integer format clipped. Samples that
@@ -66,14 +74,15 @@ public:
 
 private:
     void convert(const float* const* channels, std::int64_t frames);
-    bool copyToStandardOutput(std::string& error);
+    // Abandons the file and puts the path before the reason in error.
+    bool failed(std::string& error);
 
-    // WAV and RF64 go through our own writer into `stream`; FLAC and AIFF
-    // through libsndfile.
+    // WAV and RF64 go through our own writer, FLAC and AIFF through
+    // libsndfile, both into the output's stream.
+    OutputFile output;
+    std::string shownPath;
     std::unique_ptr<RiffWriter> riff;
-    std::FILE* stream = nullptr;
-    bool toStandardOutput = false;  // `stream` is then a temporary file
-    void* sound = nullptr;          // SNDFILE, kept out of this header
+    void* sound = nullptr;  // SNDFILE, kept out of this header
     int channelCount = 0;
     SampleFormat sampleFormat = SampleFormat::float32;
     std::vector<float> interleavedFloats;

@@ -1,22 +1,29 @@
 #include "host/tool/chunk_command.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "host/tool/command_line.h"
 #include "host/tool/file_bytes.h"
+#include "host/tool/preset_file.h"
 #include "host/tool/tool_errors.h"
 
 namespace vsthost::tool {
 
 namespace {
 
-// Whatever a module answers to a load, only its chunk afterwards shows what
-// it did: the bytes loaded, something else that changed, or nothing at all.
+// A preset file's header around the largest chunk.
+constexpr std::size_t kPresetHeaderRoom = 4096;
+
+// Whatever a module answers to a load, only its state afterwards shows what
+// it did: what was loaded, something else that changed, or nothing at all.
+// The state is its chunk, or its parameter values for a preset of values.
 enum class LoadVerdict { taken, partlyTaken, refused };
 
-LoadVerdict judgeLoad(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& loaded,
-                      const std::vector<std::uint8_t>& after)
+template <typename State>
+LoadVerdict judgeLoad(const State& before, const State& loaded, const State& after)
 {
     if (after == loaded) return LoadVerdict::taken;
     if (after != before) return LoadVerdict::partlyTaken;
@@ -33,6 +40,50 @@ const char* verdictName(LoadVerdict verdict)
     return "refused";
 }
 
+// Every value of the programs the preset holds, program after program.
+std::vector<float> valuesOf(PluginInstance& instance, const std::vector<VstInt32>& programs)
+{
+    std::vector<float> values;
+    for (VstInt32 program : programs) {
+        instance.setProgram(program);
+        for (VstInt32 index = 0; index < instance.effect()->numParams; ++index)
+            values.push_back(instance.parameter(index));
+    }
+    return values;
+}
+
+// Sets the programs' names and values; the preset's values in the same order
+// as valuesOf reads them.
+std::vector<float> loadValues(PluginInstance& instance, const std::vector<VstInt32>& programs,
+                              const PresetContents& preset)
+{
+    std::vector<float> loaded;
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        instance.setProgram(programs[i]);
+        instance.setProgramName(preset.programs[i].name);
+        for (std::size_t index = 0; index < preset.programs[i].values.size(); ++index) {
+            instance.setParameter(static_cast<VstInt32>(index), preset.programs[i].values[index]);
+            loaded.push_back(preset.programs[i].values[index]);
+        }
+    }
+    return loaded;
+}
+
+void checkPresetFits(PluginInstance& instance, const PresetContents& preset, const std::string& path)
+{
+    const AEffect& effect = *instance.effect();
+    if (preset.owner.uniqueId != effect.uniqueID)
+        throw ToolError(path + " is a preset of the plug-in " + uniqueIdText(preset.owner.uniqueId) +
+                        ", not of this module's " + uniqueIdText(effect.uniqueID));
+    if (!preset.opaque && preset.programs.size() > static_cast<std::size_t>(std::max(effect.numPrograms, 1)))
+        throw ToolError(path + " holds " + std::to_string(preset.programs.size()) + " programs; the module has " +
+                        std::to_string(effect.numPrograms));
+    for (const PresetProgram& program : preset.programs)
+        if (!preset.opaque && program.values.size() != static_cast<std::size_t>(effect.numParams))
+            throw ToolError(path + " holds " + std::to_string(program.values.size()) +
+                            " parameter values a program; the module has " + std::to_string(effect.numParams));
+}
+
 }  // namespace
 
 void defineChunkCommand(CLI::App& command, ChunkOptions& options)
@@ -46,13 +97,17 @@ void defineChunkCommand(CLI::App& command, ChunkOptions& options)
                         "from 1), or its name")
             ->type_name("N|NAME");
     bank->excludes(program);
-    command.add_option("--load", options.loadPath, "hand the module this file as its chunk")->type_name("FILE");
+    command.add_option("--load", options.loadPath, "hand the module this file as its chunk, or load this preset")
+        ->type_name("FILE");
     command.add_option("--save", options.savePath, "save the chunk the module hands out (after --load)")
         ->type_name("FILE");
     command.footer(
-        "A load is judged by the chunk the module hands out after it: \"taken\" (the same bytes), \"partly taken\" "
-        "(changed, but not to the bytes loaded) or \"refused\" (unchanged, exit 1). set_chunk_result is the "
-        "module's own answer.");
+        "FILE.fxp and FILE.fxb are the standard program and bank files that hosts exchange (.fxp with --program,\n"
+        ".fxb with --bank): saved with the module's chunk, loaded with a chunk or with parameter values. Any other\n"
+        "file is the chunk alone, byte for byte.\n"
+        "A load is judged by the module's state after it: \"taken\" (its chunk, or its values, are what was\n"
+        "loaded), \"partly taken\" (changed, but not to what was loaded) or \"refused\" (unchanged, exit 1).\n"
+        "set_chunk_result is the module's own answer.");
 }
 
 int runChunk(const ChunkOptions& options)
@@ -60,30 +115,70 @@ int runChunk(const ChunkOptions& options)
     if (!options.bank && options.program.empty()) throw UsageError("give --bank or --program N");
     if (options.loadPath.empty() && options.savePath.empty()) throw UsageError("give --load FILE, --save FILE or both");
     const bool programChunk = !options.bank;
-    const std::vector<std::uint8_t> loaded =
-        options.loadPath.empty() ? std::vector<std::uint8_t>{} : readFileBytes(options.loadPath);
+    for (const std::string* path : {&options.loadPath, &options.savePath}) {
+        const PresetKind kind = presetKindForPath(*path);
+        if (kind == PresetKind::program && !programChunk)
+            throw UsageError(*path + " is a program file: it goes with --program N, not --bank");
+        if (kind == PresetKind::bank && programChunk)
+            throw UsageError(*path + " is a bank file: it goes with --bank, not --program");
+    }
+    const PresetKind loadKind = presetKindForPath(options.loadPath);
+    std::vector<std::uint8_t> loaded;
+    std::optional<PresetContents> preset;
+    if (!options.loadPath.empty()) {
+        const bool raw = loadKind == PresetKind::raw;
+        loaded = readFileBytes(options.loadPath, kLargestChunkFile + (raw ? 0 : kPresetHeaderRoom),
+                               raw ? "chunk" : "preset file");
+        if (loadKind != PresetKind::raw) {
+            std::string error;
+            preset = readPresetFile(loaded, loadKind, error);
+            if (!preset) throw ToolError("cannot read " + options.loadPath + ": " + error);
+            if (preset->chunk.size() > kLargestChunkFile)
+                throw ToolError("cannot read " + options.loadPath +
+                                ": its chunk holds more than 16 MiB, more than any chunk");
+            loaded = preset->chunk;
+        }
+    }
 
     PluginHost host;
     PluginInstance& instance = openModule(host, options.modulePath);
-    if (programChunk) instance.setProgram(findProgram(instance, options.program));
+    const VstInt32 program = programChunk ? findProgram(instance, options.program) : 0;
+    if (programChunk) instance.setProgram(program);
+    if (preset) checkPresetFits(instance, *preset, options.loadPath);
 
     int exitCode = kExitOk;
     if (!options.loadPath.empty()) {
-        const std::vector<std::uint8_t> before = instance.chunk(programChunk).bytes;
-        const VstIntPtr result = instance.setChunk(loaded, programChunk);
-        const std::vector<std::uint8_t> after = instance.chunk(programChunk).bytes;
-        const LoadVerdict verdict = judgeLoad(before, loaded, after);
-        std::printf("set_chunk_result: %lld\n", static_cast<long long>(result));
+        LoadVerdict verdict = LoadVerdict::refused;
+        bool nothingToCompare = false;
+        if (!preset || preset->opaque) {
+            const std::vector<std::uint8_t> before = instance.chunk(programChunk).bytes;
+            const VstIntPtr result = instance.setChunk(loaded, programChunk);
+            const std::vector<std::uint8_t> after = instance.chunk(programChunk).bytes;
+            verdict = judgeLoad(before, loaded, after);
+            nothingToCompare = after.empty();
+            std::printf("set_chunk_result: %lld\n", static_cast<long long>(result));
+        } else {
+            std::vector<VstInt32> programs;
+            for (std::size_t i = 0; i < preset->programs.size(); ++i)
+                programs.push_back(programChunk ? program : static_cast<VstInt32>(i));
+            const std::vector<float> before = valuesOf(instance, programs);
+            const std::vector<float> values = loadValues(instance, programs, *preset);
+            const std::vector<float> after = valuesOf(instance, programs);
+            verdict = judgeLoad(before, values, after);
+            std::printf("parameters_set: %zu\n", values.size());
+        }
+        if (preset && preset->currentProgram && options.bank) instance.setProgram(*preset->currentProgram);
+        else if (programChunk) instance.setProgram(program);
         std::printf("chunk_load: %s\n", verdictName(verdict));
         if (verdict == LoadVerdict::refused) {
-            if (after.empty())
+            if (nothingToCompare)
                 std::fprintf(stderr,
                              "vexmora-host: the module hands out no chunk, so the load of %s cannot be told "
                              "from a refusal\n",
                              options.loadPath.c_str());
             else
-                std::fprintf(stderr, "vexmora-host: the module refused the chunk in %s (its chunk is unchanged)\n",
-                             options.loadPath.c_str());
+                std::fprintf(stderr, "vexmora-host: the module refused the %s in %s (it is unchanged)\n",
+                             preset && !preset->opaque ? "values" : "chunk", options.loadPath.c_str());
             exitCode = kExitFailure;
         }
     }
@@ -91,7 +186,18 @@ int runChunk(const ChunkOptions& options)
         const ChunkAnswer answer = instance.chunk(programChunk);
         if (answer.bytes.empty())
             throw ToolError("the module handed out no chunk (size " + std::to_string(answer.size) + ")");
-        writeFileBytes(options.savePath, answer.bytes);
+        const AEffect& effect = *instance.effect();
+        const PresetOwner owner{effect.uniqueID, effect.version};
+        switch (presetKindForPath(options.savePath)) {
+        case PresetKind::raw: writeFileBytes(options.savePath, answer.bytes); break;
+        case PresetKind::program:
+            writeFileBytes(options.savePath,
+                           programFile(owner, effect.numParams, instance.programName().text, answer.bytes));
+            break;
+        case PresetKind::bank:
+            writeFileBytes(options.savePath, bankFile(owner, effect.numPrograms, answer.bytes));
+            break;
+        }
         std::printf("chunk_size: %lld\n", static_cast<long long>(answer.size));
     }
     host.unload(&instance);

@@ -1,5 +1,9 @@
 #include "host/tool/command_line.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 #include "host/tool/tool_errors.h"
 
 namespace vsthost::tool {
@@ -29,6 +33,24 @@ void addParameterOption(CLI::App& command, std::vector<std::string>& parameters)
         ->type_name("KEY=VALUE")
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+CLI::Validator finiteRange(double low, double high)
+{
+    const auto shown = [](double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.15g", value);
+        return std::string(text);
+    };
+    const std::string range = "a number from " + shown(low) + " to " + shown(high);
+    return CLI::Validator(
+        [low, high, range](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            if (!text.empty() && *end == 0 && std::isfinite(value) && value >= low && value <= high) return "";
+            return range + ", not \"" + text + "\"";
+        },
+        "");
 }
 
 PluginInstance& loadModule(PluginHost& host, const std::string& path)

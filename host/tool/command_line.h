@@ -16,6 +16,9 @@ void addModuleArgument(CLI::App& command, std::string& modulePath);
 // --program N|NAME and, where given, --param KEY=VALUE (repeatable).
 void addProgramOption(CLI::App& command, std::string& program);
 void addParameterOption(CLI::App& command, std::vector<std::string>& parameters);
+// A check for a number option: finite, from `low` to `high`; the message
+// names the range. CLI11's own range lets NaN through.
+CLI::Validator finiteRange(double low, double high);
 
 // Loads the module into the host, or throws a ToolError that says why not.
 PluginInstance& loadModule(PluginHost& host, const std::string& path);

@@ -80,23 +80,6 @@ void reportAutomation(PluginHost& host, Session& session)
     for (const std::string& line : takeAutomationLines(host)) session.print(line);
 }
 
-std::string describe(const EditStep& step)
-{
-    static const char* const buttons[] = {"", "left", "middle", "right"};
-    const auto point = [](int x, int y) { return std::to_string(x) + "," + std::to_string(y); };
-    std::string text;
-    switch (step.kind) {
-    case EditStep::Kind::click: text = "click " + point(step.x, step.y) + " " + buttons[step.button]; break;
-    case EditStep::Kind::drag: text = "drag " + point(step.x, step.y) + " to " + point(step.toX, step.toY); break;
-    case EditStep::Kind::wheel: text = "wheel " + point(step.x, step.y) + " " + std::to_string(step.wheelSteps); break;
-    case EditStep::Kind::key: text = "key " + step.text; break;
-    case EditStep::Kind::shot: text = "shot " + step.text; break;
-    }
-    if (step.modifiers & kShiftHeld) text += " shift";
-    if (step.modifiers & kControlHeld) text += " control";
-    return text;
-}
-
 class ScriptRunner {
 public:
     ScriptRunner(Session& session, SyntheticInput& input, Window window, const EditOptions& options)
@@ -113,7 +96,7 @@ public:
             for (const EditStep& step : options.steps) {
                 if (session.idlingStopped.load()) break;
                 ++number;
-                session.print("step " + std::to_string(number) + ": " + describe(step));
+                session.print("step " + std::to_string(number) + ": " + stepText(step));
                 if (step.kind == EditStep::Kind::shot) {
                     writeShot(step.text);
                     continue;
@@ -165,6 +148,7 @@ private:
             break;
         }
         case EditStep::Kind::key: press(XStringToKeysym(step.text.c_str()), step.text); break;
+        case EditStep::Kind::wait: std::this_thread::sleep_for(milliseconds(step.milliseconds)); break;
         case EditStep::Kind::shot: break;
         }
         if (step.modifiers) waitUntilSeen();
@@ -296,7 +280,7 @@ int runEdit(const EditOptions& options)
     }
 
     PluginHost host;
-    PluginInstance& instance = openForEditing(host, options.module);
+    PluginInstance& instance = openForEditing(host, options);
     const std::string name = instance.effectName().text;
 
     Session session;
@@ -310,6 +294,7 @@ int runEdit(const EditOptions& options)
     std::unique_ptr<EditorWindow> window = EditorWindow::open(instance, "vexmora-host: " + name, error);
     if (!window) throw ToolError(error);
     session.print(editorLine(window->size().width, window->size().height, name));
+    warnOfClicksOutside(options, window->size().width, window->size().height);
     reportAutomation(host, session);
 
     std::signal(SIGINT, onInterrupt);

@@ -9,13 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "host/tool/module_names.h"
+
 namespace vsthost::tool {
 
 inline constexpr unsigned kShiftHeld = 1;
 inline constexpr unsigned kControlHeld = 2;
 
 struct EditStep {
-    enum class Kind { click, drag, wheel, key, shot };
+    enum class Kind { click, drag, wheel, key, wait, shot };
     Kind kind = Kind::click;
     int x = 0;  // editor window coordinates (a drag's start)
     int y = 0;
@@ -23,12 +25,14 @@ struct EditStep {
     int toY = 0;
     unsigned button = 1;  // click: 1 left, 2 middle, 3 right
     int wheelSteps = 0;   // > 0 away from the user
+    int milliseconds = 0;  // a wait
     unsigned modifiers = 0;  // kShiftHeld, kControlHeld
     std::string text;        // the key's X name (Escape, Return, a), or the picture's file
 };
 
 struct EditOptions {
     std::string module;
+    ModuleSettings settings;  // before the editor opens
     std::vector<EditStep> steps;
     std::string shotFolder;  // when set, a picture after every input step
 };
@@ -37,6 +41,7 @@ struct EditOptions {
 // EditOptions only when the command runs.
 struct EditCommandLine {
     std::string modulePath;
+    ModuleSettings settings;
     std::string shotFolder;
     std::vector<std::pair<std::string, std::string>> words;  // option, value ("" for --shift, --control)
 };

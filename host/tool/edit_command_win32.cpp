@@ -110,7 +110,7 @@ void perform(HWND editor, const EditStep& step)
     // move takes the modifier state from the X server, which knows nothing
     // of keys pressed through SendInput, and lets go of them. (A drag with
     // Shift therefore loses Shift at its first move under Wine.)
-    if (step.kind != EditStep::Kind::key) {
+    if (step.kind != EditStep::Kind::key && step.kind != EditStep::Kind::wait) {
         moveTo(editor, step.x, step.y);
         Sleep(50);
     }
@@ -145,6 +145,7 @@ void perform(HWND editor, const EditStep& step)
         sendKey(key, false);
         break;
     }
+    case EditStep::Kind::wait: Sleep(DWORD(step.milliseconds)); break;
     case EditStep::Kind::shot: break;
     }
     holdModifiers(step.modifiers, false);
@@ -237,11 +238,13 @@ void reportAutomation(PluginHost& host)
 }
 
 // Main thread, inside the message loop or an editor's tracking loop.
+// The step's line comes first, then what the plug-in sent during the step,
+// as the Linux tool prints them.
 void report(EditSession& session, std::size_t position, bool repainted)
 {
-    reportAutomation(session.instance.host());
     const EditStep& step = session.options.steps[position];
-    std::printf("step %u: %s\n", unsigned(position + 1), step.kind == EditStep::Kind::shot ? "shot" : "input");
+    std::printf("step %u: %s\n", unsigned(position + 1), stepText(step).c_str());
+    reportAutomation(session.instance.host());
     if (!repainted) std::puts("painting stalled");
     if (const int forwarded = session.window->forwardedWheelSteps(); forwarded != session.wheelStepsReported) {
         std::printf("wheel forwarded by the host %d\n", forwarded - session.wheelStepsReported);
@@ -306,7 +309,7 @@ int runEdit(const EditOptions& options)
         if (step.kind == EditStep::Kind::key && virtualKey(step.text) == 0)
             throw UsageError("unknown key \"" + step.text + "\" (Escape, Return, Tab, space or one character)");
     PluginHost host;
-    PluginInstance& instance = openForEditing(host, options.module);
+    PluginInstance& instance = openForEditing(host, options);
     const std::string name = instance.effectName().text;
     EditSession session{options, instance, nullptr, 0, false, 0};
     std::string error;
@@ -314,6 +317,7 @@ int runEdit(const EditOptions& options)
     session.window = Win32EditorWindow::open(instance, "vexmora-host: " + name, error);
     if (!session.window) throw ToolError(error);
     std::puts(editorLine(session.window->width(), session.window->height(), name).c_str());
+    warnOfClicksOutside(options, session.window->width(), session.window->height());
     reportAutomation(host);
     HWND relay = makeRelay(session);
     if (!relay) throw ToolError("cannot create the relay window");

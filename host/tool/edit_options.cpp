@@ -1,5 +1,7 @@
 // The edit command's options: a module, then steps in the order they run.
+#include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <cstddef>
 #include <utility>
 
@@ -13,6 +15,7 @@ namespace {
 
 constexpr long long kFarthest = 32767;  // X coordinates are 16-bit
 constexpr long long kMostWheelSteps = 100;
+constexpr long long kLongestWait = 600000;  // ten minutes, in milliseconds
 
 long long wholeNumber(const std::string& text, const std::string& what)
 {
@@ -47,11 +50,20 @@ std::vector<long long> numbers(const std::string& text, const std::string& optio
 
 int coordinate(long long value) { return static_cast<int>(value); }
 
+bool isPngName(const std::string& path)
+{
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".png";
+}
+
 }  // namespace
 
 void defineEditCommand(CLI::App& command, EditCommandLine& line)
 {
     addModuleArgument(command, line.modulePath);
+    addProgramOption(command, line.settings.program);
+    addParameterOption(command, line.settings.parameters);
     command.add_option("--shots", line.shotFolder, "write FOLDER/step-NN.png after every step")
         ->type_name("FOLDER");
     // Steps run in the order they are given, so each occurrence is kept as it is read.
@@ -67,7 +79,8 @@ void defineEditCommand(CLI::App& command, EditCommandLine& line)
         {"--drag", "X1,Y1,X2,Y2", "a left-button drag from X1,Y1 to X2,Y2"},
         {"--wheel", "X,Y,STEPS", "wheel steps over X,Y (> 0 away from the user)"},
         {"--key", "NAME", "a key press, by its X key name (Escape, Return, a)"},
-        {"--shot", "FILE.png", "a picture of the editor and its open pop-ups"},
+        {"--wait", "MS", "a pause of MS milliseconds (at most 600000), the editor idling meanwhile"},
+        {"--shot", "FILE.png", "a picture of the editor and its open pop-ups, as PNG"},
     };
     for (const auto& step : kSteps)
         command.add_option_function<std::string>(step.name, keep(step.name), step.help)
@@ -80,7 +93,10 @@ void defineEditCommand(CLI::App& command, EditCommandLine& line)
                 std::string("hold ") + (modifier[2] == 's' ? "Shift" : "Control") +
                     " during the next click, drag or wheel")
             ->trigger_on_parse();
-    command.footer("Steps run in the order given; without steps the editor stays until its window is closed.");
+    command.footer(
+        "Steps run in the order given; without steps the editor stays until its window is closed. The program\n"
+        "and parameters are set before the editor opens. Coordinates are the editor window's: a click outside\n"
+        "it gets a warning (pop-up menus may reach past it).");
 }
 
 int runEditCommand(const EditCommandLine& line) { return runEdit(editOptions(line)); }
@@ -89,6 +105,7 @@ EditOptions editOptions(const EditCommandLine& line)
 {
     EditOptions options;
     options.module = line.modulePath;
+    options.settings = line.settings;
     options.shotFolder = line.shotFolder;
     unsigned held = 0;
     for (const auto& [option, value] : line.words) {
@@ -127,11 +144,23 @@ EditOptions editOptions(const EditCommandLine& line)
         } else if (option == "--key") {
             step.kind = EditStep::Kind::key;
             step.text = value;
+        } else if (option == "--wait") {
+            long long milliseconds = 0;
+            const char* end = value.data() + value.size();
+            const auto [stop, error] = std::from_chars(value.data(), end, milliseconds);
+            if (value.empty() || error != std::errc() || stop != end || milliseconds < 0 || milliseconds > kLongestWait)
+                throw UsageError("bad --wait \"" + value + "\" (milliseconds from 0 to " +
+                                 std::to_string(kLongestWait) + ")");
+            step.kind = EditStep::Kind::wait;
+            step.milliseconds = static_cast<int>(milliseconds);
         } else {
+            if (!isPngName(value))
+                throw UsageError("--shot writes PNG pictures: give FILE.png, not \"" + value + "\"");
             step.kind = EditStep::Kind::shot;
             step.text = value;
         }
-        if (held && (step.kind == EditStep::Kind::key || step.kind == EditStep::Kind::shot))
+        if (held && step.kind != EditStep::Kind::click && step.kind != EditStep::Kind::drag &&
+            step.kind != EditStep::Kind::wheel)
             throw UsageError("--shift and --control go just before --click, --drag or --wheel");
         step.modifiers = std::exchange(held, 0u);
         options.steps.push_back(step);

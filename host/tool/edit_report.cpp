@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "host/tool/command_line.h"
+#include "host/tool/tool_messages.h"
 
 namespace vsthost::tool {
 
@@ -26,9 +27,10 @@ std::string valueText(float value)
 
 }  // namespace
 
-PluginInstance& openForEditing(PluginHost& host, const std::string& modulePath)
+PluginInstance& openForEditing(PluginHost& host, const EditOptions& options)
 {
-    PluginInstance& instance = openModule(host, modulePath);
+    PluginInstance& instance = openModule(host, options.module);
+    applySettings(instance, options.settings);
     instance.setMainsOn(true);
     return instance;
 }
@@ -58,6 +60,35 @@ std::vector<std::string> takeAutomationLines(PluginHost& host)
 std::string editorLine(int width, int height, const std::string& name)
 {
     return "editor " + std::to_string(width) + "x" + std::to_string(height) + " \"" + name + "\"";
+}
+
+std::string stepText(const EditStep& step)
+{
+    static const char* const buttons[] = {"", "left", "middle", "right"};
+    const auto point = [](int x, int y) { return std::to_string(x) + "," + std::to_string(y); };
+    std::string text;
+    switch (step.kind) {
+    case EditStep::Kind::click: text = "click " + point(step.x, step.y) + " " + buttons[step.button]; break;
+    case EditStep::Kind::drag: text = "drag " + point(step.x, step.y) + " to " + point(step.toX, step.toY); break;
+    case EditStep::Kind::wheel: text = "wheel " + point(step.x, step.y) + " " + std::to_string(step.wheelSteps); break;
+    case EditStep::Kind::key: text = "key " + step.text; break;
+    case EditStep::Kind::wait: text = "wait " + std::to_string(step.milliseconds) + " ms"; break;
+    case EditStep::Kind::shot: text = "shot " + step.text; break;
+    }
+    if (step.modifiers & kShiftHeld) text += " shift";
+    if (step.modifiers & kControlHeld) text += " control";
+    return text;
+}
+
+void warnOfClicksOutside(const EditOptions& options, int width, int height)
+{
+    for (std::size_t i = 0; i < options.steps.size(); ++i) {
+        const EditStep& step = options.steps[i];
+        if (step.kind != EditStep::Kind::click) continue;
+        if (step.x >= 0 && step.y >= 0 && step.x < width && step.y < height) continue;
+        warn("step " + std::to_string(i + 1) + " (" + stepText(step) + ") lies outside the editor's " +
+             std::to_string(width) + "x" + std::to_string(height) + " window; only a pop-up there takes it");
+    }
 }
 
 std::string stepPicturePath(const std::string& folder, int number)

@@ -10,20 +10,26 @@
 
 #include "host/lib/plugin_host.h"
 #include "host/lib/plugin_instance.h"
+#include "host/tool/edit_command.h"
 
 namespace vsthost::tool {
 
 inline constexpr int kDragSteps = 12;
 
-// Loaded, opened at the host's rate and block size, and switched on; throws
-// a ToolError when the module cannot be loaded.
-PluginInstance& openForEditing(PluginHost& host, const std::string& modulePath);
+// Loaded, opened at the host's rate and block size, given the options'
+// program and parameters, and switched on; throws a ToolError when the
+// module cannot be loaded, a UsageError for a setting it does not have.
+PluginInstance& openForEditing(PluginHost& host, const EditOptions& options);
 void closeAfterEditing(PluginHost& host, PluginInstance& instance);
 
 // The automation, begin-edit and end-edit calls the plug-in made since the
 // last look, one line each; the host's record is emptied.
 std::vector<std::string> takeAutomationLines(PluginHost& host);
 std::string editorLine(int width, int height, const std::string& name);
+// "click 19,65 left shift": what the step does, after "step N: ".
+std::string stepText(const EditStep& step);
+// A warning on standard error for every click outside the editor's window.
+void warnOfClicksOutside(const EditOptions& options, int width, int height);
 // The picture taken after input step `number` (from 1) when a folder is given.
 std::string stepPicturePath(const std::string& folder, int number);
 // Where the pointer is after `move` of the kDragSteps moves from `from` to `to`.

@@ -12,6 +12,7 @@
 #include "host/tool/listing_commands.h"
 #include "host/tool/stream_commands.h"
 #include "host/tool/tool_errors.h"
+#include "host/tool/tool_messages.h"
 #if defined(VEXMORA_HOST_RENDER)
 #include "host/tool/render_command.h"
 #endif
@@ -32,9 +33,12 @@ const char kFooter[] =
     "\"vexmora-host help COMMAND\" or \"vexmora-host COMMAND --help\" shows a command's options.";
 
 // The help of the tool, or of a command with the tool's name before its own.
+// Through the formatter: the tool's own help() would show the help of the
+// command chosen, which for "vexmora-host help" is help itself.
 void printHelp(const CLI::App& subject)
 {
-    std::string text = subject.get_parent() ? subject.help("vexmora-host") : subject.help();
+    const std::string name = subject.get_parent() ? "vexmora-host " + subject.get_name() : subject.get_name();
+    std::string text = subject.get_formatter()->make_help(&subject, name, CLI::AppFormatMode::Normal);
     if (text.empty() || text.back() != '\n') text += '\n';
     std::fputs(text.c_str(), stdout);
 }
@@ -49,6 +53,8 @@ class CommandSet {
 public:
     explicit CommandSet(CLI::App& tool) : tool(tool) {}
 
+    bool quiet = false;  // --quiet, which every command takes
+
     // Options live as long as the set; a command adds its own with `define`.
     template <class Options>
     void add(const char* name, const char* summary, void (*define)(CLI::App&, Options&), int (*run)(const Options&))
@@ -56,6 +62,7 @@ public:
         auto options = std::make_shared<Options>();
         CLI::App* command = tool.add_subcommand(name, summary);
         command->set_version_flag("--version", kVersion);
+        command->add_flag("-q,--quiet", quiet, "no progress bar, no warnings and no notes: only errors");
         define(*command, *options);
         // Every command's help ends with what holds for all of them.
         const std::string own = command->get_footer();
@@ -90,6 +97,7 @@ void CommandSet::addHelp()
 {
     CLI::App* help = tool.add_subcommand("help", "show the help of the tool or of one command");
     help->add_option("COMMAND", helpTopic, "the command");
+    help->footer(kFooter);
     commands.push_back({help, [this] {
                             const CLI::App* subject = helpTopic.empty() ? &tool : find(helpTopic);
                             if (!subject) throw UsageError("there is no command \"" + helpTopic + "\"");
@@ -120,7 +128,7 @@ int main(int argc, char** argv)
     tool.get_formatter()->column_width(32);
     tool.require_subcommand(1);
     tool.set_version_flag("--version", kVersion);
-    tool.footer(kFooter);
+    guardStandardStreams();
 
     CommandSet commands(tool);
     commands.add("info", "every fact a host learns of the module, one \"key: value\" a line", defineInfoCommand,
@@ -141,6 +149,8 @@ int main(int argc, char** argv)
                  defineEditCommand, runEditCommand);
 #endif
     commands.addHelp();
+    // Only now: the commands would take it over as a footer of their own.
+    tool.footer(kFooter);
 
     // CLI11 would only say that a command is required.
     if (argc > 1 && argv[1][0] != '-' && !commands.find(argv[1])) {
@@ -160,8 +170,13 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
 
+    setQuiet(commands.quiet);
     try {
-        return commands.chosen()->run();
+        const int code = commands.chosen()->run();
+        // Results that never arrived are a failure, whatever the command thought.
+        std::string error;
+        if (!standardOutputComplete(error)) throw ToolError(error);
+        return code;
     } catch (const UsageError& error) {
         printUsageError(commands, error.what());
         return kExitUsage;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "host/tool/tool_messages.h"
+
 #if defined(_WIN32)
 #include <io.h>
 #define VEXMORA_ISATTY(fd) _isatty(fd)
@@ -19,7 +21,7 @@ constexpr int kWidth = 40;
 }
 
 ProgressBar::ProgressBar(std::int64_t totalWork)
-    : total(totalWork > 0 ? totalWork : 1), enabled(VEXMORA_ISATTY(VEXMORA_FILENO(stderr)) != 0)
+    : total(totalWork > 0 ? totalWork : 1), enabled(!isQuiet() && VEXMORA_ISATTY(VEXMORA_FILENO(stderr)) != 0)
 {
 }
 

@@ -1,4 +1,5 @@
-// A progress bar on standard error, drawn only when that is a terminal.
+// A progress bar on standard error, drawn only when that is a terminal and
+// the tool is not quiet.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +16,7 @@
 #include "host/tool/progress_bar.h"
 #include "host/tool/stream_commands.h"
 #include "host/tool/tool_errors.h"
+#include "host/tool/tool_messages.h"
 
 namespace vsthost::tool {
 
@@ -31,11 +31,20 @@ constexpr double kQuietLevel = 3.1622776601683795e-5;
 constexpr double kQuietSeconds = 1.0;
 constexpr double kAutoTailLimitSeconds = 60.0;
 
+#if defined(_WIN32)
+#define VEXMORA_OUTPUT_TYPES ".wav (RF64 beyond 4 GiB; this build reads and writes WAV files only)"
+#else
+#define VEXMORA_OUTPUT_TYPES ".wav (RF64 beyond 4 GiB), .flac or .aiff"
+#endif
+
 const char kFooter[] =
     "The output is as long as the input unless --tail adds silence after it, for the module to ring out.\n"
-    "The output's type follows its extension: .wav (RF64 beyond 4 GiB), .flac or .aiff; \"-o -\" writes\n"
-    "WAV to standard output and the report to standard error. Integer formats clip beyond full scale,\n"
-    "with a warning that counts the clipped samples; pcm16 is dithered.\n"
+    "The output's type follows its extension: " VEXMORA_OUTPUT_TYPES "; \"-o -\" writes\n"
+    "WAV to standard output and the report to standard error. The output keeps the input's sample format\n"
+    "(float for --silence; pcm24 where FLAC cannot hold it) unless --format says otherwise. Integer formats\n"
+    "clip beyond full scale, with a warning that counts the clipped samples; pcm16 is dithered.\n"
+    "A mono input feeds every input of the module; otherwise channel N feeds input N, and the tool says\n"
+    "on standard error how an input of other than the module's channel count was mapped.\n"
     "\n"
     "MIDI event lists have one event a line (channels 1 to 16, '#' starts a comment):\n"
     "  FRAME cc CHANNEL CONTROLLER VALUE    FRAME pc CHANNEL PROGRAM\n"
@@ -53,10 +62,10 @@ std::string checkTail(const std::string& text)
     return "";
 }
 
-SampleFormat sampleFormatFor(const RenderOptions& options, FileType type)
+// The input's own format by default, as far as the output's type holds it.
+SampleFormat sampleFormatFor(const RenderOptions& options, FileType type, SampleFormat inputFormat)
 {
-    if (options.format.empty())
-        return fileTypeHolds(type, SampleFormat::float32) ? SampleFormat::float32 : SampleFormat::pcm24;
+    if (options.format.empty()) return fileTypeHolds(type, inputFormat) ? inputFormat : SampleFormat::pcm24;
     const SampleFormat format = options.format == "pcm16"   ? SampleFormat::pcm16
                                 : options.format == "pcm24" ? SampleFormat::pcm24
                                 : options.format == "pcm32" ? SampleFormat::pcm32
@@ -69,17 +78,30 @@ SampleFormat sampleFormatFor(const RenderOptions& options, FileType type)
 std::vector<TimedMidiEvent> readEvents(const RenderOptions& options, double rate)
 {
     if (!options.midiTextPath.empty()) {
-        const std::vector<std::uint8_t> bytes = readFileBytes(options.midiTextPath);
+        const std::vector<std::uint8_t> bytes =
+            readFileBytes(options.midiTextPath, kLargestMidiFile, "MIDI event list");
         MidiTextResult result = parseMidiText(std::string(bytes.begin(), bytes.end()));
         if (!result.error.empty()) throw ToolError(options.midiTextPath + ": " + result.error);
         return std::move(result.events);
     }
     if (!options.midiFilePath.empty()) {
-        MidiFileResult result = readStandardMidiFile(readFileBytes(options.midiFilePath), rate);
+        MidiFileResult result = readStandardMidiFile(
+            readFileBytes(options.midiFilePath, kLargestMidiFile, "Standard MIDI File"), rate);
         if (!result.error.empty()) throw ToolError(options.midiFilePath + ": " + result.error);
         return std::move(result.events);
     }
     return {};
+}
+
+const char* formatName(SampleFormat format)
+{
+    switch (format) {
+    case SampleFormat::pcm16: return "pcm16";
+    case SampleFormat::pcm24: return "pcm24";
+    case SampleFormat::pcm32: return "pcm32";
+    case SampleFormat::float32: break;
+    }
+    return "float";
 }
 
 std::string decibels(double level)
@@ -105,6 +127,23 @@ void fillInputs(BlockRunner& runner, const AudioData& input, std::int64_t start,
         }
         std::fill(destination + copied, destination + count, 0.0f);
     }
+}
+
+// How the input's channels meet the module's inputs, when they do not pair off.
+std::string channelMapping(std::size_t channels, VstInt32 inputs)
+{
+    const auto count = static_cast<std::size_t>(inputs);
+    const auto some = [](const char* one, std::size_t from, std::size_t to) {
+        return from == to ? std::string(one) + " " + std::to_string(from)
+                          : std::string(one) + "s " + std::to_string(from) + " to " + std::to_string(to);
+    };
+    if (channels == 0 || channels == count || count == 0) return "";
+    if (channels == 1) return "the mono input feeds all " + std::to_string(count) + " inputs of the module";
+    if (channels > count)
+        return "the input's " + some("channel", 1, count) + " feed the module's inputs; " +
+               some("channel", count + 1, channels) + (channels == count + 1 ? " is" : " are") + " left out";
+    return "the input's " + std::to_string(channels) + " channels feed the module's " + some("input", 1, channels) +
+           "; " + some("input", channels + 1, count) + (channels + 1 == count ? " gets" : " get") + " silence";
 }
 
 // The run of frames, up to the end of the last block, whose every channel
@@ -134,12 +173,12 @@ void defineRenderCommand(CLI::App& command, RenderOptions& options)
     CLI::Option* input = command.add_option("-i,--input", options.inputPath, "the input sound file")->type_name("IN");
     CLI::Option* silence =
         command.add_option("--silence", options.silenceSeconds, "render this many seconds of silence")
-            ->check(CLI::Range(0.0, 86400.0))
+            ->check(finiteRange(0.0, 86400.0))
             ->type_name("SECONDS");
     input->excludes(silence);
     command.add_option("--rate", options.rate, "sample rate in Hz for --silence (default 44100)")
         ->type_name("HZ")
-        ->check(CLI::Range(1.0, 1e6));
+        ->check(finiteRange(1.0, 1e6));
     command.add_option("--block", options.block, "frames a block")
         ->type_name("N")
         ->capture_default_str()
@@ -155,7 +194,9 @@ void defineRenderCommand(CLI::App& command, RenderOptions& options)
                      "call the old accumulating process entry point, which adds the output to what the buffers hold "
                      "(silence here), instead of processReplacing");
     command.add_flag("--in-place", options.blockOptions.inPlace, "hand the module one buffer for input and output");
-    command.add_option("--format", options.format, "sample format (default float; pcm24 for FLAC)")
+    command
+        .add_option("--format", options.format,
+                    "sample format (default: the input's; float for --silence; pcm24 where FLAC cannot hold it)")
         ->type_name("FORMAT")
         ->check(CLI::IsMember({"pcm16", "pcm24", "pcm32", "float"}));
     command
@@ -167,38 +208,138 @@ void defineRenderCommand(CLI::App& command, RenderOptions& options)
     command.footer(kFooter);
 }
 
-int runRender(const RenderOptions& options)
+namespace {
+
+// What the command line and the input settle before any module is loaded.
+struct RenderPlan {
+    AudioData input;
+    FileType type = FileType::wav;
+    SampleFormat format = SampleFormat::float32;
+    double rate = kDefaultRate;
+    std::int64_t inputFrames = 0;
+    std::int64_t lastFrame = 0;  // the input and the longest tail
+    bool autoTail = false;
+};
+
+// What a render found, for its report.
+struct RenderResult {
+    Levels levels;
+    std::int64_t frames = 0;
+    std::int64_t delivered = 0;  // MIDI events
+    bool fellQuiet = false;      // --tail auto ended on a quiet second
+};
+
+RenderPlan planRender(const RenderOptions& options)
 {
+    RenderPlan plan;
     const bool fromSilence = options.silenceSeconds >= 0.0;
     if (options.inputPath.empty() && !fromSilence) throw UsageError("give -i IN or --silence SECONDS");
     const std::optional<FileType> requestedType = fileTypeForPath(options.outputPath);
     if (!requestedType)
         throw UsageError("cannot write \"" + options.outputPath + "\": its extension is none of .wav, .flac and .aiff");
-    FileType type = *requestedType;
-    const SampleFormat format = sampleFormatFor(options, type);
-    const bool toStandardOutput = options.outputPath == "-";
-    std::FILE* report = toStandardOutput ? stderr : stdout;
-
-    AudioData input;
+    plan.type = *requestedType;
+#if defined(_WIN32)
+    if (plan.type != FileType::wav)
+        throw UsageError("cannot write \"" + options.outputPath + "\": this build writes WAV files only");
+#endif
     if (!options.inputPath.empty()) {
         std::string error;
-        if (!readAudioFile(options.inputPath, input, error)) throw ToolError(error);
-        if (options.rate > 0.0 && options.rate != input.sampleRate)
-            throw ToolError(options.inputPath + " is at " + std::to_string(input.sampleRate) +
+        if (!readAudioFile(options.inputPath, plan.input, error)) throw ToolError(error);
+        if (options.rate > 0.0 && options.rate != plan.input.sampleRate)
+            throw ToolError(options.inputPath + " is at " + std::to_string(plan.input.sampleRate) +
                             " Hz, not at the --rate given");
     }
-    const double rate = fromSilence ? (options.rate > 0.0 ? options.rate : kDefaultRate) : input.sampleRate;
+    plan.format = sampleFormatFor(options, plan.type, fromSilence ? SampleFormat::float32 : plan.input.format);
+    plan.rate = fromSilence ? (options.rate > 0.0 ? options.rate : kDefaultRate) : plan.input.sampleRate;
     // A sound file keeps a whole number of hertz.
-    if (rate != std::floor(rate)) throw UsageError("--rate is a whole number of hertz for a sound file");
-    const std::int64_t inputFrames = fromSilence ? std::llround(options.silenceSeconds * rate) : input.frames();
-    const bool autoTail = options.tail == "auto";
-    const double tailSeconds = autoTail ? kAutoTailLimitSeconds : options.tail.empty() ? 0.0 : std::stod(options.tail);
-    const std::int64_t lastFrame = inputFrames + std::llround(tailSeconds * rate);
-    MidiSchedule schedule(readEvents(options, rate));
+    if (plan.rate != std::floor(plan.rate)) throw UsageError("--rate is a whole number of hertz for a sound file");
+    plan.inputFrames = fromSilence ? std::llround(options.silenceSeconds * plan.rate) : plan.input.frames();
+    plan.autoTail = options.tail == "auto";
+    const double tailSeconds =
+        plan.autoTail ? kAutoTailLimitSeconds : options.tail.empty() ? 0.0 : std::stod(options.tail);
+    plan.lastFrame = plan.inputFrames + std::llround(tailSeconds * plan.rate);
+    return plan;
+}
+
+// Runs the module block by block into the writer until the input and the
+// tail are through; fail abandons the file and throws.
+template <typename Fail>
+RenderResult renderBlocks(const RenderOptions& options, const RenderPlan& plan, BlockRunner& runner,
+                          MidiSchedule& schedule, WavWriter& writer, const Fail& fail)
+{
+    // The runner's buffers stay put, so the writer's channel list is made once.
+    const VstInt32 channels = runner.outputCount();
+    std::vector<const float*> outputs(static_cast<std::size_t>(channels));
+    for (VstInt32 c = 0; c < channels; ++c) outputs[static_cast<std::size_t>(c)] = runner.output(c);
+    RenderResult result;
+    std::int64_t quietFrames = 0;
+    const std::int64_t quietNeeded = std::max<std::int64_t>(1, std::llround(kQuietSeconds * plan.rate));
+    ProgressBar progress(plan.lastFrame);
+    std::string error;
+    while (result.frames < plan.lastFrame) {
+        const std::int64_t blockStart = result.frames;
+        const auto count = static_cast<VstInt32>(std::min<std::int64_t>(options.block, plan.lastFrame - blockStart));
+        fillInputs(runner, plan.input, blockStart, count);
+        const VstEvents* events = schedule.nextBlock(blockStart, count);
+        result.delivered += events->numEvents;
+        if (!runner.run(count, events))
+            fail(options.blockOptions.accumulate ? "the module has no accumulating process entry point"
+                                                 : "the module has no processReplacing entry point");
+        for (VstInt32 c = 0; c < channels; ++c) result.levels.add(runner.output(c), count);
+        if (!writer.write(outputs.data(), count, error)) fail(error);
+        result.frames += count;
+        progress.update(result.frames);
+        if (plan.autoTail && result.frames > plan.inputFrames) {
+            const auto from = static_cast<VstInt32>(std::max<std::int64_t>(0, plan.inputFrames - blockStart));
+            quietFrames = quietRunAtEnd(runner, from, count, quietFrames);
+            if (quietFrames >= quietNeeded) {
+                result.fellQuiet = true;
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+void printReport(std::FILE* report, const RenderPlan& plan, const RenderResult& result, VstInt32 channels,
+                 VstIntPtr programAtStart, std::int64_t clipped)
+{
+    const Levels& levels = result.levels;
+    std::fprintf(report, "frames: %lld\n", static_cast<long long>(result.frames));
+    std::fprintf(report, "tail_frames: %lld\n", static_cast<long long>(result.frames - plan.inputFrames));
+    std::fprintf(report, "rate: %.0f\n", plan.rate);
+    std::fprintf(report, "channels: %d\n", channels);
+    std::fprintf(report, "format: %s\n", formatName(plan.format));
+    std::fprintf(report, "program: %lld\n", static_cast<long long>(programAtStart));
+    std::fprintf(report, "midi_events_delivered: %lld\n", static_cast<long long>(result.delivered));
+    std::fprintf(report, "peak: %.9g\n", levels.peak);
+    std::fprintf(report, "peak_dbfs: %s\n", decibels(levels.peak).c_str());
+    std::fprintf(report, "rms: %.9g\n", levels.rms());
+    std::fprintf(report, "non_finite_samples: %lld\n", static_cast<long long>(levels.nonFinite));
+    if (levels.nonFinite > 0)
+        warn("the module put out " + std::to_string(levels.nonFinite) + " samples that are not numbers" +
+             (plan.format == SampleFormat::float32 ? "" : " (written as silence)"));
+    if (plan.autoTail && !result.fellQuiet)
+        note("the tail stopped at its limit of " + std::to_string(static_cast<int>(kAutoTailLimitSeconds)) +
+             " seconds, still above -90 dBFS");
+    if (plan.format != SampleFormat::float32) {
+        std::fprintf(report, "clipped_samples: %lld\n", static_cast<long long>(clipped));
+        if (clipped > 0)
+            warn(std::to_string(clipped) + (clipped == 1 ? " sample" : " samples") + " clipped at full scale (peak " +
+                 decibels(levels.peak) + " dBFS); --format float keeps them");
+    }
+}
+
+}  // namespace
+
+int runRender(const RenderOptions& options)
+{
+    RenderPlan plan = planRender(options);
+    MidiSchedule schedule(readEvents(options, plan.rate));
 
     PluginHost host;
     PluginInstance& instance = loadModule(host, options.modulePath);
-    openInstance(instance, rate, options.block);
+    openInstance(instance, plan.rate, options.block);
     applySettings(instance, options.settings);
     const VstIntPtr programAtStart = instance.program();
     instance.setMainsOn(true);
@@ -206,82 +347,29 @@ int runRender(const RenderOptions& options)
     BlockRunner runner(instance, options.block, options.blockOptions);
     const VstInt32 channels = runner.outputCount();
     if (channels == 0) throw ToolError("the module has no outputs");
-    if (!fitsInPlainFile(lastFrame, channels, format)) {
-        if (type == FileType::aiff)
+    if (const std::string mapping = channelMapping(plan.input.channels.size(), runner.inputCount()); !mapping.empty())
+        note(mapping);
+    if (!fitsInPlainFile(plan.lastFrame, channels, plan.format)) {
+        if (plan.type == FileType::aiff)
             throw ToolError("the render would pass 4 GiB, more than an AIFF file holds: write .wav (RF64) or .flac");
-        if (type == FileType::wav) type = FileType::rf64;
+        if (plan.type == FileType::wav) plan.type = FileType::rf64;
     }
     WavWriter writer;
     std::string error;
-    if (!writer.open(options.outputPath, rate, channels, format, error, type)) throw ToolError(error);
-    // A file cut short would look like a whole one.
+    if (!writer.open(options.outputPath, plan.rate, channels, plan.format, error, plan.type)) throw ToolError(error);
+    // A file cut short would look like a whole one: the path keeps what it held.
     const auto fail = [&](const std::string& message) {
         writer.abandon();
-        std::error_code removeError;
-        if (!toStandardOutput) std::filesystem::remove(options.outputPath, removeError);
         throw ToolError(message);
     };
 
-    // The runner's buffers stay put, so the writer's channel list is made once.
-    std::vector<const float*> outputs(static_cast<std::size_t>(channels));
-    for (VstInt32 c = 0; c < channels; ++c) outputs[static_cast<std::size_t>(c)] = runner.output(c);
-    Levels levels;
-    std::int64_t delivered = 0;
-    std::int64_t position = 0;
-    std::int64_t quietFrames = 0;
-    const std::int64_t quietNeeded = std::max<std::int64_t>(1, std::llround(kQuietSeconds * rate));
-    {
-        ProgressBar progress(lastFrame);
-        while (position < lastFrame) {
-            const auto count = static_cast<VstInt32>(std::min<std::int64_t>(options.block, lastFrame - position));
-            fillInputs(runner, input, position, count);
-            const VstEvents* events = schedule.nextBlock(position, count);
-            delivered += events->numEvents;
-            if (!runner.run(count, events))
-                fail(options.blockOptions.accumulate ? "the module has no accumulating process entry point"
-                                                     : "the module has no processReplacing entry point");
-            for (VstInt32 c = 0; c < channels; ++c) levels.add(runner.output(c), count);
-            if (!writer.write(outputs.data(), count, error)) fail(error);
-            const std::int64_t blockStart = position;
-            position += count;
-            progress.update(position);
-            if (autoTail && position > inputFrames) {
-                const auto from = static_cast<VstInt32>(std::max<std::int64_t>(0, inputFrames - blockStart));
-                quietFrames = quietRunAtEnd(runner, from, count, quietFrames);
-                if (quietFrames >= quietNeeded) break;
-            }
-        }
-    }
+    const RenderResult result = renderBlocks(options, plan, runner, schedule, writer, fail);
     instance.setMainsOn(false);
     host.unload(&instance);
     if (!writer.close(error)) fail(error);
 
-    std::fprintf(report, "frames: %lld\n", static_cast<long long>(position));
-    std::fprintf(report, "tail_frames: %lld\n", static_cast<long long>(position - inputFrames));
-    std::fprintf(report, "rate: %.0f\n", rate);
-    std::fprintf(report, "channels: %d\n", channels);
-    std::fprintf(report, "program: %lld\n", static_cast<long long>(programAtStart));
-    std::fprintf(report, "midi_events_delivered: %lld\n", static_cast<long long>(delivered));
-    std::fprintf(report, "peak: %.9g\n", levels.peak);
-    std::fprintf(report, "peak_dbfs: %s\n", decibels(levels.peak).c_str());
-    std::fprintf(report, "rms: %.9g\n", levels.rms());
-    std::fprintf(report, "non_finite_samples: %lld\n", static_cast<long long>(levels.nonFinite));
-    if (levels.nonFinite > 0)
-        std::fprintf(stderr, "vexmora-host: warning: the module put out %lld samples that are not numbers%s\n",
-                     static_cast<long long>(levels.nonFinite),
-                     format == SampleFormat::float32 ? "" : " (written as silence)");
-    if (autoTail && quietFrames < quietNeeded)
-        std::fprintf(stderr, "vexmora-host: the tail stopped at its limit of %.0f seconds, still above -90 dBFS\n",
-                     kAutoTailLimitSeconds);
-    if (format != SampleFormat::float32) {
-        std::fprintf(report, "clipped_samples: %lld\n", static_cast<long long>(writer.clippedSamples()));
-        if (writer.clippedSamples() > 0)
-            std::fprintf(stderr,
-                         "vexmora-host: warning: %lld %s clipped at full scale (peak %s dBFS); --format float keeps "
-                         "them\n",
-                         static_cast<long long>(writer.clippedSamples()),
-                         writer.clippedSamples() == 1 ? "sample" : "samples", decibels(levels.peak).c_str());
-    }
+    printReport(options.outputPath == "-" ? stderr : stdout, plan, result, channels, programAtStart,
+                writer.clippedSamples());
     return 0;
 }
 

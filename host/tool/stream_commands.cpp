@@ -25,11 +25,11 @@ void defineStreamOptions(CLI::App& command, StreamOptions& options, bool allowIn
     command.add_option("--seconds", options.seconds, "seconds of audio")
         ->type_name("SECONDS")
         ->capture_default_str()
-        ->check(CLI::Range(0.001, 86400.0));
+        ->check(finiteRange(0.001, 86400.0));
     command.add_option("--rate", options.rate, "sample rate in Hz")
         ->type_name("HZ")
         ->capture_default_str()
-        ->check(CLI::Range(1.0, 1e6));
+        ->check(finiteRange(1.0, 1e6));
     command.add_option("--input", options.input, "what goes in: silence, or white noise at -12 dBFS from a fixed seed")
         ->type_name("KIND")
         ->capture_default_str()

@@ -20,16 +20,7 @@ public:
 
     virtual void setValue(float newValue) { value = newValue; }
     virtual float getValue() const { return value; }
-    void setMin(float minimum) { vmin = minimum; }
-    float getMin() const { return vmin; }
-    void setMax(float maximum) { vmax = maximum; }
-    float getMax() const { return vmax; }
-    void setDefaultValue(float newDefault) { defaultValue = newDefault; }
-    float getDefaultValue() const { return defaultValue; }  // 0.5 unless set
     long getTag() const { return tag; }
-    void setTag(long newTag) { tag = newTag; }
-    CControlListener* getListener() const { return listener; }
-    void setListener(CControlListener* newListener) { listener = newListener; }
     void setWheelInc(float increment) { wheelInc = increment; }
     float getWheelInc() const { return wheelInc; }  // 0.1 unless set
     CBitmap* getBackground() const { return background; }
@@ -58,7 +49,7 @@ protected:
     long tag;
     float value = 0.0f;
     float oldValue = 1.0f;  // the value last drawn
-    float defaultValue = 0.5f;
+    float defaultValue = 0.5f;  // where Control-click puts a slider
     float vmin = 0.0f;
     float vmax = 1.0f;
     float wheelInc = 0.1f;

@@ -1,8 +1,6 @@
 // The toolkit's ready-made controls.
 #pragma once
 
-#include <string>
-
 #include "platform/gui/control.h"
 
 class CBitmap;
@@ -66,25 +64,4 @@ public:
 protected:
     int heightOfOneImage;
     CPoint offset;
-};
-
-// A line of text, centred in its rectangle in the normal font; with
-// transparency on, nothing is drawn behind it. Takes no keyboard input.
-class CTextEdit : public CControl {
-public:
-    CTextEdit(const CRect& size, CControlListener* listener, long tag, const char* text = nullptr,
-              CBitmap* background = nullptr, long style = 0);
-
-    void setText(const char* newText);
-    const std::string& getText() const { return text; }
-    void setFontColor(CColor color) { fontColor = color; }
-    void setBackColor(CColor color) { backColor = color; }
-    void draw(CDrawContext* context) override;
-    bool onWheel(CDrawContext* context, const CPoint& where, float distance) override;  // takes none
-
-private:
-    std::string text;
-    CColor fontColor{255, 255, 255};
-    CColor backColor{0, 0, 0};
-    long style;
 };

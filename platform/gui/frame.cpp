@@ -70,6 +70,12 @@ CFrame::~CFrame()
     if (windowOpen) window->close();
 }
 
+void CFrame::shutDown()
+{
+    if (windowOpen) window->close();
+    windowOpen = false;
+}
+
 void CFrame::setBackground(CBitmap* bitmap)
 {
     if (bitmap) bitmap->remember();
@@ -141,6 +147,8 @@ void CFrame::idle()
     // Called from inside a tracking loop (a host idling its editors from the
     // loop's message pump), events are the loop's to take.
     if (!handlingEvent) pumpEvents(true);
+    // A handler's call to the host may have shut the window.
+    if (!windowOpen) return;
     drawDirty();
     presentPending();
 }
@@ -150,6 +158,7 @@ void CFrame::doIdleStuff()
     if (!windowOpen) return;
     ++idleTurn;
     pumpEvents(false);
+    if (!windowOpen) return;
     drawDirty();
     presentPending();
 }
@@ -159,6 +168,7 @@ void CFrame::pumpEvents(bool takePresses)
     CollectedEvents collected;
     window->pumpEvents(collected);
     for (const CollectedEvents::Event& event : collected.events) {
+        if (!windowOpen) return;
         switch (event.kind) {
         case CollectedEvents::Event::Kind::press:
             if (takePresses) {

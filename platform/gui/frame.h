@@ -20,8 +20,13 @@ public:
     // Forgets every view it holds, then closes the window.
     ~CFrame() override;
 
-    // False when the back-end could not open a window.
+    // False when the back-end could not open a window, and after shutDown.
     bool isOpen() const { return windowOpen; }
+    // Closes the window now but keeps the views: for an owner whose window
+    // the host closed while one of the frame's own calls is still running.
+    // From here on the frame takes no event and presents nothing; deleting
+    // it after the call has unwound releases the views.
+    void shutDown();
     FrameEditor* getEditor() const { return editor; }
 
     void setBackground(CBitmap* bitmap);  // keeps a reference

@@ -2,6 +2,10 @@
 // interface: the module's own file and resources, the per-user settings
 // store, message boxes, whole-file access and the processor's features.
 // The module links the POSIX or the Win32 implementation, tests a fake.
+//
+// Thread classes: instantiation and the user-interface thread, never the
+// audio thread (every call may touch a file, the registry or a window);
+// moduleResource and processorHasSse may run on any thread.
 #pragma once
 
 #include <cstddef>

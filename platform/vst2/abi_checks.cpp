@@ -1,5 +1,7 @@
 // Compile-time proof that our records have the byte layout hosts expect, on
-// 32-bit Windows and on 64-bit Linux alike.
+// 32-bit Windows and on 64-bit Windows and Linux alike. The two 64-bit
+// systems differ only in the width of long, which no record uses, so they
+// share one column of offsets.
 #include <cstddef>
 
 #include "platform/vst2/aeffect.h"

@@ -1,7 +1,8 @@
 // The VST 2 binary interface: the records and numbers a host and a plug-in
-// exchange. Layouts are the natural ones on 32-bit Windows and x86_64 Linux
-// (8-byte packing, which no member exceeds); abi_checks.cpp pins every size
-// and offset for both targets.
+// exchange. Layouts are the natural ones on 32-bit Windows and on x86_64
+// Windows and Linux (8-byte packing, which no member exceeds); abi_checks.cpp
+// pins every size and offset for each target. Pointer-sized values are
+// std::intptr_t, never long, which stays 32 bits wide on 64-bit Windows.
 #pragma once
 
 #include <cstdint>

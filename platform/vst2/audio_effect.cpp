@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/relaxed.h"
 #include "platform/vst2/aeff_editor.h"
@@ -11,6 +12,11 @@
 namespace {
 
 AudioEffect* effectOf(AEffect* e) { return e ? static_cast<AudioEffect*>(e->object) : nullptr; }
+
+// A size a 64-bit host passes pointer-wide, as the 32 bits the effect takes:
+// one beyond them becomes -1, which no size check lets through, rather than
+// its low half, which may look like a size that fits.
+VstInt32 sizeFrom(VstIntPtr value) { return std::in_range<VstInt32>(value) ? VstInt32(value) : -1; }
 
 VstIntPtr VSTCALLBACK dispatchTrampoline(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                          float opt)
@@ -171,7 +177,7 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
         return 0;
     case effGetVu: return VstIntPtr(getVu() * 32767.0f);
     case effSetSampleRate: setSampleRate(opt); return 0;
-    case effSetBlockSize: setBlockSize(VstInt32(value)); return 0;
+    case effSetBlockSize: setBlockSize(sizeFrom(value)); return 0;
     case effMainsChanged:
         if (value == 0)
             suspend();
@@ -179,7 +185,7 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
             resume();
         return 0;
     case effGetChunk: return ptr ? getChunk(static_cast<void**>(ptr), index != 0) : 0;
-    case effSetChunk: return setChunk(ptr, VstInt32(value), index != 0);
+    case effSetChunk: return setChunk(ptr, sizeFrom(value), index != 0);
     default: break;
     }
     if (!editor) return 0;

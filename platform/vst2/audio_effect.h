@@ -1,6 +1,13 @@
 // The plug-in side of the VST 2 boundary: an object that owns the AEffect
 // record a host holds, maps the host's opcodes onto virtual operations and
 // wraps the host callback.
+//
+// Thread classes as hosts call the operations: construction, open, close and
+// destruction (instantiation); process, processReplacing and, in the
+// extension, processEvents (audio); setParameter and getParameter (any
+// thread, both at once); every other opcode (user interface, with the audio
+// thread stopped for suspend, resume and the configuration calls). Calls into
+// the host come from whichever thread makes them.
 #pragma once
 
 #include "platform/vst2/aeffect.h"
@@ -45,7 +52,6 @@ public:
     void setNumInputs(VstInt32 inputs) { cEffect.numInputs = inputs; }
     void setNumOutputs(VstInt32 outputs) { cEffect.numOutputs = outputs; }
     void setUniqueID(VstInt32 id) { cEffect.uniqueID = id; }
-    void setInitialDelay(VstInt32 delay) { cEffect.initialDelay = delay; }
     void programsAreChunks(bool state) { setFlag(effFlagsProgramChunks, state); }
     void canProcessReplacing(bool state) { setFlag(effFlagsCanReplacing, state); }
     void canMono(bool state) { setFlag(effFlagsCanMono, state); }

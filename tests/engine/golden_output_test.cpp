@@ -2,7 +2,7 @@
 // hashes were taken from the plain, unoptimised form of the engine, so they
 // prove that every shortcut in the block routine leaves the output as it was,
 // and that no later change to the arithmetic, however small, goes unnoticed.
-// The 32-bit Windows build renders the same hashes.
+// The Windows builds' output is compared with this build's under Wine.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -96,29 +96,4 @@ TEST_F(ButtonsTest, KickButtonShowsThePressedImageWhileHeld)
     EXPECT_EQ(watcher.seen, (std::vector<std::uint32_t>{kLower.pixel(), kUpper.pixel()}));
 }
 
-TEST_F(ButtonsTest, TextEditDrawsItsLineOnItsBoxOrOnWhatLiesBehind)
-{
-    const CRect box{40, 40, 160, 60};
-    auto* text = new CTextEdit(box, &listener, 0, "Version 1.0b");
-    text->setFontColor({244, 243, 4});
-    text->setBackColor({0, 0, 40});
-    frame->addView(text);
-    frame->idle();
-    EXPECT_EQ(shown(41, 41), CColor(0, 0, 40).pixel());
-    int yellow = 0;
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x) yellow += shown(x, y) == CColor(244, 243, 4).pixel();
-    EXPECT_GT(yellow, 10);
-
-    text->setTransparency(true);
-    text->setDirty();
-    frame->idle();
-    EXPECT_EQ(shown(41, 41), backgroundAt(41, 41));
-
-    text->setText(nullptr);
-    EXPECT_EQ(text->getText(), "");
-    text->setText(std::string(400, 'x').c_str());
-    EXPECT_EQ(text->getText().size(), 255u);
-}
-
 }  // namespace

@@ -209,8 +209,7 @@ TEST_F(FrameTest, WheelGoesToTheControlUnderThePointerIfItTakesWheelSteps)
     menu.addEntry("About");
     menu.addEntry("Default");
     CKickButton kick({0, 0, 10, 10}, &listener, 14, 10, switchImages);
-    CTextEdit text({0, 0, 10, 10}, &listener, 0, "x");
-    for (CView* refusing : {static_cast<CView*>(&menu), static_cast<CView*>(&kick), static_cast<CView*>(&text)})
+    for (CView* refusing : {static_cast<CView*>(&menu), static_cast<CView*>(&kick)})
         EXPECT_FALSE(refusing->onWheel(&context, nowhere, 1.0f));
     EXPECT_EQ(listener.changes.size(), 2u);
 }

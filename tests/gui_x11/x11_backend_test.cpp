@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <future>
+#include <thread>
 #include <unistd.h>
 #include <string>
 
@@ -11,8 +13,10 @@
 #include <X11/keysym.h>
 
 #include "platform/gui/x11/x11_window_backend.h"
+#include "platform/gui/x11/x_error_trap.h"
 #include "platform/gui/x11/xlib_functions.h"
 #include "tests/gui_x11/x_test_client.h"
+#include "tests/support/private_display.h"
 #include "tests/support/x_windows.h"
 
 namespace {
@@ -440,6 +444,101 @@ TEST_F(X11Backend, TopLevelWindowCarriesTheTitleAndAnswersCloseLikeEscape)
     RecordedEvents events;
     ASSERT_TRUE(pumpUntil(backend, events, [&] { return !events.keys.empty(); }));
     EXPECT_EQ(events.keys, (std::vector<int> {kEscapeKey}));
+}
+
+// The X server going away under an open editor: the back-end closes itself
+// and says so once, and the host's process lives on.
+TEST_F(X11Backend, ClosesItselfWhenItsXServerGoesAway)
+{
+    XvfbServer doomed;
+    const std::string doomedDisplay = doomed.start();
+    ASSERT_FALSE(doomedDisplay.empty());
+    const std::string ownDisplay = std::getenv("DISPLAY");
+    ::setenv("DISPLAY", doomedDisplay.c_str(), 1);
+    X11WindowBackend backend;
+    const bool opened = backend.open(nullptr, 200, 100, "Doomed");
+    ::setenv("DISPLAY", ownDisplay.c_str(), 1);
+    ASSERT_TRUE(opened);
+    const Framebuffer pixels = pattern(200, 100, 3);
+    backend.present(pixels, pixels.bounds());
+    backend.pointer();
+
+    testing::internal::CaptureStderr();
+    doomed.stop();
+    RecordedEvents events;
+    for (int idle = 0; idle < 3; ++idle) {  // what an editor does at every idle
+        backend.pumpEvents(events);
+        backend.present(pixels, pixels.bounds());
+        backend.pointer();
+        EXPECT_EQ(backend.openPopup({0, 0, 20, 20}), nullptr);
+        backend.wait(1);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(backend.isOpen());
+    EXPECT_EQ(said, "Vexmora: the connection to the X server is lost; the editor closes itself\n");
+    backend.close();
+
+    // The host's connection is untouched, and the back-end opens again where there is a server.
+    EXPECT_EQ(client.parentOf(host), client.root());
+    openInHost(backend);
+}
+
+int hostErrors = 0;
+int countHostError(Display*, XErrorEvent*)
+{
+    ++hostErrors;
+    return 0;
+}
+
+// A request that fails with BadWindow, its error collected.
+void failOn(Display* display)
+{
+    XDestroyWindow(display, 0x1ffffff0);
+    XSync(display, False);
+}
+
+// Editors on two user-interface threads whose traps overlap, the first
+// closing before the second: errors of the host's connection reach the
+// host's handler throughout, ours never do, and the host's handler is the
+// process's again once both are closed.
+TEST_F(X11Backend, TheHostsErrorHandlerGetsItsErrorsAndComesBack)
+{
+    const XErrorHandler before = XSetErrorHandler(&countHostError);
+    hostErrors = 0;
+    Display* const firstEditor = XOpenDisplay(nullptr);
+    Display* const secondEditor = XOpenDisplay(nullptr);
+    ASSERT_TRUE(firstEditor && secondEditor);
+    std::promise<void> firstOpen, secondOpen, firstClosed, secondMayGo;
+    bool secondCaught = false;
+    std::thread first([&] {
+        {
+            XErrorTrap trap(*xlib(), firstEditor);
+            firstOpen.set_value();
+            secondOpen.get_future().wait();
+        }
+        firstClosed.set_value();
+    });
+    std::thread second([&] {
+        firstOpen.get_future().wait();
+        XErrorTrap trap(*xlib(), secondEditor);
+        secondOpen.set_value();
+        secondMayGo.get_future().wait();
+        failOn(secondEditor);
+        secondCaught = trap.caughtError();
+    });
+    firstClosed.get_future().wait();
+    failOn(client.display());
+    secondMayGo.set_value();
+    first.join();
+    second.join();
+    EXPECT_TRUE(secondCaught);
+    EXPECT_EQ(hostErrors, 1);
+
+    failOn(client.display());
+    EXPECT_EQ(hostErrors, 2) << "the host's handler was not put back";
+    EXPECT_EQ(XSetErrorHandler(before), &countHostError);
+    XCloseDisplay(firstEditor);
+    XCloseDisplay(secondEditor);
 }
 
 TEST(XlibFunctions, AMissingLibraryLoadsNothing)

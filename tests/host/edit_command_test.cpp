@@ -8,7 +8,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -42,7 +45,9 @@ TEST_F(EditCommandTest, BadCommandLinesExitTwo)
         {"--click"},          {"--click", "10"},       {"--click", "10,x"},  {"--click", "1,2,4"},
         {"--click", "1,2,3,4"}, {"--drag", "1,2,3"},   {"--wheel", "1,2,0"}, {"--wheel", "1,2,101"},
         {"--click", "40000,1"}, {"--key", "NoSuchKey"}, {"--shot"},           {"--shift"},
-        {"--control", "--shot", "x.png"}, {"--shots", "a", "--shots", "b"},   {"--frobnicate"}};
+        {"--control", "--shot", "x.png"}, {"--shots", "a", "--shots", "b"},   {"--frobnicate"},
+        {"--wait", "soon"},   {"--wait", "-1"},        {"--wait", "600001"}, {"--shot", "x.jpg"},
+        {"--shot", "picture"}, {"--param", "9=0.5"},   {"--param", "0=nan"}, {"--shift", "--wait", "10"}};
     for (const auto& arguments : cases) {
         const ToolRun run = edit(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments[0] << " " << (arguments.size() > 1 ? arguments[1] : "");
@@ -63,13 +68,45 @@ TEST_F(EditCommandTest, FailuresExitOneWithTheReason)
         {{"edit", TEST_EDITOR_PLUGIN_REFUSES}, "", "the editor did not open"},
         {{"edit", TEST_EDITOR_PLUGIN, "--click", "1,1"}, "DISPLAY= ", "cannot open the X display"},
         {{"edit", TEST_EDITOR_PLUGIN, "--shot", folder.file("missing/x.png")}, "", "cannot write"},
+        // A failed picture leaves the path as it was: these are links to /dev/full.
+        {{"edit", TEST_EDITOR_PLUGIN, "--shot", folder.file("full.png")},
+         "",
+         "cannot write " + folder.file("full.png")},
+        {{"edit", TEST_EDITOR_PLUGIN, "--shots", folder.file("shots"), "--click", "1,1"},
+         "",
+         "cannot write " + folder.file("shots/step-01.png")},
     };
+    std::filesystem::create_directories(folder.file("shots"));
+    const std::vector<std::string> links = {folder.file("full.png"), folder.file("shots/step-01.png")};
+    for (const std::string& link : links) ASSERT_EQ(::symlink("/dev/full", link.c_str()), 0);
     for (const Case& test : cases) {
         const ToolRun run = runTool(folder, test.arguments, test.environment);
         EXPECT_EQ(run.exitCode, 1) << test.reason;
         EXPECT_NE(run.errors.find(test.reason), std::string::npos) << run.errors;
         EXPECT_EQ(run.output.find("done"), std::string::npos) << run.output;
     }
+    for (const std::string& link : links) EXPECT_TRUE(std::filesystem::is_symlink(link)) << link << " is gone";
+}
+
+// The program and parameters are set before the editor opens, a wait lets
+// it idle, and a click where the editor is not is pointed out.
+TEST_F(EditCommandTest, SettingsComeFirstWaitsPassAndStrayClicksAreSaid)
+{
+    const std::string shot = folder.file("quarter.png");
+    const ToolRun run = edit({"--param", "0=0.25", "--wait", "300", "--click", "500,20", "--shot", shot});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const auto steps = linesByStep(run.output);
+    EXPECT_NE(run.output.find("step 1: wait 300 ms\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.errors.find("warning: step 2 (click 500,20 left) lies outside the editor's 200x100 window"),
+              std::string::npos)
+        << run.errors;
+    const Picture shown = readPng(shot);
+    EXPECT_EQ(shown.at(45, 50), kBlack);  // the bar up to parameter 0 = 0.25
+    EXPECT_EQ(shown.at(55, 50), kWhite);
+
+    const ToolRun quiet = edit({"--click", "500,20", "--quiet"});
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_EQ(quiet.errors, "");
 }
 
 TEST_F(EditCommandTest, ClicksWheelAndKeysArriveWithTheirModifiers)

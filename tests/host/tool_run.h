@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -23,14 +24,19 @@ inline std::string shellQuoted(const std::string& word)
     return out + "'";
 }
 
-// A whole command line, the program first. environment: shell assignments
-// put before the command, e.g. "DISPLAY= ".
+// Where a run's standard output goes.
+enum class Output { caught, closed };
+
+// A whole command line, the program first. environment: shell words put
+// before the command, e.g. "DISPLAY= " or "timeout 60 ".
 inline ToolRun runCommandLine(const TempFolder& folder, const std::vector<std::string>& words,
-                              const std::string& environment = "")
+                              const std::string& environment = "", Output output = Output::caught)
 {
     std::string command = environment;
     for (const std::string& word : words) command.append(command.empty() ? "" : " ").append(shellQuoted(word));
-    command += " >" + shellQuoted(folder.file("stdout.txt")) + " 2>" + shellQuoted(folder.file("stderr.txt"));
+    command += output == Output::closed ? " >&-" : " >" + shellQuoted(folder.file("stdout.txt"));
+    command += " 2>" + shellQuoted(folder.file("stderr.txt"));
+    std::remove(folder.file("stdout.txt").c_str());  // a closed output leaves none
     const int status = std::system(command.c_str());
     ToolRun result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -40,8 +46,8 @@ inline ToolRun runCommandLine(const TempFolder& folder, const std::vector<std::s
 }
 
 inline ToolRun runTool(const TempFolder& folder, std::vector<std::string> arguments,
-                       const std::string& environment = "")
+                       const std::string& environment = "", Output output = Output::caught)
 {
     arguments.insert(arguments.begin(), HOST_TOOL);
-    return runCommandLine(folder, arguments, environment);
+    return runCommandLine(folder, arguments, environment, output);
 }

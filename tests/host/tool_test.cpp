@@ -2,6 +2,10 @@
 // and bad modules, and each command's output on the test plug-in.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -52,6 +56,9 @@ TEST_F(ToolTest, CommandLineTable)
     const std::string loudEvents = folder.file("loud.txt");
     writeText(loudEvents, "10 on 1 60 127\n10 on 1 61 127\n");
     const std::string absent = folder.file("absent.txt");
+    // A pipe nobody writes: the loader would wait on it for ever.
+    const std::string pipe = folder.file("pipe.so");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const std::string render = "render";
     const std::string P = TEST_PLUGIN;
 
@@ -65,6 +72,7 @@ TEST_F(ToolTest, CommandLineTable)
         {{}, 2, "A subcommand is required"},
         {{"frobnicate"}, 2, "there is no command \"frobnicate\""},
         {{"--help"}, 0, "Exit codes: 0 done, 1 failed at run time, 2 bad command line"},
+        {{"help"}, 0, "Usage: vexmora-host [OPTIONS] SUBCOMMAND"},
         {{"help"}, 0, "from 1 in the editor's menu"},
         {{"help", "render"}, 0, "--accumulate"},
         {{"render", "--help"}, 0, "Usage: vexmora-host render"},
@@ -91,6 +99,20 @@ TEST_F(ToolTest, CommandLineTable)
         {{"bench", P, "--instances", "0"}, 2, "not in range"},
         {{"bench", P, "--input", "pink"}, 2, "pink"},
         {{"bench", P, "--turbo"}, 2, "--turbo"},
+        // Numbers that are no numbers are refused with the range.
+        {{render, P, "-o", out, "--silence", "nan"}, 2, "--silence: a number from 0 to 86400, not \"nan\""},
+        {{render, P, "-o", out, "--silence", "1", "--rate", "nan"}, 2, "--rate: a number from 1 to 1000000"},
+        {{render, P, "-o", out, "--silence", "1", "--tail", "nan"}, 2, "--tail is auto or seconds from 0 to 3600"},
+        {{"digest", P, "--seconds", "nan"}, 2, "--seconds: a number from 0.001 to 86400, not \"nan\""},
+        {{"bench", P, "--rate", "-inf"}, 2, "--rate: a number from 1 to 1000000, not \"-inf\""},
+        {{"digest", P, "--param", "0=nan"}, 2, "parameter values run from 0 to 1"},
+        // Every command takes --quiet.
+        {{"info", P, "--quiet"}, 0, "effect_name: \"Test Effect\""},
+        {{"params", P, "-q"}, 0, "    1  Marker"},
+        {{"digest", P, "--seconds", "0.01", "--quiet"}, 0, "digest: "},
+        // Preset files go with the chunk they hold.
+        {{"chunk", P, "--bank", "--save", folder.file("one.fxp")}, 2, "is a program file: it goes with --program N"},
+        {{"chunk", P, "--program", "1", "--load", folder.file("all.FXB")}, 2, "is a bank file: it goes with --bank"},
         // Values beyond what the module has are refused with the valid range.
         {{render, P, "-o", out, "--silence", "1", "--program", "3"}, 2, "programs run from 0 to 2"},
         {{render, P, "-o", out, "--silence", "1", "--param", "12=0.5"}, 2, "parameter indices run from 0 to 1"},
@@ -114,6 +136,11 @@ TEST_F(ToolTest, CommandLineTable)
         {{"chunk", P, "--bank", "--load", folderPath}, 1, "cannot read " + folderPath + ": Is a directory"},
         {{render, P, "-o", out, "-i", folderPath}, 1, "cannot read " + folderPath + ": Is a directory"},
         {{render, P, "-o", out, "--silence", "1", "--midi", absent}, 1, "cannot read " + absent + ": No such file"},
+        // Reads end at a size no real file of the kind reaches, and only a file is a module.
+        {{"chunk", P, "--bank", "--load", "/dev/zero"}, 1, "/dev/zero: it holds more than 16 MiB, more than any chunk"},
+        {{render, P, "-o", out, "--silence", "1", "--midi", "/dev/zero"}, 1, "more than 64 MiB, more than any MIDI"},
+        {{render, P, "-o", out, "--silence", "1", "--smf", "/dev/zero"}, 1, "more than 64 MiB, more than any Standard"},
+        {{"info", pipe}, 1, "cannot load " + pipe + ": it is not a regular file"},
         // A chunk load is judged by the chunk the module hands out afterwards.
         {{"chunk", P, "--bank", "--load", empty}, 1, "refused the chunk"},
         {{"chunk", P, "--bank", "--load", halfBank}, 0, "chunk_load: partly taken\n"},
@@ -141,7 +168,9 @@ TEST_F(ToolTest, CommandLineTable)
         std::string line;
         for (const auto& word : row.words) line += word + " ";
         const bool whole = !row.words.empty() && row.words[0] == "!";
-        const ToolRun result = whole ? runCommand({row.words.begin() + 1, row.words.end()}) : run(row.words);
+        // A limit, so that a command that waits for ever fails its row instead of hanging the test.
+        const ToolRun result = whole ? runCommand({row.words.begin() + 1, row.words.end()})
+                                     : runTool(folder, row.words, "timeout 60 ");
         const std::string said = result.output + result.errors;
         EXPECT_EQ(result.exitCode, row.exitCode) << line << "\n" << said;
         EXPECT_NE(said.find(row.fragment), std::string::npos) << line << "\nwanted: " << row.fragment << "\n" << said;
@@ -305,6 +334,55 @@ TEST_F(RenderTest, RefusesBadEventListsAndInputsAtAnotherRate)
     EXPECT_EQ(run({"render", TEST_PLUGIN, "-o", folder.file("o.wav"), "-i", input, "--rate", "48000"}).exitCode, 1);
 }
 
+// The output keeps the input's sample format unless told otherwise, and an
+// input that does not pair off with the module's two inputs is explained.
+TEST_F(RenderTest, OutputKeepsTheInputsFormatAndTheChannelMappingIsSaid)
+{
+    struct Case {
+        int channels;
+        SampleFormat inputFormat;  // ignored for silence
+        std::vector<std::string> options;
+        SampleFormat outputFormat;
+        std::string note;  // on standard error; empty: nothing said
+    };
+    const std::vector<Case> cases = {
+        {1, SampleFormat::pcm16, {}, SampleFormat::pcm16, "the mono input feeds all 2 inputs of the module"},
+        {2, SampleFormat::pcm24, {}, SampleFormat::pcm24, ""},
+        {2, SampleFormat::pcm32, {"--format", "float"}, SampleFormat::float32, ""},
+        {3, SampleFormat::float32, {}, SampleFormat::float32,
+         "the input's channels 1 to 2 feed the module's inputs; channel 3 is left out"},
+        {2, SampleFormat::float32, {"-o", "flac"}, SampleFormat::pcm24, ""},
+        {0, SampleFormat::pcm16, {"--silence", "0.1"}, SampleFormat::float32, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels");
+        const std::string in = folder.file("in-" + std::to_string(c.channels) + ".wav");
+        if (c.channels > 0) {
+            WavWriter writer;
+            std::string error;
+            ASSERT_TRUE(writer.open(in, 44100.0, c.channels, c.inputFormat, error)) << error;
+            const std::vector<float> samples(100, 0.25f);
+            const std::vector<const float*> channels(static_cast<std::size_t>(c.channels), samples.data());
+            ASSERT_TRUE(writer.write(channels.data(), 100, error) && writer.close(error)) << error;
+        }
+        const bool flac = !c.options.empty() && c.options[0] == "-o";
+        const std::string out = folder.file(flac ? "out.flac" : "out.wav");
+        std::vector<std::string> words = {"render", TEST_PLUGIN, "-o", out};
+        if (c.channels > 0) words.insert(words.end(), {"-i", in});
+        if (!flac) words.insert(words.end(), c.options.begin(), c.options.end());
+        const ToolRun render = run(words);
+        ASSERT_EQ(render.exitCode, 0) << render.errors;
+        AudioData audio;
+        std::string error;
+        ASSERT_TRUE(readAudioFile(out, audio, error)) << error;
+        EXPECT_EQ(audio.format, c.outputFormat);
+        if (c.note.empty())
+            EXPECT_EQ(render.errors, "");
+        else
+            EXPECT_NE(render.errors.find("vexmora-host: " + c.note + "\n"), std::string::npos) << render.errors;
+    }
+}
+
 TEST_F(ToolTest, BenchReportsCostAndRealTimeFactor)
 {
     const ToolRun bench = run({"bench", TEST_PLUGIN, "--instances", "3", "--seconds", "0.1", "--input", "noise"});
@@ -312,6 +390,228 @@ TEST_F(ToolTest, BenchReportsCostAndRealTimeFactor)
     EXPECT_NE(bench.output.find("instances: 3\n"), std::string::npos);
     EXPECT_NE(bench.output.find("ns_per_frame: "), std::string::npos);
     EXPECT_NE(bench.output.find("realtime_factor: "), std::string::npos);
+}
+
+// Every command's help has the common footer once, "help" alone is the
+// tool's overview, and the manual has a section for every command.
+TEST_F(ToolTest, HelpShowsTheOverviewAndEveryCommandOnceWithItsFooter)
+{
+    const ToolRun overview = run({"help"});
+    ASSERT_EQ(overview.exitCode, 0);
+    EXPECT_EQ(overview.output, run({"--help"}).output);
+    const std::string manual = fileText(HOST_MANUAL);
+    ASSERT_FALSE(manual.empty());
+
+    const auto listed = overview.output.find("Subcommands:\n");
+    ASSERT_NE(listed, std::string::npos) << overview.output;
+    std::vector<std::string> commands;
+    for (std::size_t at = listed + 13; at < overview.output.size() && overview.output[at] == ' ';) {
+        const std::size_t start = overview.output.find_first_not_of(' ', at);
+        commands.push_back(overview.output.substr(start, overview.output.find(' ', start) - start));
+        at = overview.output.find('\n', start) + 1;
+    }
+    ASSERT_GE(commands.size(), 8u) << overview.output;
+    for (const std::string& command : commands) {
+        for (const std::vector<std::string>& words :
+             {std::vector<std::string>{"help", command}, std::vector<std::string>{command, "--help"}}) {
+            const std::string text = run(words).output;
+            const auto first = text.find("Exit codes:");
+            EXPECT_NE(first, std::string::npos) << words[0] << " " << words[1];
+            EXPECT_EQ(text.find("Exit codes:", first + 1), std::string::npos) << words[0] << " " << words[1] << "\n"
+                                                                              << text;
+        }
+        if (command != "help") {
+            EXPECT_NE(manual.find(".BI " + command + " "), std::string::npos) << command;
+        }
+    }
+}
+
+// Results that never reach standard output are a failure, and a render that
+// delivered nothing reports nothing.
+TEST_F(ToolTest, WriteErrorsOnStandardOutputFailTheCommand)
+{
+    const std::string P = TEST_PLUGIN;
+    const std::vector<std::vector<std::string>> commands = {
+        {"info", P},
+        {"programs", P},
+        {"params", P},
+        {"digest", P, "--seconds", "0.01"},
+        {"render", P, "-o", "-", "--silence", "0.1"},
+    };
+    for (const auto& words : commands) {
+        const ToolRun closed = runTool(folder, words, "", Output::closed);
+        EXPECT_EQ(closed.exitCode, 1) << words[0] << ": " << closed.errors;
+        EXPECT_NE(closed.errors.find("cannot write to standard output"), std::string::npos) << closed.errors;
+        EXPECT_EQ(closed.errors.find("frames:"), std::string::npos) << words[0] << ": a report of nothing";
+    }
+}
+
+// A write that fails leaves the path as it was: a file keeps its bytes, and
+// a link or a device node stays where it is. The size limit stops writes to
+// regular files as a full disk does; /dev/full refuses every byte.
+TEST_F(ToolTest, AFailedWriteLeavesWhatThePathHeld)
+{
+    const std::string P = TEST_PLUGIN;
+    const std::string kept = folder.file("kept.wav");
+    writeText(kept, "precious");
+    struct Case {
+        std::string target;  // made before the run: a file, a link to /dev/full, or a device node
+        std::vector<std::string> words;
+        std::string environment;
+    };
+    std::vector<Case> cases = {
+        {kept, {"render", P, "-o", kept, "--silence", "1"}, "ulimit -f 4; "},
+        {folder.file("full.wav"), {"render", P, "-o", folder.file("full.wav"), "--silence", "1"}, ""},
+        {folder.file("full.flac"), {"render", P, "-o", folder.file("full.flac"), "--silence", "1"}, ""},
+        {folder.file("full.bin"), {"chunk", P, "--bank", "--save", folder.file("full.bin")}, ""},
+        {folder.file("full.fxp"), {"chunk", P, "--program", "0", "--save", folder.file("full.fxp")}, ""},
+    };
+    for (const Case& c : cases) {
+        if (c.target != kept) {
+            ASSERT_EQ(::symlink("/dev/full", c.target.c_str()), 0);
+        }
+    }
+    // A copy of the device itself, where the tests may make one.
+    const std::string device = folder.file("device.wav");
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0)
+        cases.push_back({device, {"render", P, "-o", device, "--silence", "1"}, ""});
+
+    for (const Case& c : cases) {
+        const ToolRun failed = runTool(folder, c.words, c.environment);
+        EXPECT_EQ(failed.exitCode, 1) << c.target << ": " << failed.errors;
+        EXPECT_NE(failed.errors.find("cannot write " + c.target), std::string::npos) << failed.errors;
+        struct stat status {};
+        ASSERT_EQ(::lstat(c.target.c_str(), &status), 0) << c.target << " is gone";
+        if (c.target == kept) {
+            EXPECT_EQ(fileText(kept), "precious");
+        }
+        if (c.target == device) {
+            EXPECT_TRUE(S_ISCHR(status.st_mode));
+        }
+    }
+    // Nothing left behind but what was there and the runs' own files.
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) ++entries;
+    EXPECT_EQ(entries, cases.size() + 2);
+
+    // A write that succeeds through a link fills what it points to, even a file not there yet.
+    const std::string link = folder.file("link.bin");
+    ASSERT_EQ(::symlink("pointed.bin", link.c_str()), 0);
+    ASSERT_EQ(run({"chunk", P, "--bank", "--save", link}).exitCode, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(fileText(folder.file("pointed.bin")).size(), 8u);
+}
+
+// --quiet leaves the errors alone and silences the rest.
+TEST_F(ToolTest, QuietKeepsTheErrorsAndDropsWarningsAndNotes)
+{
+    const std::string P = TEST_PLUGIN;
+    const std::string loud = folder.file("loud.txt");
+    writeText(loud, "10 on 1 60 127\n10 on 1 61 127\n");
+    const std::vector<std::string> clipping = {"render", P, "-o", folder.file("o.wav"), "--silence", "0.01",
+                                               "--midi", loud, "--format", "pcm16"};
+    ASSERT_NE(run(clipping).errors.find("warning: 1 sample clipped"), std::string::npos);
+    std::vector<std::string> quietly = clipping;
+    quietly.push_back("--quiet");
+    const ToolRun quiet = run(quietly);
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_EQ(quiet.errors, "");
+    EXPECT_NE(quiet.output.find("clipped_samples: 1\n"), std::string::npos);
+
+    // On a terminal (script gives the tool one) the bar is drawn, unless quiet.
+    for (const bool quietly : {false, true}) {
+        const std::string digest = shellQuoted(HOST_TOOL) + " digest " + shellQuoted(P) + " --seconds 2" +
+                                   (quietly ? " --quiet" : "");
+        const ToolRun terminal = runCommand({"script", "-qec", digest, "/dev/null"});
+        EXPECT_EQ(terminal.exitCode, 0) << terminal.errors;
+        EXPECT_NE(terminal.output.find("digest: "), std::string::npos) << terminal.output;
+        const bool drawn = terminal.output.find("\r[") != std::string::npos;
+        EXPECT_EQ(drawn, !quietly) << terminal.output;
+    }
+
+    const std::string empty = folder.file("empty.bin");
+    writeText(empty, "");
+    const ToolRun refused = run({"chunk", P, "--bank", "--load", empty, "--quiet"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.errors.find("refused the chunk"), std::string::npos);
+}
+
+// Program and bank files as hosts exchange them: written with the module's
+// chunk, read with a chunk or with parameter values, and refused when they
+// belong to another plug-in or are cut short.
+TEST_F(ToolTest, ChunkMovesStandardProgramAndBankFiles)
+{
+    const std::string P = TEST_PLUGIN;
+    const auto bigEndian = [](std::initializer_list<std::uint32_t> words) {
+        std::string out;
+        for (std::uint32_t word : words)
+            for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(word >> shift);
+        return out;
+    };
+    const std::string bankFile = folder.file("bank.fxb");
+    const ToolRun bank = run({"chunk", P, "--bank", "--save", bankFile});
+    ASSERT_EQ(bank.exitCode, 0) << bank.errors;
+    // 'CcnK', size, 'FBCh', version 1, 'tHst', version 7, 3 programs, 128 reserved bytes, the 8-byte chunk.
+    EXPECT_EQ(fileText(bankFile), bigEndian({0x43636E4B, 160, 0x46424368, 1, 0x74487374, 7, 3}) +
+                                      std::string(128, '\0') + bigEndian({8}) +
+                                      std::string("\x00\x00\x00\x3f\x00\x00\x00\x00", 8));
+
+    const std::string programFile = folder.file("program.FXP");
+    ASSERT_EQ(run({"chunk", P, "--program", "2", "--save", programFile}).exitCode, 0);
+    std::string name = "Program 2";
+    name.resize(28, '\0');
+    EXPECT_EQ(fileText(programFile), bigEndian({0x43636E4B, 56, 0x46504368, 1, 0x74487374, 7, 2}) + name +
+                                         bigEndian({4}) + std::string("\x00\x00\x00\x3f", 4));
+
+    // Values of 0.25 and 1 for a program, and the same for each of a bank's three.
+    std::string values = bigEndian({0x43636E4B, 0, 0x4678436B, 1, 0x74487374, 7, 2}) + name +
+                         bigEndian({0x3e800000, 0x3f800000});
+    const std::string valuesFile = folder.file("values.fxp");
+    writeText(valuesFile, values);
+    std::string bankValues = bigEndian({0x43636E4B, 0, 0x4678426B, 2, 0x74487374, 7, 3, 1}) + std::string(124, '\0');
+    for (int program = 0; program < 3; ++program) bankValues += values;
+    const std::string bankValuesFile = folder.file("values.fxb");
+    writeText(bankValuesFile, bankValues);
+    const std::string raw = folder.file("raw.bin");
+    struct Load {
+        std::vector<std::string> words;
+        int exitCode;
+        std::string said;   // a fragment of the output and errors
+        std::string chunk;  // the raw chunk saved after the load, if it succeeded
+    };
+    const std::vector<Load> loads = {
+        {{"--bank", "--load", bankFile},
+         0,
+         "set_chunk_result: 1\nchunk_load: taken\n",
+         std::string("\0\0\0\x3f\0\0\0\0", 8)},
+        {{"--program", "1", "--load", programFile}, 0, "chunk_load: taken\n", std::string("\0\0\0\x3f", 4)},
+        {{"--program", "1", "--load", valuesFile}, 0, "parameters_set: 2\nchunk_load: taken\n",
+         std::string("\0\0\x80\x3e", 4)},
+        {{"--bank", "--load", bankValuesFile}, 0, "parameters_set: 6\nchunk_load: taken\n",
+         std::string("\0\0\x80\x3e\0\0\x80\x3f", 8)},
+    };
+    for (const Load& load : loads) {
+        std::vector<std::string> words = {"chunk", P};
+        words.insert(words.end(), load.words.begin(), load.words.end());
+        words.insert(words.end(), {"--save", raw});
+        const ToolRun result = run(words);
+        EXPECT_EQ(result.exitCode, load.exitCode) << load.words[2] << ": " << result.errors;
+        EXPECT_NE((result.output + result.errors).find(load.said), std::string::npos) << result.output;
+        EXPECT_EQ(fileText(raw), load.chunk) << load.words[2];
+    }
+
+    const std::string foreign = folder.file("foreign.fxp");
+    writeText(foreign, bigEndian({0x43636E4B, 0, 0x4678436B, 1, 0x41424344, 7, 2}) + name + bigEndian({0, 0}));
+    const ToolRun other = run({"chunk", P, "--program", "0", "--load", foreign});
+    EXPECT_EQ(other.exitCode, 1);
+    EXPECT_NE(other.errors.find("a preset of the plug-in 'ABCD' (1094861636), not of this module's 'tHst'"),
+              std::string::npos)
+        << other.errors;
+    const std::string cut = folder.file("cut.fxb");
+    writeText(cut, fileText(bankFile).substr(0, 163));
+    const ToolRun short_ = run({"chunk", P, "--bank", "--load", cut});
+    EXPECT_EQ(short_.exitCode, 1);
+    EXPECT_NE(short_.errors.find("the chunk is cut short"), std::string::npos) << short_.errors;
 }
 
 }  // namespace

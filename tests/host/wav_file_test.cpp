@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/lib/wav_file.h"
+#include "host/lib/wav_reader.h"
 #include "tests/support/temp_folder.h"
 
 using namespace vsthost;
@@ -77,6 +78,15 @@ TEST(WavFile, EveryTypeAndFormatRoundTripsAndClipsAtFullScale)
                     EXPECT_NEAR(audio.channels[channel][i], wanted, c.tolerance + 1.0 / (1 << 23))
                         << c.name << " channel " << channel << " frame " << i;
                 }
+            EXPECT_EQ(audio.format, c.format) << c.name;
+
+            // The reader of the build without libsndfile reads the same.
+            if (c.type != FileType::wav && c.type != FileType::rf64) continue;
+            AudioData own;
+            ASSERT_TRUE(readWavFile(path, own, error)) << c.name << ": " << error;
+            EXPECT_EQ(own.sampleRate, audio.sampleRate);
+            EXPECT_EQ(own.format, audio.format) << c.name;
+            EXPECT_EQ(own.channels, audio.channels) << c.name;
         }
     }
 }
@@ -157,6 +167,13 @@ TEST(WavFile, ReportsFilesThatCannotBeOpened)
         WavWriter writer;
         EXPECT_FALSE(writer.open(folder.file("no/such/folder/out"), 44100.0, 2, c.format, error, c.type)) << c.name;
     }
+    const std::string notWav = folder.file("not.wav");
+    writeText(notWav, "RIFF\x04\0\0\0AVI ");
+    EXPECT_FALSE(readWavFile(notWav, audio, error));
+    EXPECT_NE(error.find("not a WAV file"), std::string::npos) << error;
+    writeText(notWav, std::string("RIFF\0\0\0\0WAVEdata\x10\0\0\0", 20));
+    EXPECT_FALSE(readWavFile(notWav, audio, error));
+    EXPECT_NE(error.find("before their format"), std::string::npos) << error;
 }
 
 }  // namespace

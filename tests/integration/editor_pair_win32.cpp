@@ -2,8 +2,9 @@
 // one DLL, and a copy of the DLL under another file name beside them. Each
 // copy registers a window class of its own and unregisters it with its last
 // editor; closing one editor leaves the others drawing. Also what a host may
-// do to one editor: forward a wheel message that reached its own window, or
-// hand over a parent that is no window at all.
+// do to one editor: forward a wheel message that reached its own window,
+// send a key the editor passed on back to it, or hand over a parent that is
+// no window at all.
 // Usage: editor_pair_win32.exe MODULE COPY_OF_MODULE
 #include <windows.h>
 
@@ -102,6 +103,19 @@ bool plain(const RgbImage& image)
     return true;
 }
 
+// A host window that sends every key it gets back to the editor, as some
+// hosts hand keys to the window under the focus.
+WNDPROC hostProcedure = nullptr;
+HWND keysBackTo = nullptr;
+int keysAtHost = 0;
+
+LRESULT CALLBACK bouncingHost(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_KEYDOWN) return CallWindowProcA(hostProcedure, window, message, wParam, lParam);
+    // A bound of its own, so that an editor without one ends here rather than in a stack overflow.
+    return ++keysAtHost < 100 ? SendMessageA(keysBackTo, message, wParam, lParam) : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -169,6 +183,15 @@ int main(int argc, char** argv)
     expect(firstWindow->forwardedWheelSteps() == 1, "the editor takes the wheel step the host forwards");
     expect(host.countCalls(audioMasterAutomate) == 1 && first.parameter(1) > before,
            "the forwarded step moves the slider under the pointer and is reported");
+
+    // The editor passes a key on to the host's window once, not again when it comes back.
+    keysBackTo = firstWindow->editorWindow();
+    hostProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(firstWindow->window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&bouncingHost)));
+    SendMessageA(firstWindow->editorWindow(), WM_KEYDOWN, 'A', 1);
+    SetWindowLongPtrA(firstWindow->window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(hostProcedure));
+    std::printf("key messages at the host: %d\n", keysAtHost);
+    expect(keysAtHost == 1, "a key the host sends back is not passed on again");
 
     firstWindow.reset();
     copyWindow.reset();

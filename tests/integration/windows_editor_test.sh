@@ -63,6 +63,12 @@ sequence)
     on_windows "$windows_tool" edit "$(windows_path "$windows_module")" "${windows_script[@]}" >"$work/windows.txt" ||
         { cat "$work/windows.txt"; fail "the Windows editor session failed"; }
 
+    # Both tools describe each step alike (the pictures' paths apart).
+    steps() { grep '^step ' "$1" | sed -E 's#^(step [0-9]+: shot ).*[/\\]#\1#'; }
+    diff -u <(steps "$work/linux.txt") <(steps "$work/windows.txt") || fail "the two tools describe the steps differently"
+    # A picture of the editor, 675 x 399 RGB, is some 800 kB uncompressed.
+    [ "$(stat -c %s "$pictures/windows/editor.png")" -lt 400000 ] || fail "the Windows tool's pictures are not compressed"
+
     # Within a gesture (begin-edit to end-edit) only its first and last
     # values count: how many lie between depends on how often each tool's
     # pointer moves were seen, which is a matter of timing, not of the editor.

@@ -56,15 +56,17 @@ bank-file)
     ;;
 registry)
     forget_registry
-    wine reg add "$registry_key" /v MidiCC-Rate /t REG_DWORD /d 8 /f >/dev/null
-    wine reg add "$registry_key" /v 'MidiCC-Mix  ' /t REG_DWORD /d 22 /f >/dev/null
+    # One value through each bitness's view of the registry: both modules
+    # of a user share the learned controllers, whichever wrote them.
+    wine reg add "$registry_key" /v MidiCC-Rate /t REG_DWORD /d 8 /f /reg:32 >/dev/null
+    wine reg add "$registry_key" /v 'MidiCC-Mix  ' /t REG_DWORD /d 22 /f /reg:64 >/dev/null
     dll=$(private_windows_module)
     on_windows chunk "$dll" --bank --save "$(windows_path "$work/bank.bin")"
     forget_registry
     [ "$(byte_at "$work/bank.bin" $((36 * 1 + 8)))" = 7 ] || fail "Rate did not get controller 7 from the registry"
     [ "$(byte_at "$work/bank.bin" $((36 * 3 + 8)))" = 21 ] || fail "Mix did not get controller 21 from the registry"
     [ "$(byte_at "$work/bank.bin" $((36 * 0 + 8)))" = 0 ] || fail "Tuning got a controller it was never given"
-    echo "registry values restored the controller assignments"
+    echo "registry values from both views restored the controller assignments"
     ;;
 chunks)
     forget_registry
@@ -85,7 +87,9 @@ sound)
     # The output is chaotic: one differing bit grows into another waveform, so
     # equal digests mean the two builds do every operation alike.
     for settings in "--program 0" "--program 1" "--program 2" "--program 3" "--program 4" "--program 5" \
-        "--program 6" "--program 7" "--program 8" "--program 9 --input silence" "--program 3 --rate 48000 --block 37"; do
+        "--program 6" "--program 7" "--program 8" "--program 9 --input silence" "--program 3 --rate 48000 --block 37" \
+        "--program 4 --param Fix=1 --param Gating=0 --block 64" \
+        "--program 2 --param Random=1 --param Feedback=1 --param Stereo=1 --rate 96000 --block 4096"; do
         read -r -a options <<<"$settings --seconds 3"
         [[ " ${options[*]} " == *" --input "* ]] || options+=(--input noise)
         "$linux_tool" digest "$linux_module" "${options[@]}" >"$work/linux.txt"
@@ -93,7 +97,24 @@ sound)
         grep -qx 'non_finite: 0' "$work/linux.txt" || fail "non-finite output with $settings"
         diff -u "$work/linux.txt" "$work/windows.txt" || fail "the two modules sound different with $settings"
     done
-    echo "both modules render the same bits for the ten factory sounds"
+    echo "both modules render the same bits for the ten factory sounds and their variations"
+    ;;
+render)
+    # A 24-bit input the Linux module made, run through both modules by both
+    # tools: the Windows tool's own WAV reader and writer give the same file.
+    "$linux_tool" render "$linux_module" --silence 0.5 --program 3 --format pcm24 -o "$work/in.wav" >/dev/null
+    "$linux_tool" render "$linux_module" -i "$work/in.wav" --program 2 -o "$work/linux.wav" >"$work/linux.txt"
+    on_windows render "$(windows_path "$windows_module")" -i "$(windows_path "$work/in.wav")" --program 2 \
+        -o "$(windows_path "$work/windows.wav")" >"$work/windows.txt" || fail "the Windows render failed"
+    grep -qx 'format: pcm24' "$work/windows.txt" || fail "the Windows render did not keep the input's format"
+    cmp "$work/linux.wav" "$work/windows.wav" || fail "the two renders differ"
+    diff -u "$work/linux.txt" "$work/windows.txt" || fail "the two reports differ"
+    status=0
+    on_windows render "$(windows_path "$windows_module")" --silence 1 -o "$(windows_path "$work/out.flac")" \
+        >/dev/null 2>"$work/flac.txt" || status=$?
+    [ "$status" = 2 ] && grep -q 'this build writes WAV files only' "$work/flac.txt" ||
+        fail "the Windows tool did not refuse FLAC"
+    echo "both tools render the same WAV file"
     ;;
 *) fail "unknown case $case_name" ;;
 esac

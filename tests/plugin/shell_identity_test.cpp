@@ -1,8 +1,10 @@
 // What a host reads from the effect through the binary interface.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/system/fake/fake_system.h"
 #include "tests/support/effect_test_peer.h"
@@ -157,6 +159,34 @@ TEST_F(ShellTest, TextsNeverExceedTheInterfaceLimits)
     std::memset(buffer, 0x7F, sizeof buffer);
     dispatch(effGetParamDisplay, 2, 0, buffer);
     EXPECT_LE(std::strlen(buffer), 8u);
+}
+
+TEST_F(ShellTest, ChunkSizesBeyondThirtyTwoBitsAreRefused)
+{
+    // A 64-bit host passes the size pointer-wide: its low half alone would
+    // be the size of the chunk the effect handed out, which loads.
+    static_assert(sizeof(VstIntPtr) == 8, "the tests run as a 64-bit program");
+    constexpr VstIntPtr kHighBit = VstIntPtr(1) << 32;
+    const std::string name = text(effGetProgramName);
+    const struct {
+        VstInt32 isPreset;
+        std::size_t nameAt;  // program 0's name in the chunk
+        const char* refusal;
+    } cases[] = {{1, offsetof(ProgramRecord, name), "Can't load preset, wrong file size!"},
+                 {0, offsetof(BankImage, programs) + offsetof(ProgramRecord, name), "Can't load bank, wrong file size!"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        void* data = nullptr;
+        const VstIntPtr size = dispatch(effGetChunk, c.isPreset, 0, &data);
+        ASSERT_GT(size, 0);
+        std::vector<char> chunk(static_cast<const char*>(data), static_cast<const char*>(data) + size);
+        std::strcpy(chunk.data() + c.nameAt, "Cut Short");
+        fakeSystem().messages.clear();
+        dispatch(effSetChunk, c.isPreset, kHighBit + size, chunk.data());
+        EXPECT_EQ(text(effGetProgramName), name);
+        ASSERT_EQ(fakeSystem().messages.size(), 1u);
+        EXPECT_EQ(fakeSystem().messages[0].text, c.refusal);
+    }
 }
 
 TEST_F(ShellTest, WheelOfAClosedEditorIsNotTaken)

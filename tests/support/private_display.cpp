@@ -20,12 +20,13 @@ constexpr int kStartMilliseconds = 15000;
 
 }  // namespace
 
-void PrivateDisplay::SetUp()
+std::string XvfbServer::start()
 {
+    stop();
     int pipeEnds[2];
-    ASSERT_EQ(::pipe(pipeEnds), 0);
+    if (::pipe(pipeEnds) != 0) return "";
     server = ::fork();
-    ASSERT_GE(server, 0);
+    if (server < 0) return "";
     if (server == 0) {
         // A test program that dies (an X error ends it, for one) takes its server along.
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -48,13 +49,22 @@ void PrivateDisplay::SetUp()
         number += c;
     }
     ::close(pipeEnds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    return number.empty() ? "" : ":" + number;
 }
 
-void PrivateDisplay::TearDown()
+void XvfbServer::stop()
 {
     if (server <= 0) return;
     ::kill(server, SIGTERM);
     ::waitpid(server, nullptr, 0);
+    server = -1;
 }
+
+void PrivateDisplay::SetUp()
+{
+    const std::string display = server.start();
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    ::setenv("DISPLAY", display.c_str(), 1);
+}
+
+void PrivateDisplay::TearDown() { server.stop(); }

@@ -8,7 +8,26 @@
 
 #include <sys/types.h>
 
+#include <string>
+
 #include <gtest/gtest.h>
+
+// One Xvfb server of the test's own, on a free display number; a test that
+// needs a server it can stop (to see a client lose it) starts another.
+class XvfbServer {
+public:
+    XvfbServer() = default;
+    ~XvfbServer() { stop(); }
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    // ":N" once it accepts clients; empty when it did not start.
+    std::string start();
+    void stop();
+
+private:
+    pid_t server = -1;
+};
 
 class PrivateDisplay final : public ::testing::Environment {
 public:
@@ -16,5 +35,5 @@ public:
     void TearDown() override;
 
 private:
-    pid_t server = -1;
+    XvfbServer server;
 };

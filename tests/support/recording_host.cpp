@@ -14,10 +14,17 @@ VstIntPtr& RecordingHost::versionAnswer()
     return answer;
 }
 
-VstIntPtr VSTCALLBACK RecordingHost::callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*,
-                                              float opt)
+std::function<void(AEffect*, VstInt32)>& RecordingHost::reaction()
+{
+    static std::function<void(AEffect*, VstInt32)> react;
+    return react;
+}
+
+VstIntPtr VSTCALLBACK RecordingHost::callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                              void*, float opt)
 {
     calls().push_back({opcode, index, value, opt});
+    if (reaction()) reaction()(effect, opcode);
     return opcode == audioMasterVersion ? versionAnswer() : 0;
 }
 
@@ -30,4 +37,5 @@ void RecordingHost::reset()
 {
     calls().clear();
     versionAnswer() = 2400;
+    reaction() = nullptr;
 }

@@ -11,6 +11,12 @@ constexpr DWORD kTopLevelStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MI
 constexpr DWORD kPopupStyle = WS_POPUP;
 constexpr DWORD kPopupExtendedStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
 
+// Set while this thread passes a key on to a host's window: a host that
+// sends it back (to this editor or another) gets it no further, instead of
+// bouncing it between the windows until the stack runs out. Not a member:
+// the host may close the editor before the call returns.
+thread_local bool passingKeyOn = false;
+
 bool isDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
 
 long heldModifiers()
@@ -258,8 +264,12 @@ LRESULT Win32Backend::handleInput(HWND target, UINT message, WPARAM wParam, LPAR
         // are the host's (its shortcuts must keep working after a click in
         // the editor took the focus for the wheel).
         if (popups.empty() && target == window) {
-            if (HWND parent = GetParent(window)) return SendMessageA(parent, message, wParam, lParam);
-            return DefWindowProcA(target, message, wParam, lParam);
+            HWND parent = GetParent(window);
+            if (!parent || passingKeyOn) return DefWindowProcA(target, message, wParam, lParam);
+            passingKeyOn = true;
+            const LRESULT result = SendMessageA(parent, message, wParam, lParam);
+            passingKeyOn = false;
+            return result;
         }
         if (message == WM_KEYDOWN && wParam == VK_ESCAPE)
             queue.push_back({QueuedEvent::Kind::key, {}, 0.0f, kEscapeKey});

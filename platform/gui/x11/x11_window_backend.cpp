@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -72,6 +73,9 @@ bool X11WindowBackend::open(void* parent, int width, int height, const char* tit
     if (!x || width <= 0 || height <= 0) return false;
     display = x->XOpenDisplay(nullptr);
     if (!display) return false;
+    lost = false;
+    // Xlib would end the process, the host's, when the connection is lost.
+    if (x->XSetIOErrorExitHandler) x->XSetIOErrorExitHandler(display, &X11WindowBackend::connectionLost, this);
 
     bool made = false;
     {
@@ -160,6 +164,18 @@ void X11WindowBackend::close()
     if (display) release();
 }
 
+void X11WindowBackend::connectionLost(Display*, void* backend)
+{
+    static_cast<X11WindowBackend*>(backend)->lost = true;
+    std::fputs("Vexmora: the connection to the X server is lost; the editor closes itself\n", stderr);
+}
+
+void X11WindowBackend::closeIfLost()
+{
+    // Xlib sends nothing more on a lost connection: release only frees.
+    if (lost && display) release();
+}
+
 void X11WindowBackend::release()
 {
     {
@@ -189,14 +205,25 @@ void X11WindowBackend::release()
 void X11WindowBackend::present(const Framebuffer& pixels, const CRect& dirty)
 {
     if (!display) return;
-    XErrorTrap trap(*x, display);
-    surface->present(window, gc, pixels, dirty);
+    {
+        XErrorTrap trap(*x, display);
+        surface->present(window, gc, pixels, dirty);
+    }
+    closeIfLost();
 }
 
 void X11WindowBackend::pumpEvents(BackendEvents& events)
 {
     if (!display) return;
-    XErrorTrap trap(*x, display);
+    {
+        XErrorTrap trap(*x, display);
+        pumpQueued(events);
+    }
+    closeIfLost();
+}
+
+void X11WindowBackend::pumpQueued(BackendEvents& events)
+{
     const unsigned dialogsEnded = modalDialogsEnded.load(std::memory_order_relaxed);
     if (dialogsEnded != modalDialogsSeen) {
         modalDialogsSeen = dialogsEnded;
@@ -277,14 +304,18 @@ void X11WindowBackend::dispatch(const XEvent& event, BackendEvents& events, bool
 PointerState X11WindowBackend::pointer()
 {
     if (!display) return {lastPointer.where, 0};
-    XErrorTrap trap(*x, display);
+    bool answered = false;
     Window root = 0, child = 0;
     int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
     unsigned state = 0;
-    // False: the pointer is on another screen, where it cannot be tracking us.
-    if (!x->XQueryPointer(display, window, &root, &child, &rootX, &rootY, &windowX, &windowY, &state) ||
-        trap.caughtError())
-        return {lastPointer.where, 0};
+    {
+        XErrorTrap trap(*x, display);
+        // False: the pointer is on another screen, where it cannot be tracking us.
+        answered = x->XQueryPointer(display, window, &root, &child, &rootX, &rootY, &windowX, &windowY, &state) &&
+                   !trap.caughtError() && !lost;
+    }
+    closeIfLost();
+    if (!answered) return {lastPointer.where, 0};
     lastPointer = {{windowX, windowY}, buttonsOf(state)};
     return lastPointer;
 }
@@ -292,6 +323,13 @@ PointerState X11WindowBackend::pointer()
 std::unique_ptr<PopupWindow> X11WindowBackend::openPopup(const CRect& area)
 {
     if (!display || area.isEmpty()) return nullptr;
+    std::unique_ptr<PopupWindow> popup = makePopup(area);
+    closeIfLost();
+    return display ? std::move(popup) : nullptr;
+}
+
+std::unique_ptr<PopupWindow> X11WindowBackend::makePopup(const CRect& area)
+{
     XErrorTrap trap(*x, display);
     const Window root = RootWindow(display, screen);
     int rootX = 0, rootY = 0;
@@ -333,7 +371,15 @@ void X11WindowBackend::grabInput(Window target)
 
 void X11WindowBackend::forgetPopup(X11Popup* popup)
 {
-    XErrorTrap trap(*x, display);
+    {
+        XErrorTrap trap(*x, display);
+        dropPopup(popup);
+    }
+    closeIfLost();
+}
+
+void X11WindowBackend::dropPopup(X11Popup* popup)
+{
     std::erase(popups, popup);
     x->XDestroyWindow(display, popup->window);
     if (popups.empty()) {
@@ -356,6 +402,11 @@ void X11WindowBackend::wait(int milliseconds)
         XErrorTrap trap(*x, display);
         if (x->XPending(display) > 0) return;  // also sends what is buffered
     }
+    closeIfLost();
+    if (!display) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        return;
+    }
     pollfd connection {ConnectionNumber(display), POLLIN, 0};
     ::poll(&connection, 1, milliseconds);
 }
@@ -369,6 +420,10 @@ X11Popup::~X11Popup()
 void X11Popup::present(const Framebuffer& pixels, const CRect& dirty)
 {
     if (!owner) return;
-    XErrorTrap trap(*owner->x, owner->display);
-    surface->present(window, owner->gc, pixels, dirty);
+    X11WindowBackend& backend = *owner;
+    {
+        XErrorTrap trap(*backend.x, backend.display);
+        surface->present(window, backend.gc, pixels, dirty);
+    }
+    backend.closeIfLost();
 }

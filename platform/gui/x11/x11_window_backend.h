@@ -2,7 +2,9 @@
 // window for our dialogs) on a connection of its own, so nothing we do can
 // disturb the host's connection and no Xlib locking is needed: every call
 // comes from the user-interface thread. Pop-ups are override-redirect windows
-// that grab the pointer and the keyboard while they are open.
+// that grab the pointer and the keyboard while they are open. When the X
+// server goes away the back-end closes itself, says so once on standard
+// error and stays closed; the host's process lives on.
 #pragma once
 
 #include <memory>
@@ -40,6 +42,7 @@ public:
 
     // What the window is made of, for tests and diagnostics.
     Window windowId() const { return window; }
+    bool isOpen() const { return display != nullptr; }
     bool usesSharedMemory() const { return surface && surface->usesSharedMemory(); }
 
 private:
@@ -49,8 +52,14 @@ private:
     void describeTopLevel(const char* title, int width, int height);
     void grabInput(Window target);
     void forgetPopup(X11Popup* popup);
+    void pumpQueued(BackendEvents& events);
+    std::unique_ptr<PopupWindow> makePopup(const CRect& area);
+    void dropPopup(X11Popup* popup);
     void dispatch(const XEvent& event, BackendEvents& events, bool takeInput);
     void release();
+    // After calls on the connection: closes what is left of a lost one.
+    void closeIfLost();
+    static void connectionLost(Display* display, void* backend);
 
     Options options;
     const XlibFunctions* x = nullptr;
@@ -66,6 +75,7 @@ private:
     std::vector<X11Popup*> popups;  // open order; the last one holds the grabs
     PointerState lastPointer;
     unsigned modalDialogsSeen = 0;
+    bool lost = false;  // the X server went away
 };
 
 class X11Popup final : public PopupWindow {

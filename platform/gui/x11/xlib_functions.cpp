@@ -41,6 +41,9 @@ bool loadXlibFunctions(XlibFunctions& functions, const char* x11Name, const char
         ::dlclose(library);
         return false;
     }
+#define VEXMORA_XLIB_LOAD_LATER(name) find(library, #name, loaded.name);
+    VEXMORA_XLIB_LATER_FUNCTIONS(VEXMORA_XLIB_LOAD_LATER)
+#undef VEXMORA_XLIB_LOAD_LATER
     loadSharedMemory(loaded, xextName);
     functions = loaded;
     return true;

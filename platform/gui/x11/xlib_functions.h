@@ -8,13 +8,16 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
-#define VEXMORA_XLIB_FUNCTIONS(F)                                                                         \
-    F(XOpenDisplay) F(XCloseDisplay) F(XSetErrorHandler) F(XSync) F(XFlush) F(XPending) F(XNextEvent)   \
-    F(XFree) F(XInternAtom) F(XMatchVisualInfo) F(XCreateColormap) F(XFreeColormap) F(XCreateWindow)     \
-    F(XDestroyWindow) F(XMapRaised) F(XGetWindowAttributes) F(XTranslateCoordinates) F(XQueryPointer)    \
-    F(XStoreName) F(XChangeProperty) F(XSetWMProtocols) F(XAllocSizeHints) F(XSetWMNormalHints)          \
-    F(XCreateGC) F(XFreeGC) F(XCreateImage) F(XPutImage) F(XGrabPointer) F(XUngrabPointer)               \
-    F(XGrabKeyboard) F(XUngrabKeyboard) F(XLookupString)
+#define VEXMORA_XLIB_FUNCTIONS(F)                                                                     \
+    F(XOpenDisplay) F(XCloseDisplay) F(XSetErrorHandler) F(XSetIOErrorHandler) F(XSync) F(XFlush)     \
+    F(XPending) F(XNextEvent) F(XFree) F(XInternAtom) F(XMatchVisualInfo) F(XCreateColormap)          \
+    F(XFreeColormap) F(XCreateWindow) F(XDestroyWindow) F(XMapRaised) F(XGetWindowAttributes)         \
+    F(XTranslateCoordinates) F(XQueryPointer) F(XStoreName) F(XChangeProperty) F(XSetWMProtocols)     \
+    F(XAllocSizeHints) F(XSetWMNormalHints) F(XCreateGC) F(XFreeGC) F(XCreateImage) F(XPutImage)      \
+    F(XGrabPointer) F(XUngrabPointer) F(XGrabKeyboard) F(XUngrabKeyboard) F(XLookupString)
+
+// libX11 1.7 and later; without it a lost connection still ends the process.
+#define VEXMORA_XLIB_LATER_FUNCTIONS(F) F(XSetIOErrorExitHandler)
 
 #define VEXMORA_XSHM_FUNCTIONS(F) F(XShmQueryExtension) F(XShmCreateImage) F(XShmAttach) F(XShmDetach) F(XShmPutImage)
 
@@ -22,6 +25,8 @@
 struct XlibFunctions {
 #define VEXMORA_XLIB_MEMBER(name) decltype(&::name) name = nullptr;
     VEXMORA_XLIB_FUNCTIONS(VEXMORA_XLIB_MEMBER)
+    // Null where libX11 is older.
+    VEXMORA_XLIB_LATER_FUNCTIONS(VEXMORA_XLIB_MEMBER)
     // Null, all of them, when libXext or its MIT-SHM part is missing.
     VEXMORA_XSHM_FUNCTIONS(VEXMORA_XLIB_MEMBER)
 #undef VEXMORA_XLIB_MEMBER

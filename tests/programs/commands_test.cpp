@@ -70,14 +70,13 @@ TEST_F(CommandsTest, DefaultStoresTheTwelveControllerNumbersPlusOne)
                                                          "Ok! | Default Values Saved! | OK"}));
 }
 
-TEST_F(CommandsTest, DefaultReportsEveryFailedWriteAndStillConfirms)
+TEST_F(CommandsTest, DefaultReportsEveryFailedWriteAndNeverClaimsSuccess)
 {
     fakeSystem().settingsFail = true;
     answer({kYes});
     run(kDefault);
     std::vector expected{question("Save Actual Values as Defaults?")};
     expected.insert(expected.end(), 12, error("Error saving Midi-CC registery!"));
-    expected.push_back("Ok! | Default Values Saved! | OK");
     EXPECT_EQ(shownMessages(), expected);
 }
 
@@ -116,7 +115,7 @@ TEST_F(CommandsTest, DefaultStoresFlaggedValuesUnderTheParameterName)
     answer({kYes});
     run(kDefault);
     const std::vector<std::string> shown = shownMessages();
-    ASSERT_EQ(shown.size(), 1u + 12 + std::size(cases) + 1);
+    ASSERT_EQ(shown.size(), 1u + 12 + std::size(cases)) << "the question, then only errors";
     EXPECT_EQ(shown[1], error("Error saving Midi-CC registery!")) << "Tuning has no flag";
     EXPECT_EQ(shown[2], error("Error saving registery!")) << "Rate's value comes first";
     EXPECT_EQ(shown[3], error("Error saving Midi-CC registery!"));
