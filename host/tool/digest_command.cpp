@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/lib/plugin_instance.h"
 #include "host/tool/command_line.h"
 #include "host/tool/progress_bar.h"
 #include "host/tool/stream_commands.h"
@@ -36,11 +37,10 @@ private:
 
 int runDigest(const StreamOptions& options)
 {
-    PluginHost host;
-    host.setRecording(false);
-    PluginInstance& instance = loadModule(host, options.modulePath);
-    prepareStream(instance, options);
-    BlockRunner runner(instance, options.block);
+    const std::unique_ptr<HostedPlugin> plugin = loadPlugin(options.modulePath);
+    if (PluginInstance* instance = plugin->vst2()) instance->host().setRecording(false);
+    prepareStream(*plugin, options);
+    BlockRunner runner(*plugin, options.block);
     StreamInput input(options, runner.inputCount());
 
     SampleDigest digest;
@@ -58,7 +58,7 @@ int runDigest(const StreamOptions& options)
             progress.update(start + count);
         });
     }
-    instance.setMainsOn(false);
+    plugin->setActive(false);
     std::printf("frames: %" PRId64 "\n", frames);
     std::printf("peak: %.6f\n", levels.peak);
     std::printf("non_finite: %" PRId64 "\n", levels.nonFinite);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "host/lib/vst2_plugin.h"
 #include "host/tool/command_line.h"
 #include "host/tool/tool_messages.h"
 
@@ -30,7 +31,8 @@ std::string valueText(float value)
 PluginInstance& openForEditing(PluginHost& host, const EditOptions& options)
 {
     PluginInstance& instance = openModule(host, options.module);
-    applySettings(instance, options.settings);
+    Vst2Plugin plugin(instance);
+    applySettings(plugin, options.settings);
     instance.setMainsOn(true);
     return instance;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -337,14 +338,15 @@ int runRender(const RenderOptions& options)
     RenderPlan plan = planRender(options);
     MidiSchedule schedule(readEvents(options, plan.rate));
 
-    PluginHost host;
-    PluginInstance& instance = loadModule(host, options.modulePath);
-    openInstance(instance, plan.rate, options.block);
-    applySettings(instance, options.settings);
-    const VstIntPtr programAtStart = instance.program();
-    instance.setMainsOn(true);
+    std::unique_ptr<HostedPlugin> plugin = loadPlugin(options.modulePath);
+    if (options.blockOptions.accumulate && plugin->lv2())
+        throw UsageError("--accumulate: an LV2 plug-in has no accumulating entry point");
+    prepareOrFail(*plugin, plan.rate, options.block);
+    applySettings(*plugin, options.settings);
+    const VstIntPtr programAtStart = plugin->program();
+    plugin->setActive(true);
 
-    BlockRunner runner(instance, options.block, options.blockOptions);
+    BlockRunner runner(*plugin, options.block, options.blockOptions);
     const VstInt32 channels = runner.outputCount();
     if (channels == 0) throw ToolError("the module has no outputs");
     if (const std::string mapping = channelMapping(plan.input.channels.size(), runner.inputCount()); !mapping.empty())
@@ -364,8 +366,8 @@ int runRender(const RenderOptions& options)
     };
 
     const RenderResult result = renderBlocks(options, plan, runner, schedule, writer, fail);
-    instance.setMainsOn(false);
-    host.unload(&instance);
+    plugin->setActive(false);
+    plugin.reset();
     if (!writer.close(error)) fail(error);
 
     printReport(options.outputPath == "-" ? stderr : stdout, plan, result, channels, programAtStart,

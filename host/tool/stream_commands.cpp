@@ -75,11 +75,11 @@ void runReplacing(BlockRunner& runner, VstInt32 frames)
     if (!runner.run(frames)) throw ToolError("the module has no processReplacing entry point");
 }
 
-void prepareStream(PluginInstance& instance, const StreamOptions& options)
+void prepareStream(HostedPlugin& plugin, const StreamOptions& options)
 {
-    openInstance(instance, options.rate, options.block);
-    applySettings(instance, options.settings);
-    instance.setMainsOn(true);
+    prepareOrFail(plugin, options.rate, options.block);
+    applySettings(plugin, options.settings);
+    plugin.setActive(true);
 }
 
 std::int64_t framesFor(const StreamOptions& options, double seconds)

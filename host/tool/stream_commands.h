@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/lib/block_runner.h"
-#include "host/lib/plugin_instance.h"
+#include "host/lib/hosted_plugin.h"
 #include "host/tool/module_names.h"
 
 namespace vsthost::tool {
@@ -96,7 +96,7 @@ void forEachBlock(std::int64_t frames, VstInt32 block, Step&& step)
 void runReplacing(BlockRunner& runner, VstInt32 frames);
 
 // Opens, configures and switches on the instance.
-void prepareStream(PluginInstance& instance, const StreamOptions& options);
+void prepareStream(HostedPlugin& plugin, const StreamOptions& options);
 
 // Frames that make up the given time, at least one.
 std::int64_t framesFor(const StreamOptions& options, double seconds);
