@@ -43,6 +43,8 @@ int runDigest(const StreamOptions& options)
     BlockRunner runner(*plugin, options.block);
     StreamInput input(options, runner.inputCount());
 
+    MidiSchedule schedule(options.midiTextPath.empty() ? std::vector<TimedMidiEvent>{}
+                                                       : readMidiTextFile(options.midiTextPath));
     SampleDigest digest;
     Levels levels;
     BlockRunner* one[] = {&runner};
@@ -51,7 +53,7 @@ int runDigest(const StreamOptions& options)
         ProgressBar progress(frames);
         forEachBlock(frames, options.block, [&](std::int64_t start, VstInt32 count) {
             input.fill(one, count);
-            runReplacing(runner, count);
+            runReplacing(runner, count, schedule.nextBlock(start, count));
             for (VstInt32 i = 0; i < count; ++i)
                 for (VstInt32 c = 0; c < runner.outputCount(); ++c) digest.add(runner.output(c)[i]);
             for (VstInt32 c = 0; c < runner.outputCount(); ++c) levels.add(runner.output(c), count);

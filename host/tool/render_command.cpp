@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "host/lib/midi_text.h"
 #include "host/lib/standard_midi_file.h"
 #include "host/lib/wav_file.h"
 #include "host/tool/command_line.h"
@@ -78,13 +77,7 @@ SampleFormat sampleFormatFor(const RenderOptions& options, FileType type, Sample
 
 std::vector<TimedMidiEvent> readEvents(const RenderOptions& options, double rate)
 {
-    if (!options.midiTextPath.empty()) {
-        const std::vector<std::uint8_t> bytes =
-            readFileBytes(options.midiTextPath, kLargestMidiFile, "MIDI event list");
-        MidiTextResult result = parseMidiText(std::string(bytes.begin(), bytes.end()));
-        if (!result.error.empty()) throw ToolError(options.midiTextPath + ": " + result.error);
-        return std::move(result.events);
-    }
+    if (!options.midiTextPath.empty()) return readMidiTextFile(options.midiTextPath);
     if (!options.midiFilePath.empty()) {
         MidiFileResult result = readStandardMidiFile(
             readFileBytes(options.midiFilePath, kLargestMidiFile, "Standard MIDI File"), rate);
