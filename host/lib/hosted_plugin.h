@@ -8,6 +8,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "host/lib/plugin_host.h"
 
 #include "platform/vst2/aeffect.h"
 
@@ -49,6 +52,10 @@ public:
     virtual void processEvents(const VstEvents* events) = 0;
     virtual bool processReplacing(float** inputs, float** outputs, VstInt32 frames) = 0;
     virtual bool process(float** inputs, float** outputs, VstInt32 frames) = 0;
+
+    // What the plug-in's editor told the host since the last look (changes,
+    // gestures begun and ended, as a VST 2 host hears them); the record is emptied.
+    virtual std::vector<HostCall> takeEditorCalls() = 0;
 
     // The kind behind the interface, for what only that kind has; null for the other.
     virtual PluginInstance* vst2() { return nullptr; }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include <lv2/atom/atom.h>
 #include <lv2/atom/util.h>
@@ -489,10 +490,15 @@ void Lv2Plugin::writePort(std::uint32_t port, std::uint32_t size, std::uint32_t 
         if (size != sizeof(float) || port >= portValues.size()) return;
         float value;
         std::memcpy(&value, buffer, sizeof value);
-        for (const Control& control : controls)
-            if (control.port == port && std::isfinite(value))
-                // Heard already: the UI knows what it wrote.
-                portValues[port] = toldValues[port] = value;
+        const VstInt32 index = parameterOfPort(port);
+        if (index < 0 || !std::isfinite(value)) return;
+        // Heard already: the UI knows what it wrote.
+        portValues[port] = toldValues[port] = value;
+        HostCall call;
+        call.opcode = audioMasterAutomate;
+        call.index = index;
+        call.opt = parameter(index);
+        editorCalls.push_back(call);
         return;
     }
     if (protocol != map.map(LV2_ATOM__eventTransfer) || size < sizeof(LV2_Atom)) return;
@@ -505,6 +511,25 @@ void Lv2Plugin::writePort(std::uint32_t port, std::uint32_t size, std::uint32_t 
             target.fromUi.insert(target.fromUi.end(), bytes, bytes + size);
         }
 }
+
+VstInt32 Lv2Plugin::parameterOfPort(std::uint32_t port) const
+{
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        if (controls[i].port == port) return static_cast<VstInt32>(i);
+    return -1;
+}
+
+void Lv2Plugin::touchPort(std::uint32_t port, bool grabbed)
+{
+    const VstInt32 index = parameterOfPort(port);
+    if (index < 0) return;
+    HostCall call;
+    call.opcode = grabbed ? audioMasterBeginEdit : audioMasterEndEdit;
+    call.index = index;
+    editorCalls.push_back(call);
+}
+
+std::vector<HostCall> Lv2Plugin::takeEditorCalls() { return std::exchange(editorCalls, {}); }
 
 std::string Lv2Plugin::uri() const { return text(lilv_plugin_get_uri(found)); }
 

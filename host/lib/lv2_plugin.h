@@ -51,6 +51,8 @@ public:
     // Instantiates the plug-in at this rate (throws std::runtime_error if it refuses).
     void prepare(double sampleRate, VstInt32 maxFrames) override;
     void setActive(bool on) override;
+    // The largest block, as prepared.
+    VstInt32 maxFrames() const { return maxBlock; }
 
     VstInt32 programCount() override { return static_cast<VstInt32>(presets.size()); }
     VstInt32 program() override { return currentPreset; }
@@ -69,6 +71,10 @@ public:
     bool processReplacing(float** inputs, float** outputs, VstInt32 frames) override;
     // LV2 has no accumulating call.
     bool process(float**, float**, VstInt32) override { return false; }
+
+    // The UI's port writes on control inputs (as automation of the
+    // parameter, its value from 0 to 1) and its gestures (touch).
+    std::vector<HostCall> takeEditorCalls() override;
 
     Lv2Plugin* lv2() override { return this; }
 
@@ -102,6 +108,8 @@ public:
     void writePort(std::uint32_t port, std::uint32_t size, std::uint32_t protocol, const void* buffer);
     // Called after every run for each event an event output holds and each
     // control whose value changed since the last call (protocol 0).
+    // A UI's gesture on a control input begins (grabbed) or ends.
+    void touchPort(std::uint32_t port, bool grabbed);
     using PortListener = std::function<void(std::uint32_t port, std::uint32_t size, std::uint32_t protocol,
                                             const void* buffer)>;
     void setPortListener(PortListener listener) { portListener = std::move(listener); }
@@ -131,6 +139,8 @@ private:
     void connectFixedPorts();
     void fillInputSequence(EventPort& port, VstInt32 frames);
     void tellListener();
+    // The parameter a control input stands for, or -1.
+    VstInt32 parameterOfPort(std::uint32_t port) const;
 
     Lv2UridMap map;
     LilvWorld* lilvWorld = nullptr;
@@ -147,6 +157,7 @@ private:
     VstInt32 currentPreset = -1;
     const VstEvents* pendingEvents = nullptr;
     PortListener portListener;
+    std::vector<HostCall> editorCalls;
 
     // Features and options: filled in at prepare, alive as long as the instance.
     float rate = 44100.0f;

@@ -21,4 +21,11 @@ void Vst2Plugin::prepare(double sampleRate, VstInt32 maxFrames)
     instance.setBlockSize(maxFrames);
 }
 
+std::vector<HostCall> Vst2Plugin::takeEditorCalls()
+{
+    std::vector<HostCall> calls = instance.host().calls();
+    instance.host().clearCalls();
+    return calls;
+}
+
 }  // namespace vsthost

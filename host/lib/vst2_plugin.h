@@ -51,6 +51,9 @@ public:
         return instance.process(inputs, outputs, frames);
     }
 
+    // Every call the plug-in made to its host.
+    std::vector<HostCall> takeEditorCalls() override;
+
     PluginInstance* vst2() override { return &instance; }
     // The host of its own, or null.
     PluginHost* host() { return ownHost.get(); }
