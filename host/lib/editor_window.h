@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/lib/editor_size.h"
+#include "host/lib/frame_window.h"
 #include "host/lib/plugin_editor.h"
 #include "host/lib/plugin_instance.h"
 
@@ -27,7 +28,7 @@ public:
     EditorWindow(const EditorWindow&) = delete;
     EditorWindow& operator=(const EditorWindow&) = delete;
 
-    Window window() const override { return frameWindow; }
+    Window window() const override { return frame.window; }
     EditorSize size() const override { return editorSize; }
     // effEditIdle, then our own window's events.
     void idle() override;
@@ -39,8 +40,7 @@ private:
 
     PluginInstance& instance;
     Display* display;
-    Window frameWindow = 0;
-    Atom deleteMessage = 0;
+    FrameWindow frame;
     EditorSize editorSize;
     bool editorOpen = false;
     bool closing = false;

@@ -52,6 +52,8 @@ public:
     virtual void processEvents(const VstEvents* events) = 0;
     virtual bool processReplacing(float** inputs, float** outputs, VstInt32 frames) = 0;
     virtual bool process(float** inputs, float** outputs, VstInt32 frames) = 0;
+    // False where the outputs must not share the inputs' buffers.
+    virtual bool worksInPlace() { return true; }
 
     // What the plug-in's editor told the host since the last look (changes,
     // gestures begun and ended, as a VST 2 host hears them); the record is emptied.

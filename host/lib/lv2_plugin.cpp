@@ -132,6 +132,8 @@ std::unique_ptr<Lv2Plugin> Lv2Plugin::load(const std::string& argument, std::str
             error = "the plug-in needs the feature " + feature + ", which vexmora-host does not give";
             return nullptr;
         }
+    plugin->types = {plugin->map.map(LV2_ATOM__Sequence), plugin->map.map(LV2_ATOM__Chunk),
+                     plugin->map.map(LV2_MIDI__MidiEvent), plugin->map.map(LV2_ATOM__eventTransfer)};
     if (!plugin->findPorts(error)) return nullptr;
     plugin->findPresets();
     return plugin;
@@ -161,6 +163,7 @@ bool Lv2Plugin::findPorts(std::string& error)
 
     const std::uint32_t count = lilv_plugin_get_num_ports(found);
     portValues.assign(count, 0.0f);
+    isControl.assign(count, false);
     std::vector<float> minimum(count), maximum(count), defaults(count);
     lilv_plugin_get_port_ranges_float(found, minimum.data(), maximum.data(), defaults.data());
     for (std::uint32_t index = 0; index < count; ++index) {
@@ -179,6 +182,7 @@ bool Lv2Plugin::findPorts(std::string& error)
             entry.toggled = lilv_port_has_property(found, port, toggled.node);
             entry.integer = lilv_port_has_property(found, port, integer.node);
             portValues[index] = entry.defaultValue;
+            isControl[index] = true;
             if (isInput) controls.push_back(entry);
         } else if (lilv_port_is_a(found, port, atom.node)) {
             EventPort entry;
@@ -258,13 +262,9 @@ void Lv2Plugin::connectFixedPorts()
 {
     for (std::uint32_t port = 0; port < portValues.size(); ++port)
         lilv_instance_connect_port(instance, port, nullptr);
-    for (const Control& control : controls) lilv_instance_connect_port(instance, control.port, &portValues[control.port]);
-    // Control outputs, and any port not fed, get somewhere harmless to write.
-    Node control(lilvWorld, LV2_CORE__ControlPort);
-    for (std::uint32_t port = 0; port < portValues.size(); ++port) {
-        const LilvPort* described = lilv_plugin_get_port_by_index(found, port);
-        if (lilv_port_is_a(found, described, control.node)) lilv_instance_connect_port(instance, port, &portValues[port]);
-    }
+    // Control outputs get somewhere harmless to write.
+    for (std::uint32_t port = 0; port < portValues.size(); ++port)
+        if (isControl[port]) lilv_instance_connect_port(instance, port, &portValues[port]);
     for (EventPort& port : eventPorts) lilv_instance_connect_port(instance, port.port, port.buffer.data());
 }
 
@@ -390,7 +390,7 @@ void Lv2Plugin::fillInputSequence(EventPort& port, VstInt32 frames)
 {
     auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(port.buffer.data());
     const std::uint32_t capacity = static_cast<std::uint32_t>(port.buffer.size() * 8);
-    sequence->atom.type = map.map(LV2_ATOM__Sequence);
+    sequence->atom.type = types.sequence;
     sequence->atom.size = sizeof(LV2_Atom_Sequence_Body);
     sequence->body.unit = 0;
     sequence->body.pad = 0;
@@ -415,7 +415,6 @@ void Lv2Plugin::fillInputSequence(EventPort& port, VstInt32 frames)
     }
     port.fromUi.clear();
     if (!port.midi || !pendingEvents) return;
-    const std::uint32_t midiType = map.map(LV2_MIDI__MidiEvent);
     std::int64_t last = 0;
     for (VstInt32 i = 0; i < pendingEvents->numEvents; ++i) {
         const VstEvent* event = pendingEvents->events[i];
@@ -426,7 +425,7 @@ void Lv2Plugin::fillInputSequence(EventPort& port, VstInt32 frames)
         if (length == 0) continue;
         // The block's own offsets, unchanged, in the order a sequence needs.
         last = std::max<std::int64_t>(last, std::clamp<std::int64_t>(midi->deltaFrames, 0, std::max(frames - 1, 0)));
-        append(last, midiType, length, bytes);
+        append(last, types.midiEvent, length, bytes);
     }
 }
 
@@ -436,14 +435,13 @@ bool Lv2Plugin::processReplacing(float** inputs, float** outputs, VstInt32 frame
     for (std::size_t c = 0; c < audioInputs.size(); ++c) lilv_instance_connect_port(instance, audioInputs[c], inputs[c]);
     for (std::size_t c = 0; c < audioOutputs.size(); ++c)
         lilv_instance_connect_port(instance, audioOutputs[c], outputs[c]);
-    const std::uint32_t chunkType = map.map(LV2_ATOM__Chunk);
     for (EventPort& port : eventPorts) {
         if (port.input) {
             fillInputSequence(port, frames);
         } else {
             // An output sequence starts as an empty chunk of the room there is.
             auto* atom = reinterpret_cast<LV2_Atom*>(port.buffer.data());
-            atom->type = chunkType;
+            atom->type = types.chunk;
             atom->size = static_cast<std::uint32_t>(port.buffer.size() * 8 - sizeof(LV2_Atom));
         }
     }
@@ -453,22 +451,24 @@ bool Lv2Plugin::processReplacing(float** inputs, float** outputs, VstInt32 frame
     return true;
 }
 
+bool Lv2Plugin::worksInPlace()
+{
+    const std::vector<std::string> needed = requiredFeatures();
+    return std::find(needed.begin(), needed.end(), LV2_CORE__inPlaceBroken) == needed.end();
+}
+
 void Lv2Plugin::tellListener()
 {
-    const std::uint32_t transfer = map.map(LV2_ATOM__eventTransfer);
-    const std::uint32_t sequenceType = map.map(LV2_ATOM__Sequence);
     for (const EventPort& port : eventPorts) {
         if (port.input) continue;
         const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*>(port.buffer.data());
-        if (sequence->atom.type != sequenceType) continue;
+        if (sequence->atom.type != types.sequence) continue;
         if (sequence->atom.size + sizeof(LV2_Atom) > port.buffer.size() * 8) continue;
         LV2_ATOM_SEQUENCE_FOREACH (sequence, event)
-            portListener(port.port, sizeof(LV2_Atom) + event->body.size, transfer, &event->body);
+            portListener(port.port, sizeof(LV2_Atom) + event->body.size, types.eventTransfer, &event->body);
     }
-    Node control(lilvWorld, LV2_CORE__ControlPort);
     for (std::uint32_t port = 0; port < portValues.size(); ++port) {
-        if (portValues[port] == toldValues[port]) continue;
-        if (!lilv_port_is_a(found, lilv_plugin_get_port_by_index(found, port), control.node)) continue;
+        if (!isControl[port] || portValues[port] == toldValues[port]) continue;
         toldValues[port] = portValues[port];
         portListener(port, sizeof(float), 0, &portValues[port]);
     }
@@ -501,7 +501,7 @@ void Lv2Plugin::writePort(std::uint32_t port, std::uint32_t size, std::uint32_t 
         editorCalls.push_back(call);
         return;
     }
-    if (protocol != map.map(LV2_ATOM__eventTransfer) || size < sizeof(LV2_Atom)) return;
+    if (protocol != types.eventTransfer || size < sizeof(LV2_Atom)) return;
     for (EventPort& target : eventPorts)
         if (target.port == port && target.input) {
             LV2_Atom head;

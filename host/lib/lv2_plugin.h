@@ -71,6 +71,8 @@ public:
     bool processReplacing(float** inputs, float** outputs, VstInt32 frames) override;
     // LV2 has no accumulating call.
     bool process(float**, float**, VstInt32) override { return false; }
+    // Not for a plug-in that needs lv2:inPlaceBroken.
+    bool worksInPlace() override;
 
     // The UI's port writes on control inputs (as automation of the
     // parameter, its value from 0 to 1) and its gestures (touch).
@@ -143,6 +145,13 @@ private:
     VstInt32 parameterOfPort(std::uint32_t port) const;
 
     Lv2UridMap map;
+    // Mapped once, so that a run maps nothing.
+    struct Types {
+        std::uint32_t sequence = 0;
+        std::uint32_t chunk = 0;
+        std::uint32_t midiEvent = 0;
+        std::uint32_t eventTransfer = 0;
+    } types;
     LilvWorld* lilvWorld = nullptr;
     const LilvPlugin* found = nullptr;
     LilvInstance* instance = nullptr;
@@ -151,6 +160,7 @@ private:
     std::vector<std::uint32_t> audioOutputs;
     std::vector<Control> controls;
     std::vector<float> portValues;  // by port index: control inputs and outputs
+    std::vector<bool> isControl;    // by port index
     std::vector<float> toldValues;  // what the listener last heard of each control port
     std::vector<EventPort> eventPorts;
     std::vector<LilvNode*> presets;

@@ -1,8 +1,8 @@
 #include "host/lib/lv2_ui_window.h"
 
-#include <X11/Xutil.h>
-
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 #include <lv2/urid/urid.h>
 
@@ -23,15 +23,24 @@ std::string filePath(const LilvNode* uri)
     return text;
 }
 
-void fixSize(Display* display, Window window, EditorSize size)
+// The UI's window, on the UI's own connection, may not be there yet when
+// ours asks: an error then must not end the process (Xlib's default).
+int ignoreError(Display*, XErrorEvent*) { return 0; }
+
+// The size of the UI's window; none if it has none, or none yet.
+std::optional<EditorSize> childSize(Display* display, Window child)
 {
-    XSizeHints* hints = XAllocSizeHints();
-    if (!hints) return;
-    hints->flags = PMinSize | PMaxSize;
-    hints->min_width = hints->max_width = size.width;
-    hints->min_height = hints->max_height = size.height;
-    XSetWMNormalHints(display, window, hints);
-    XFree(hints);
+    XSync(display, False);
+    const auto previous = XSetErrorHandler(ignoreError);
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    const Status found = child ? XGetGeometry(display, child, &root, &x, &y, &width, &height, &border, &depth) : 0;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    if (!found || width == 0 || height == 0 || width > kLargestEditorSide || height > kLargestEditorSide)
+        return std::nullopt;
+    return EditorSize{static_cast<int>(width), static_cast<int>(height)};
 }
 
 }  // namespace
@@ -83,24 +92,6 @@ bool Lv2UiWindow::findUi(std::string& error)
     return chosen && error.empty();
 }
 
-void Lv2UiWindow::makeWindow(const std::string& title)
-{
-    const int screen = DefaultScreen(display);
-    XSetWindowAttributes attributes{};
-    attributes.background_pixel = BlackPixel(display, screen);
-    attributes.event_mask = StructureNotifyMask;
-    frameWindow = XCreateWindow(display, RootWindow(display, screen), 0, 0, 1, 1, 0, CopyFromParent, InputOutput,
-                                CopyFromParent, CWBackPixel | CWEventMask, &attributes);
-    XStoreName(display, frameWindow, title.c_str());
-    deleteMessage = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(display, frameWindow, &deleteMessage, 1);
-    XMapWindow(display, frameWindow);
-    // The UI's child window must find its parent on the screen.
-    XEvent event;
-    do XWindowEvent(display, frameWindow, StructureNotifyMask, &event);
-    while (event.type != MapNotify);
-}
-
 bool Lv2UiWindow::openUi(const std::string& title, std::string& error)
 {
     library = ModuleLibrary::open(uiBinary, error);
@@ -117,14 +108,15 @@ bool Lv2UiWindow::openUi(const std::string& title, std::string& error)
         return false;
     }
 
-    makeWindow(title);
+    frame = makeFrameWindow(display, editorSize, title);
+    showFrameWindow(display, frame.window);
     touch.handle = this;
     touch.touch = [](LV2UI_Feature_Handle self, std::uint32_t port, bool grabbed) {
         static_cast<Lv2UiWindow*>(self)->plugin.touchPort(port, grabbed);
     };
     featureList = {{LV2_URID__map, plugin.urids().mapFeature()},
                    {LV2_URID__unmap, plugin.urids().unmapFeature()},
-                   {LV2_UI__parent, reinterpret_cast<void*>(frameWindow)},
+                   {LV2_UI__parent, reinterpret_cast<void*>(frame.window)},
                    {LV2_UI__touch, &touch},
                    {LV2_UI__idleInterface, nullptr}};
     for (const LV2_Feature& feature : featureList) features.push_back(&feature);
@@ -146,19 +138,16 @@ bool Lv2UiWindow::openUi(const std::string& title, std::string& error)
         idleInterface = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
 
     // The UI's own window, a child of ours, gives the size.
-    XSync(display, False);
-    Window root = 0;
-    int x = 0, y = 0;
-    unsigned width = 0, height = 0, border = 0, depth = 0;
-    const auto child = static_cast<Window>(reinterpret_cast<std::uintptr_t>(widget));
-    if (!child || !XGetGeometry(display, child, &root, &x, &y, &width, &height, &border, &depth) || width == 0 ||
-        height == 0) {
+    const std::optional<EditorSize> size =
+        childSize(display, static_cast<Window>(reinterpret_cast<std::uintptr_t>(widget)));
+    if (!size) {
         error = "the UI gave no window of a usable size";
         return false;
     }
-    editorSize = {static_cast<int>(width), static_cast<int>(height)};
-    fixSize(display, frameWindow, editorSize);
-    XResizeWindow(display, frameWindow, width, height);
+    editorSize = *size;
+    fixWindowSize(display, frame.window, editorSize);
+    XResizeWindow(display, frame.window, static_cast<unsigned>(editorSize.width),
+                  static_cast<unsigned>(editorSize.height));
     XSync(display, False);
 
     const auto frames = static_cast<std::size_t>(plugin.maxFrames());
@@ -180,7 +169,7 @@ Lv2UiWindow::~Lv2UiWindow()
 {
     plugin.setPortListener(nullptr);
     if (handle && descriptor->cleanup) descriptor->cleanup(handle);
-    if (frameWindow) XDestroyWindow(display, frameWindow);
+    if (frame.window) XDestroyWindow(display, frame.window);
     XCloseDisplay(display);
 }
 
@@ -190,11 +179,7 @@ void Lv2UiWindow::idle()
     plugin.processReplacing(inputs.data(), outputs.data(), plugin.maxFrames());
 
     if (idleInterface && idleInterface->idle(handle) != 0) closing = true;
-    while (XPending(display)) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteMessage) closing = true;
-    }
+    if (takeWindowEvents(display, frame)) closing = true;
 }
 
 }  // namespace vsthost

@@ -15,6 +15,7 @@
 
 #include <lv2/ui/ui.h>
 
+#include "host/lib/frame_window.h"
 #include "host/lib/lv2_plugin.h"
 #include "host/lib/module_library.h"
 #include "host/lib/plugin_editor.h"
@@ -33,7 +34,7 @@ public:
     Lv2UiWindow(const Lv2UiWindow&) = delete;
     Lv2UiWindow& operator=(const Lv2UiWindow&) = delete;
 
-    Window window() const override { return frameWindow; }
+    Window window() const override { return frame.window; }
     EditorSize size() const override { return editorSize; }
     void idle() override;
     bool closeRequested() const override { return closing; }
@@ -42,12 +43,10 @@ private:
     Lv2UiWindow(Lv2Plugin& plugin, Display* display);
     bool openUi(const std::string& title, std::string& error);
     bool findUi(std::string& error);
-    void makeWindow(const std::string& title);
 
     Lv2Plugin& plugin;
     Display* display;
-    Window frameWindow = 0;
-    Atom deleteMessage = 0;
+    FrameWindow frame;
     EditorSize editorSize{1, 1};
     bool closing = false;
     // The block each idle runs: silence in, the outputs to nowhere.

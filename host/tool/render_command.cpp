@@ -334,6 +334,8 @@ int runRender(const RenderOptions& options)
     std::unique_ptr<HostedPlugin> plugin = loadPlugin(options.modulePath);
     if (options.blockOptions.accumulate && plugin->lv2())
         throw UsageError("--accumulate: an LV2 plug-in has no accumulating entry point");
+    if (options.blockOptions.inPlace && !plugin->worksInPlace())
+        throw UsageError("--in-place: the plug-in needs separate buffers for its inputs and outputs");
     prepareOrFail(*plugin, plan.rate, options.block);
     applySettings(*plugin, options.settings);
     const VstIntPtr programAtStart = plugin->program();
