@@ -1,10 +1,12 @@
-// Runs one instance block by block over host-owned channel buffers: the
+// Runs one plug-in block by block over host-owned channel buffers: the
 // block's event list first, then the accumulating or the replacing entry
 // point, with separate input and output buffers or in place.
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "host/lib/hosted_plugin.h"
 #include "platform/vst2/aeffect.h"
 
 namespace vsthost {
@@ -22,6 +24,8 @@ struct BlockOptions {
 
 class BlockRunner {
 public:
+    BlockRunner(HostedPlugin& plugin, VstInt32 maxFrames, BlockOptions options = {});
+    // A VST 2 instance of the caller's host.
     BlockRunner(PluginInstance& instance, VstInt32 maxFrames, BlockOptions options = {});
 
     VstInt32 inputCount() const { return static_cast<VstInt32>(inputPointers.size()); }
@@ -37,7 +41,10 @@ public:
     bool run(VstInt32 frames, const VstEvents* events = nullptr);
 
 private:
-    PluginInstance& instance;
+    void makeBuffers();
+
+    std::unique_ptr<HostedPlugin> ownAdapter;
+    HostedPlugin& plugin;
     VstInt32 frameLimit;
     BlockOptions options;
     std::vector<std::vector<float>> buffers;

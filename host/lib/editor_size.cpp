@@ -2,12 +2,6 @@
 
 namespace vsthost {
 
-namespace {
-
-constexpr int kLargestSide = 8192;
-
-}  // namespace
-
 std::optional<EditorSize> reportedEditorSize(PluginInstance& instance)
 {
     ERect* rect = nullptr;
@@ -15,7 +9,7 @@ std::optional<EditorSize> reportedEditorSize(PluginInstance& instance)
     if (!rect) return std::nullopt;
     const int width = rect->right - rect->left;
     const int height = rect->bottom - rect->top;
-    if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return std::nullopt;
+    if (width <= 0 || height <= 0 || width > kLargestEditorSide || height > kLargestEditorSide) return std::nullopt;
     return EditorSize{width, height};
 }
 

@@ -9,6 +9,9 @@
 
 namespace vsthost {
 
+// Larger than any screen: a size beyond it is a plug-in's mistake.
+inline constexpr int kLargestEditorSide = 8192;
+
 struct EditorSize {
     int width = 0;
     int height = 0;

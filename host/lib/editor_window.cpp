@@ -1,26 +1,8 @@
 #include "host/lib/editor_window.h"
 
-#include <X11/Xutil.h>
-
 #include <optional>
 
 namespace vsthost {
-
-namespace {
-
-// The window manager keeps the window at the editor's size.
-void fixSize(Display* display, Window window, EditorSize size)
-{
-    XSizeHints* hints = XAllocSizeHints();
-    if (!hints) return;
-    hints->flags = PMinSize | PMaxSize;
-    hints->min_width = hints->max_width = size.width;
-    hints->min_height = hints->max_height = size.height;
-    XSetWMNormalHints(display, window, hints);
-    XFree(hints);
-}
-
-}  // namespace
 
 EditorWindow::EditorWindow(PluginInstance& instance, Display* display) : instance(instance), display(display) {}
 
@@ -45,25 +27,12 @@ bool EditorWindow::openEditor(const std::string& title, std::string& error)
     const std::optional<EditorSize> before = reportedEditorSize(instance);
     editorSize = before.value_or(EditorSize{1, 1});
 
-    const int screen = DefaultScreen(display);
-    XSetWindowAttributes attributes{};
-    attributes.background_pixel = BlackPixel(display, screen);
-    attributes.event_mask = StructureNotifyMask;
-    frameWindow = XCreateWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(editorSize.width),
-                                static_cast<unsigned>(editorSize.height), 0, CopyFromParent, InputOutput,
-                                CopyFromParent, CWBackPixel | CWEventMask, &attributes);
-    XStoreName(display, frameWindow, title.c_str());
-    deleteMessage = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(display, frameWindow, &deleteMessage, 1);
-    if (before) fixSize(display, frameWindow, editorSize);
-    XMapWindow(display, frameWindow);
-    // The plug-in's child window must find its parent on the screen.
-    XEvent event;
-    do XWindowEvent(display, frameWindow, StructureNotifyMask, &event);
-    while (event.type != MapNotify);
+    frame = makeFrameWindow(display, editorSize, title);
+    if (before) fixWindowSize(display, frame.window, editorSize);
+    showFrameWindow(display, frame.window);
 
     const VstIntPtr opened = instance.dispatch(effEditOpen, 0, reinterpret_cast<VstIntPtr>(display),
-                                               reinterpret_cast<void*>(frameWindow));
+                                               reinterpret_cast<void*>(frame.window));
     if (!opened) {
         error = "the editor did not open (effEditOpen answered 0)";
         return false;
@@ -77,8 +46,8 @@ bool EditorWindow::openEditor(const std::string& title, std::string& error)
     }
     if (after && (after->width != editorSize.width || after->height != editorSize.height)) {
         editorSize = *after;
-        fixSize(display, frameWindow, editorSize);
-        XResizeWindow(display, frameWindow, static_cast<unsigned>(editorSize.width),
+        fixWindowSize(display, frame.window, editorSize);
+        XResizeWindow(display, frame.window, static_cast<unsigned>(editorSize.width),
                       static_cast<unsigned>(editorSize.height));
     }
     XSync(display, False);
@@ -88,18 +57,14 @@ bool EditorWindow::openEditor(const std::string& title, std::string& error)
 EditorWindow::~EditorWindow()
 {
     if (editorOpen) instance.dispatch(effEditClose);
-    if (frameWindow) XDestroyWindow(display, frameWindow);
+    if (frame.window) XDestroyWindow(display, frame.window);
     XCloseDisplay(display);
 }
 
 void EditorWindow::idle()
 {
     instance.dispatch(effEditIdle);
-    while (XPending(display)) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteMessage) closing = true;
-    }
+    if (takeWindowEvents(display, frame)) closing = true;
 }
 
 }  // namespace vsthost

@@ -11,28 +11,28 @@
 #include <string>
 
 #include "host/lib/editor_size.h"
+#include "host/lib/frame_window.h"
+#include "host/lib/plugin_editor.h"
 #include "host/lib/plugin_instance.h"
 
 namespace vsthost {
 
-class EditorWindow {
+class EditorWindow final : public PluginEditor {
 public:
     // Opens the display (DISPLAY), the window titled title and the editor in
     // it; null with error set when the module has no editor, there is no
     // display or the editor refuses to open.
     static std::unique_ptr<EditorWindow> open(PluginInstance& instance, const std::string& title, std::string& error);
     // Closes the editor (effEditClose), then the window.
-    ~EditorWindow();
+    ~EditorWindow() override;
     EditorWindow(const EditorWindow&) = delete;
     EditorWindow& operator=(const EditorWindow&) = delete;
 
-    Window window() const { return frameWindow; }
-    EditorSize size() const { return editorSize; }
-
+    Window window() const override { return frame.window; }
+    EditorSize size() const override { return editorSize; }
     // effEditIdle, then our own window's events.
-    void idle();
-    // The user asked the window manager to close the window.
-    bool closeRequested() const { return closing; }
+    void idle() override;
+    bool closeRequested() const override { return closing; }
 
 private:
     EditorWindow(PluginInstance& instance, Display* display);
@@ -40,8 +40,7 @@ private:
 
     PluginInstance& instance;
     Display* display;
-    Window frameWindow = 0;
-    Atom deleteMessage = 0;
+    FrameWindow frame;
     EditorSize editorSize;
     bool editorOpen = false;
     bool closing = false;

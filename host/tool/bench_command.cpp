@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <vector>
 
+#include "host/lib/plugin_instance.h"
 #include "host/tool/command_line.h"
 #include "host/tool/progress_bar.h"
 #include "host/tool/stream_commands.h"
@@ -20,17 +22,17 @@ constexpr double kWarmUpSeconds = 0.25;
 
 int runBench(const StreamOptions& options)
 {
-    PluginHost host;
-    host.setRecording(false);
     // The runners live in a deque, which never moves what it holds, so the
     // one list of pointers to them is all the loop needs.
+    std::vector<std::unique_ptr<HostedPlugin>> plugins;
     std::deque<BlockRunner> runners;
     std::vector<BlockRunner*> runnerList;
     VstInt32 channels = 0;
     for (int i = 0; i < options.instances; ++i) {
-        PluginInstance& instance = loadModule(host, options.modulePath);
-        prepareStream(instance, options);
-        runnerList.push_back(&runners.emplace_back(instance, options.block));
+        HostedPlugin& plugin = *plugins.emplace_back(loadPlugin(options.modulePath));
+        if (PluginInstance* instance = plugin.vst2()) instance->host().setRecording(false);
+        prepareStream(plugin, options);
+        runnerList.push_back(&runners.emplace_back(plugin, options.block));
         channels = std::max(channels, runnerList.back()->inputCount());
     }
     StreamInput input(options, channels);
@@ -55,7 +57,7 @@ int runBench(const StreamOptions& options)
         ProgressBar progress(frames);
         elapsed = runFrames(frames, &progress);
     }
-    for (std::size_t i = 0; i < host.instanceCount(); ++i) host.instance(i).setMainsOn(false);
+    for (const std::unique_ptr<HostedPlugin>& plugin : plugins) plugin->setActive(false);
 
     const double audioSeconds = static_cast<double>(frames) / options.rate;
     std::printf("instances: %d\n", options.instances);

@@ -1,10 +1,19 @@
 #include "host/tool/chunk_command.h"
 
+#if defined(VEXMORA_HOST_LV2)
+#include <lv2/atom/atom.h>
+
+#include "host/lib/lv2_plugin.h"
+#endif
+
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "host/lib/plugin_instance.h"
+#include "host/lib/plugin_kind.h"
 #include "host/tool/command_line.h"
 #include "host/tool/file_bytes.h"
 #include "host/tool/preset_file.h"
@@ -84,6 +93,52 @@ void checkPresetFits(PluginInstance& instance, const PresetContents& preset, con
                             " parameter values a program; the module has " + std::to_string(effect.numParams));
 }
 
+#if defined(VEXMORA_HOST_LV2)
+// An LV2 plug-in's chunk is the one value of its state that is an
+// atom:Chunk; the rest of the state stays as the plug-in has it, since a
+// value the host does not hand back leaves its part unchanged.
+Lv2StateValue stateChunk(Lv2Plugin& plugin)
+{
+    std::vector<Lv2StateValue> state;
+    std::string error;
+    if (!plugin.saveState(state, error)) throw ToolError(error);
+    std::vector<Lv2StateValue> chunks;
+    for (Lv2StateValue& value : state)
+        if (value.type == LV2_ATOM__Chunk) chunks.push_back(std::move(value));
+    if (chunks.size() != 1)
+        throw ToolError("the plug-in's state holds " + std::to_string(chunks.size()) +
+                        " values of type atom:Chunk, not the one chunk this command moves");
+    return chunks.front();
+}
+
+int moveLv2Chunk(Lv2Plugin& plugin, const ChunkOptions& options, const std::vector<std::uint8_t>& loaded)
+{
+    int exitCode = kExitOk;
+    if (!options.loadPath.empty()) {
+        const Lv2StateValue before = stateChunk(plugin);
+        Lv2StateValue value = before;
+        value.bytes = loaded;
+        std::string error;
+        const bool restored = plugin.restoreState({value}, error);
+        const LoadVerdict verdict = judgeLoad(before.bytes, loaded, stateChunk(plugin).bytes);
+        std::printf("state_restore: %s\n", restored ? "done" : "refused");
+        std::printf("chunk_load: %s\n", verdictName(verdict));
+        if (verdict == LoadVerdict::refused) {
+            std::fprintf(stderr, "vexmora-host: the plug-in refused the chunk in %s (it is unchanged)%s%s\n",
+                         options.loadPath.c_str(), restored ? "" : ": ", restored ? "" : error.c_str());
+            exitCode = kExitFailure;
+        }
+    }
+    if (!options.savePath.empty() && exitCode == kExitOk) {
+        const Lv2StateValue value = stateChunk(plugin);
+        writeFileBytes(options.savePath, value.bytes);
+        std::printf("chunk_key: %s\n", value.key.c_str());
+        std::printf("chunk_size: %zu\n", value.bytes.size());
+    }
+    return exitCode;
+}
+#endif
+
 }  // namespace
 
 void defineChunkCommand(CLI::App& command, ChunkOptions& options)
@@ -107,7 +162,11 @@ void defineChunkCommand(CLI::App& command, ChunkOptions& options)
         "file is the chunk alone, byte for byte.\n"
         "A load is judged by the module's state after it: \"taken\" (its chunk, or its values, are what was\n"
         "loaded), \"partly taken\" (changed, but not to what was loaded) or \"refused\" (unchanged, exit 1).\n"
-        "set_chunk_result is the module's own answer.");
+        "set_chunk_result is the module's own answer.\n"
+        "For an LV2 plug-in (--bank only, plain files only) the chunk is the one value of its state of type\n"
+        "atom:Chunk: for Vexmora.lv2 the bank chunk, the same bytes as the VST 2 module's. --save writes that\n"
+        "value's bytes; --load hands the plug-in a state that holds this value alone, so the rest of its state\n"
+        "(the current program) stays as it is.");
 }
 
 int runChunk(const ChunkOptions& options)
@@ -121,6 +180,13 @@ int runChunk(const ChunkOptions& options)
             throw UsageError(*path + " is a program file: it goes with --program N, not --bank");
         if (kind == PresetKind::bank && programChunk)
             throw UsageError(*path + " is a bank file: it goes with --bank, not --program");
+    }
+    if (namesLv2Plugin(options.modulePath)) {
+        if (programChunk)
+            throw UsageError("an LV2 plug-in has no program chunk: its chunk is a value of its whole state (--bank)");
+        for (const std::string* path : {&options.loadPath, &options.savePath})
+            if (presetKindForPath(*path) != PresetKind::raw)
+                throw UsageError(*path + " is a VST 2 preset file; an LV2 plug-in's chunk goes to a plain file");
     }
     const PresetKind loadKind = presetKindForPath(options.loadPath);
     std::vector<std::uint8_t> loaded;
@@ -140,9 +206,12 @@ int runChunk(const ChunkOptions& options)
         }
     }
 
-    PluginHost host;
-    PluginInstance& instance = openModule(host, options.modulePath);
-    const VstInt32 program = programChunk ? findProgram(instance, options.program) : 0;
+    const std::unique_ptr<HostedPlugin> plugin = openPlugin(options.modulePath);
+#if defined(VEXMORA_HOST_LV2)
+    if (Lv2Plugin* lv2 = plugin->lv2()) return moveLv2Chunk(*lv2, options, loaded);
+#endif
+    PluginInstance& instance = *plugin->vst2();
+    const VstInt32 program = programChunk ? findProgram(*plugin, options.program) : 0;
     if (programChunk) instance.setProgram(program);
     if (preset) checkPresetFits(instance, *preset, options.loadPath);
 
@@ -200,7 +269,6 @@ int runChunk(const ChunkOptions& options)
         }
         std::printf("chunk_size: %lld\n", static_cast<long long>(answer.size));
     }
-    host.unload(&instance);
     return exitCode;
 }
 

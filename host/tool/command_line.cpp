@@ -4,13 +4,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/lib/plugin_kind.h"
+#include "host/lib/vst2_plugin.h"
 #include "host/tool/tool_errors.h"
+#if defined(VEXMORA_HOST_LV2)
+#include "host/lib/lv2_plugin.h"
+#endif
 
 namespace vsthost::tool {
 
 void addModuleArgument(CLI::App& command, std::string& modulePath)
 {
-    command.add_option("MODULE", modulePath, "the VST 2 module (.so, or .dll under Windows)")
+    command.add_option("MODULE", modulePath, "the VST 2 module (.so, or .dll under Windows), or an LV2 plug-in: its URI or its bundle folder")
         ->required()
         ->type_name("");
 }
@@ -73,6 +78,45 @@ PluginInstance& openModule(PluginHost& host, const std::string& path)
     PluginInstance& instance = loadModule(host, path);
     openInstance(instance, host.settings().sampleRate, host.settings().blockSize);
     return instance;
+}
+
+}  // namespace vsthost::tool
+
+namespace vsthost::tool {
+
+std::unique_ptr<HostedPlugin> loadPlugin(const std::string& argument)
+{
+    if (namesLv2Plugin(argument)) {
+#if defined(VEXMORA_HOST_LV2)
+        std::string error;
+        std::unique_ptr<Lv2Plugin> plugin = Lv2Plugin::load(argument, error);
+        if (!plugin) throw ToolError("cannot load the LV2 plug-in: " + error);
+        return plugin;
+#else
+        throw ToolError("cannot load " + argument + ": this build of vexmora-host hosts VST 2 modules only, not LV2 "
+                        "plug-ins");
+#endif
+    }
+    auto host = std::make_unique<PluginHost>();
+    PluginInstance& instance = loadModule(*host, argument);
+    return std::make_unique<Vst2Plugin>(std::move(host), instance);
+}
+
+std::unique_ptr<HostedPlugin> openPlugin(const std::string& argument)
+{
+    std::unique_ptr<HostedPlugin> plugin = loadPlugin(argument);
+    const HostSettings defaults;
+    prepareOrFail(*plugin, defaults.sampleRate, defaults.blockSize);
+    return plugin;
+}
+
+void prepareOrFail(HostedPlugin& plugin, double sampleRate, VstInt32 blockSize)
+{
+    try {
+        plugin.prepare(sampleRate, blockSize);
+    } catch (const std::runtime_error& error) {
+        throw ToolError(error.what());
+    }
 }
 
 }  // namespace vsthost::tool

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/lib/hosted_plugin.h"
 #include "host/lib/plugin_host.h"
 #include "host/lib/plugin_instance.h"
 #include "host/tool/module_names.h"
@@ -27,5 +29,15 @@ void openInstance(PluginInstance& instance, double sampleRate, VstInt32 blockSiz
 // Loads the module and opens it at the host's own rate and block size, for
 // the commands that only ask it questions.
 PluginInstance& openModule(PluginHost& host, const std::string& path);
+
+// The plug-in the argument names: an LV2 plug-in for a folder or a URI with
+// a scheme, otherwise a VST 2 module in a host of its own. Throws a ToolError
+// that says why it cannot be loaded.
+std::unique_ptr<HostedPlugin> loadPlugin(const std::string& argument);
+// Loaded and prepared at the host's own rate and block size, for the
+// commands that only ask it questions.
+std::unique_ptr<HostedPlugin> openPlugin(const std::string& argument);
+// prepare, with a plug-in's refusal as a ToolError.
+void prepareOrFail(HostedPlugin& plugin, double sampleRate, VstInt32 blockSize);
 
 }  // namespace vsthost::tool

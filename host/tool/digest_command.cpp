@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/lib/plugin_instance.h"
 #include "host/tool/command_line.h"
 #include "host/tool/progress_bar.h"
 #include "host/tool/stream_commands.h"
@@ -36,13 +37,14 @@ private:
 
 int runDigest(const StreamOptions& options)
 {
-    PluginHost host;
-    host.setRecording(false);
-    PluginInstance& instance = loadModule(host, options.modulePath);
-    prepareStream(instance, options);
-    BlockRunner runner(instance, options.block);
+    const std::unique_ptr<HostedPlugin> plugin = loadPlugin(options.modulePath);
+    if (PluginInstance* instance = plugin->vst2()) instance->host().setRecording(false);
+    prepareStream(*plugin, options);
+    BlockRunner runner(*plugin, options.block);
     StreamInput input(options, runner.inputCount());
 
+    MidiSchedule schedule(options.midiTextPath.empty() ? std::vector<TimedMidiEvent>{}
+                                                       : readMidiTextFile(options.midiTextPath));
     SampleDigest digest;
     Levels levels;
     BlockRunner* one[] = {&runner};
@@ -51,14 +53,14 @@ int runDigest(const StreamOptions& options)
         ProgressBar progress(frames);
         forEachBlock(frames, options.block, [&](std::int64_t start, VstInt32 count) {
             input.fill(one, count);
-            runReplacing(runner, count);
+            runReplacing(runner, count, schedule.nextBlock(start, count));
             for (VstInt32 i = 0; i < count; ++i)
                 for (VstInt32 c = 0; c < runner.outputCount(); ++c) digest.add(runner.output(c)[i]);
             for (VstInt32 c = 0; c < runner.outputCount(); ++c) levels.add(runner.output(c), count);
             progress.update(start + count);
         });
     }
-    instance.setMainsOn(false);
+    plugin->setActive(false);
     std::printf("frames: %" PRId64 "\n", frames);
     std::printf("peak: %.6f\n", levels.peak);
     std::printf("non_finite: %" PRId64 "\n", levels.nonFinite);

@@ -21,6 +21,9 @@
 #include <thread>
 
 #include "host/lib/editor_window.h"
+#if defined(VEXMORA_HOST_LV2)
+#include "host/lib/lv2_ui_window.h"
+#endif
 #include "host/lib/png_file.h"
 #include "host/lib/screen_capture.h"
 #include "host/lib/synthetic_input.h"
@@ -76,9 +79,20 @@ struct Session {
 };
 
 // User-interface thread: what the plug-in reported since the last look.
-void reportAutomation(PluginHost& host, Session& session)
+void reportAutomation(HostedPlugin& plugin, Session& session)
 {
-    for (const std::string& line : takeAutomationLines(host)) session.print(line);
+    for (const std::string& line : takeAutomationLines(plugin)) session.print(line);
+}
+
+// The plug-in's editor, by the plug-in's kind.
+std::unique_ptr<PluginEditor> openEditor(HostedPlugin& plugin, const std::string& title, std::string& error)
+{
+    if (PluginInstance* instance = plugin.vst2()) return EditorWindow::open(*instance, title, error);
+#if defined(VEXMORA_HOST_LV2)
+    if (Lv2Plugin* lv2 = plugin.lv2()) return Lv2UiWindow::open(*lv2, title, error);
+#endif
+    error = "this build of vexmora-host opens no editor of this kind of plug-in";
+    return nullptr;
 }
 
 class ScriptRunner {
@@ -280,9 +294,8 @@ int runEdit(const EditOptions& options)
         if (failure) throw ToolError("cannot make the folder " + options.shotFolder + ": " + failure.message());
     }
 
-    PluginHost host;
-    PluginInstance& instance = openForEditing(host, options);
-    const std::string name = instance.effectName().text;
+    std::unique_ptr<HostedPlugin> plugin = openForEditing(options);
+    const std::string name = plugin->name();
 
     Session session;
     std::string error;
@@ -291,12 +304,12 @@ int runEdit(const EditOptions& options)
         input = SyntheticInput::open(error);
         if (!input) throw ToolError(error);
     }
-    host.clearCalls();
-    std::unique_ptr<EditorWindow> window = EditorWindow::open(instance, "vexmora-host: " + name, error);
+    plugin->takeEditorCalls();
+    std::unique_ptr<PluginEditor> window = openEditor(*plugin, "vexmora-host: " + name, error);
     if (!window) throw ToolError(error);
     session.print(editorLine(window->size().width, window->size().height, name));
     warnOfClicksOutside(options, window->size().width, window->size().height);
-    reportAutomation(host, session);
+    reportAutomation(*plugin, session);
 
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
@@ -310,7 +323,7 @@ int runEdit(const EditOptions& options)
         session.inIdle.store(true);
         window->idle();
         session.inIdle.store(false);
-        reportAutomation(host, session);
+        reportAutomation(*plugin, session);
         session.idles.fetch_add(1, std::memory_order_relaxed);
         // After a long loop inside the editor, go on at the usual pace
         // rather than catching up with a burst of idles.
@@ -320,11 +333,11 @@ int runEdit(const EditOptions& options)
     session.idlingStopped.store(true);
     if (script.joinable()) script.join();
     window.reset();
-    reportAutomation(host, session);
+    reportAutomation(*plugin, session);
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
 
-    closeAfterEditing(host, instance);
+    closeAfterEditing(plugin);
     if (!session.failure.empty()) throw ToolError(session.failure);
     session.print("done");
     return 0;

@@ -34,7 +34,7 @@ constexpr DWORD kRepaintLongest = 5000;
 
 struct EditSession {
     const EditOptions& options;
-    PluginInstance& instance;
+    HostedPlugin& plugin;
     std::unique_ptr<Win32EditorWindow> window;
     int wheelStepsReported = 0;
     bool finished = false;  // main thread only
@@ -231,9 +231,9 @@ std::string shotPath(const EditOptions& options, const EditStep& step, std::size
 }
 
 // Main thread: what the plug-in reported since the last look.
-void reportAutomation(PluginHost& host)
+void reportAutomation(HostedPlugin& plugin)
 {
-    for (const std::string& line : takeAutomationLines(host)) std::puts(line.c_str());
+    for (const std::string& line : takeAutomationLines(plugin)) std::puts(line.c_str());
     std::fflush(stdout);
 }
 
@@ -244,7 +244,7 @@ void report(EditSession& session, std::size_t position, bool repainted)
 {
     const EditStep& step = session.options.steps[position];
     std::printf("step %u: %s\n", unsigned(position + 1), stepText(step).c_str());
-    reportAutomation(session.instance.host());
+    reportAutomation(session.plugin);
     if (!repainted) std::puts("painting stalled");
     if (const int forwarded = session.window->forwardedWheelSteps(); forwarded != session.wheelStepsReported) {
         std::printf("wheel forwarded by the host %d\n", forwarded - session.wheelStepsReported);
@@ -308,17 +308,17 @@ int runEdit(const EditOptions& options)
     for (const EditStep& step : options.steps)
         if (step.kind == EditStep::Kind::key && virtualKey(step.text) == 0)
             throw UsageError("unknown key \"" + step.text + "\" (Escape, Return, Tab, space or one character)");
-    PluginHost host;
-    PluginInstance& instance = openForEditing(host, options);
+    std::unique_ptr<HostedPlugin> plugin = openForEditing(options);
+    PluginInstance& instance = *plugin->vst2();
     const std::string name = instance.effectName().text;
-    EditSession session{options, instance, nullptr, 0, false, 0};
+    EditSession session{options, *plugin, nullptr, 0, false, 0};
     std::string error;
-    host.clearCalls();
+    plugin->takeEditorCalls();
     session.window = Win32EditorWindow::open(instance, "vexmora-host: " + name, error);
     if (!session.window) throw ToolError(error);
     std::puts(editorLine(session.window->width(), session.window->height(), name).c_str());
     warnOfClicksOutside(options, session.window->width(), session.window->height());
-    reportAutomation(host);
+    reportAutomation(*plugin);
     HWND relay = makeRelay(session);
     if (!relay) throw ToolError("cannot create the relay window");
     HWND editor = session.window->editorWindow();
@@ -363,9 +363,9 @@ int runEdit(const EditOptions& options)
     loopLeft = true;
     if (script.joinable()) script.join();
     session.window.reset();
-    reportAutomation(host);
+    reportAutomation(*plugin);
     DestroyWindow(relay);
-    closeAfterEditing(host, instance);
+    closeAfterEditing(plugin);
     if (session.failures != 0) return 1;
     std::puts("done");
     return 0;

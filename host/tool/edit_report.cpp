@@ -27,24 +27,24 @@ std::string valueText(float value)
 
 }  // namespace
 
-PluginInstance& openForEditing(PluginHost& host, const EditOptions& options)
+std::unique_ptr<HostedPlugin> openForEditing(const EditOptions& options)
 {
-    PluginInstance& instance = openModule(host, options.module);
-    applySettings(instance, options.settings);
-    instance.setMainsOn(true);
-    return instance;
+    std::unique_ptr<HostedPlugin> plugin = openPlugin(options.module);
+    applySettings(*plugin, options.settings);
+    plugin->setActive(true);
+    return plugin;
 }
 
-void closeAfterEditing(PluginHost& host, PluginInstance& instance)
+void closeAfterEditing(std::unique_ptr<HostedPlugin>& plugin)
 {
-    instance.setMainsOn(false);
-    host.unload(&instance);
+    plugin->setActive(false);
+    plugin.reset();
 }
 
-std::vector<std::string> takeAutomationLines(PluginHost& host)
+std::vector<std::string> takeAutomationLines(HostedPlugin& plugin)
 {
     std::vector<std::string> lines;
-    for (const HostCall& call : host.calls()) {
+    for (const HostCall& call : plugin.takeEditorCalls()) {
         const std::string index = std::to_string(call.index);
         if (call.opcode == audioMasterAutomate)
             lines.push_back("automate " + index + " " + valueText(call.opt));
@@ -53,7 +53,6 @@ std::vector<std::string> takeAutomationLines(PluginHost& host)
         else if (call.opcode == audioMasterEndEdit)
             lines.push_back("end-edit " + index);
     }
-    host.clearCalls();
     return lines;
 }
 

@@ -5,26 +5,27 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "host/lib/plugin_host.h"
-#include "host/lib/plugin_instance.h"
+#include "host/lib/hosted_plugin.h"
 #include "host/tool/edit_command.h"
 
 namespace vsthost::tool {
 
 inline constexpr int kDragSteps = 12;
 
-// Loaded, opened at the host's rate and block size, given the options'
+// Loaded, prepared at the host's rate and block size, given the options'
 // program and parameters, and switched on; throws a ToolError when the
-// module cannot be loaded, a UsageError for a setting it does not have.
-PluginInstance& openForEditing(PluginHost& host, const EditOptions& options);
-void closeAfterEditing(PluginHost& host, PluginInstance& instance);
+// plug-in cannot be loaded, a UsageError for a setting it does not have.
+std::unique_ptr<HostedPlugin> openForEditing(const EditOptions& options);
+// Switched off and closed.
+void closeAfterEditing(std::unique_ptr<HostedPlugin>& plugin);
 
-// The automation, begin-edit and end-edit calls the plug-in made since the
-// last look, one line each; the host's record is emptied.
-std::vector<std::string> takeAutomationLines(PluginHost& host);
+// The automation, begin-edit and end-edit calls the plug-in's editor made
+// since the last look, one line each; the record is emptied.
+std::vector<std::string> takeAutomationLines(HostedPlugin& plugin);
 std::string editorLine(int width, int height, const std::string& name);
 // "click 19,65 left shift": what the step does, after "step N: ".
 std::string stepText(const EditStep& step);

@@ -4,10 +4,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "host/lib/plugin_instance.h"
 #include "host/tool/command_line.h"
 #include "host/tool/info_command.h"
+#if defined(VEXMORA_HOST_LV2)
+#include "host/lib/lv2_plugin.h"
+#endif
 
 namespace vsthost::tool {
 
@@ -116,16 +122,10 @@ void printPins(PluginInstance& instance, const char* side, bool output)
     }
 }
 
-}  // namespace
-
-void defineInfoCommand(CLI::App& command, InfoOptions& options) { addModuleArgument(command, options.modulePath); }
-
-int runInfo(const InfoOptions& options)
+// What a VST 2 host learns of the module before its parameters.
+void printModuleFacts(PluginInstance& instance)
 {
-    PluginHost host;
-    PluginInstance& instance = openModule(host, options.modulePath);
     const AEffect& effect = *instance.effect();
-
     line("effect_name", quotedText(instance.effectName().text));
     line("product_string", quotedText(instance.productString().text));
     line("vendor_string", quotedText(instance.vendorString().text));
@@ -143,21 +143,78 @@ int runInfo(const InfoOptions& options)
     line("initial_delay", effect.initialDelay);
     line("current_program", instance.program());
     line("current_program_name", quotedText(instance.programName().text));
+}
 
-    for (VstInt32 index = 0; index < effect.numParams; ++index) {
+#if defined(VEXMORA_HOST_LV2)
+// What lilv tells of an LV2 plug-in before its parameters: the plug-in
+// itself, what it needs of a host, and its channels, presets and controls.
+void printLv2Facts(Lv2Plugin& plugin)
+{
+    line("uri", quotedText(plugin.uri()));
+    line("name", quotedText(plugin.name()));
+    line("bundle", quotedText(plugin.bundlePath()));
+    line("binary", quotedText(plugin.binaryPath()));
+    const std::vector<std::string> required = plugin.requiredFeatures();
+    for (std::size_t i = 0; i < required.size(); ++i) line("required_feature." + std::to_string(i), required[i]);
+    const std::vector<std::string> optional = plugin.optionalFeatures();
+    for (std::size_t i = 0; i < optional.size(); ++i) line("optional_feature." + std::to_string(i), optional[i]);
+    line("num_inputs", plugin.inputCount());
+    line("num_outputs", plugin.outputCount());
+    line("num_programs", plugin.programCount());
+    line("num_params", plugin.parameterCount());
+    for (VstInt32 index = 0; index < plugin.parameterCount(); ++index) {
         const std::string key = "param." + std::to_string(index);
-        line(key + ".name", quotedText(instance.parameterName(index).text));
-        line(key + ".label", quotedText(instance.parameterLabel(index).text));
-        line(key + ".display", quotedText(instance.parameterDisplay(index).text));
-        line(key + ".value", floatText(instance.parameter(index)));
+        line(key + ".symbol", quotedText(plugin.parameterSymbol(index)));
+        line(key + ".minimum", floatText(plugin.parameterMinimum(index)));
+        line(key + ".maximum", floatText(plugin.parameterMaximum(index)));
+        line(key + ".default", floatText(plugin.parameterDefault(index)));
     }
-    for (VstInt32 program = 0; program < effect.numPrograms; ++program)
-        line("program." + std::to_string(program) + ".name", quotedText(instance.programNameIndexed(program).text));
-    for (const char* text : kCanDoStrings) line(std::string("can_do.") + text, instance.canDo(text));
-    printPins(instance, "output", true);
-    printPins(instance, "input", false);
+}
 
-    host.unload(&instance);
+// Every preset's URI and every port, after the programs.
+void printLv2Ports(Lv2Plugin& plugin)
+{
+    for (VstInt32 program = 0; program < plugin.programCount(); ++program)
+        line("program." + std::to_string(program) + ".uri", plugin.presetUri(program));
+    const std::vector<std::string> ports = plugin.portLines();
+    for (std::size_t i = 0; i < ports.size(); ++i) line("port." + std::to_string(i), ports[i].substr(ports[i].find(' ') + 1));
+}
+#endif
+
+}  // namespace
+
+void defineInfoCommand(CLI::App& command, InfoOptions& options) { addModuleArgument(command, options.modulePath); }
+
+int runInfo(const InfoOptions& options)
+{
+    const std::unique_ptr<HostedPlugin> plugin = openPlugin(options.modulePath);
+    PluginInstance* instance = plugin->vst2();
+    if (instance)
+        printModuleFacts(*instance);
+#if defined(VEXMORA_HOST_LV2)
+    else
+        printLv2Facts(*plugin->lv2());
+#endif
+
+    for (VstInt32 index = 0; index < plugin->parameterCount(); ++index) {
+        const std::string key = "param." + std::to_string(index);
+        line(key + ".name", quotedText(plugin->parameterName(index)));
+        line(key + ".label", quotedText(plugin->parameterLabel(index)));
+        line(key + ".display", quotedText(plugin->parameterDisplay(index)));
+        line(key + ".value", floatText(plugin->parameter(index)));
+    }
+    for (VstInt32 program = 0; program < plugin->programCount(); ++program)
+        line("program." + std::to_string(program) + ".name", quotedText(plugin->programName(program)));
+
+    if (instance) {
+        for (const char* text : kCanDoStrings) line(std::string("can_do.") + text, instance->canDo(text));
+        printPins(*instance, "output", true);
+        printPins(*instance, "input", false);
+    }
+#if defined(VEXMORA_HOST_LV2)
+    else
+        printLv2Ports(*plugin->lv2());
+#endif
     return 0;
 }
 

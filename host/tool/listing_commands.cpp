@@ -21,38 +21,33 @@ void defineListingCommand(CLI::App& command, ListingOptions& options)
 
 int runPrograms(const ListingOptions& options)
 {
-    PluginHost host;
-    PluginInstance& instance = openModule(host, options.modulePath);
-    const VstInt32 current = static_cast<VstInt32>(instance.program());
+    const std::unique_ptr<HostedPlugin> plugin = openPlugin(options.modulePath);
+    const VstInt32 current = plugin->program();
     std::printf("index  menu  name\n");
-    for (VstInt32 program = 0; program < instance.effect()->numPrograms; ++program)
+    for (VstInt32 program = 0; program < plugin->programCount(); ++program)
         std::printf("%5d  %4d  %s%s\n", static_cast<int>(program), static_cast<int>(program + 1),
-                    shownName(instance.programNameIndexed(program).text).c_str(),
-                    program == current ? "  (current)" : "");
-    host.unload(&instance);
+                    shownName(plugin->programName(program)).c_str(), program == current ? "  (current)" : "");
     return 0;
 }
 
 int runParams(const ListingOptions& options)
 {
-    PluginHost host;
-    PluginInstance& instance = openModule(host, options.modulePath);
-    const VstInt32 count = instance.effect()->numParams;
+    const std::unique_ptr<HostedPlugin> plugin = openPlugin(options.modulePath);
+    const VstInt32 count = plugin->parameterCount();
     std::vector<std::string> names;
     std::size_t width = 4;
     for (VstInt32 index = 0; index < count; ++index) {
-        names.push_back(shownName(instance.parameterName(index).text));
+        names.push_back(shownName(plugin->parameterName(index)));
         width = std::max(width, names.back().size());
     }
     std::printf("index  %-*s  value       display\n", static_cast<int>(width), "name");
     for (VstInt32 index = 0; index < count; ++index) {
-        const std::string display = shownName(instance.parameterDisplay(index).text);
-        const std::string label = shownName(instance.parameterLabel(index).text);
+        const std::string display = shownName(plugin->parameterDisplay(index));
+        const std::string label = shownName(plugin->parameterLabel(index));
         std::printf("%5d  %-*s  %-10.6g  %s%s%s\n", static_cast<int>(index), static_cast<int>(width),
-                    names[static_cast<std::size_t>(index)].c_str(), static_cast<double>(instance.parameter(index)),
+                    names[static_cast<std::size_t>(index)].c_str(), static_cast<double>(plugin->parameter(index)),
                     display.c_str(), label.empty() ? "" : " ", label.c_str());
     }
-    host.unload(&instance);
     return 0;
 }
 

@@ -1,5 +1,5 @@
-// vexmora-host: loads a VST 2 module and reports on it, moves its chunks,
-// renders audio through it or measures its cost.
+// vexmora-host: loads a VST 2 module or an LV2 plug-in and reports on it,
+// moves its chunks, renders audio through it or measures its cost.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <functional>
@@ -122,8 +122,8 @@ int main(int argc, char** argv)
 {
     using namespace vsthost::tool;
     CLI::App tool(
-        "Loads a VST 2 module and reports on it, moves its chunks, renders sound through it or measures "
-        "its cost.",
+        "Loads a VST 2 module or an LV2 plug-in and reports on it, moves its chunks, renders sound through it "
+        "or measures its cost.",
         "vexmora-host");
     tool.get_formatter()->column_width(32);
     tool.require_subcommand(1);

@@ -36,9 +36,9 @@ std::string comparableName(const std::string& name)
     return text;
 }
 
-VstInt32 findProgram(PluginInstance& instance, const std::string& text)
+VstInt32 findProgram(HostedPlugin& plugin, const std::string& text)
 {
-    const VstInt32 count = instance.effect()->numPrograms;
+    const VstInt32 count = plugin.programCount();
     if (const auto number = wholeNumber(text)) {
         if (*number >= count)
             throw UsageError("--program " + text + " is out of range: " + rangeText("programs", count) +
@@ -47,18 +47,18 @@ VstInt32 findProgram(PluginInstance& instance, const std::string& text)
     }
     const std::string wanted = comparableName(text);
     for (VstInt32 program = 0; program < count; ++program)
-        if (comparableName(instance.programNameIndexed(program).text) == wanted) return program;
+        if (comparableName(plugin.programName(program)) == wanted) return program;
     throw UsageError("no program is named \"" + text + "\" (vexmora-host programs MODULE lists them)");
 }
 
-std::pair<VstInt32, float> findParameterSetting(PluginInstance& instance, const std::string& text)
+std::pair<VstInt32, float> findParameterSetting(HostedPlugin& plugin, const std::string& text)
 {
     const auto equals = text.rfind('=');
     if (equals == std::string::npos || equals == 0)
         throw UsageError("--param wants INDEX=VALUE or NAME=VALUE, not \"" + text + "\"");
     const std::string key = text.substr(0, equals);
     const std::string valueText = text.substr(equals + 1);
-    const VstInt32 count = instance.effect()->numParams;
+    const VstInt32 count = plugin.parameterCount();
 
     std::optional<VstInt32> index;
     if (const auto number = wholeNumber(key)) {
@@ -69,7 +69,7 @@ std::pair<VstInt32, float> findParameterSetting(PluginInstance& instance, const 
     } else {
         const std::string wanted = comparableName(key);
         for (VstInt32 candidate = 0; candidate < count && !index; ++candidate)
-            if (comparableName(instance.parameterName(candidate).text) == wanted) index = candidate;
+            if (comparableName(plugin.parameterName(candidate)) == wanted) index = candidate;
         if (!index) throw UsageError("no parameter is named \"" + key + "\" (vexmora-host params MODULE lists them)");
     }
 
@@ -81,14 +81,14 @@ std::pair<VstInt32, float> findParameterSetting(PluginInstance& instance, const 
     return {*index, static_cast<float>(value)};
 }
 
-void applySettings(PluginInstance& instance, const ModuleSettings& settings)
+void applySettings(HostedPlugin& plugin, const ModuleSettings& settings)
 {
     const std::optional<VstInt32> program =
-        settings.program.empty() ? std::nullopt : std::optional<VstInt32>(findProgram(instance, settings.program));
+        settings.program.empty() ? std::nullopt : std::optional<VstInt32>(findProgram(plugin, settings.program));
     std::vector<std::pair<VstInt32, float>> parameters;
-    for (const std::string& text : settings.parameters) parameters.push_back(findParameterSetting(instance, text));
-    if (program) instance.setProgram(*program);
-    for (const auto& [index, value] : parameters) instance.setParameter(index, value);
+    for (const std::string& text : settings.parameters) parameters.push_back(findParameterSetting(plugin, text));
+    if (program) plugin.setProgram(*program);
+    for (const auto& [index, value] : parameters) plugin.setParameter(index, value);
 }
 
 }  // namespace vsthost::tool

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/lib/plugin_instance.h"
+#include "host/lib/hosted_plugin.h"
 
 namespace vsthost::tool {
 
@@ -15,11 +15,11 @@ std::string comparableName(const std::string& name);
 
 // "3" (counting from 0) or a program name. A UsageError names the valid range
 // or says that no program has the name.
-VstInt32 findProgram(PluginInstance& instance, const std::string& text);
+VstInt32 findProgram(HostedPlugin& plugin, const std::string& text);
 
 // "INDEX=VALUE" or "NAME=VALUE", the value from 0 to 1. A UsageError names
 // the valid range or says that no parameter has the name.
-std::pair<VstInt32, float> findParameterSetting(PluginInstance& instance, const std::string& text);
+std::pair<VstInt32, float> findParameterSetting(HostedPlugin& plugin, const std::string& text);
 
 // Every program and parameter setting of the options, in their order.
 struct ModuleSettings {
@@ -28,6 +28,6 @@ struct ModuleSettings {
 };
 // Picks the program, then sets the parameters; every name and range is
 // checked before the module is changed at all.
-void applySettings(PluginInstance& instance, const ModuleSettings& settings);
+void applySettings(HostedPlugin& plugin, const ModuleSettings& settings);
 
 }  // namespace vsthost::tool

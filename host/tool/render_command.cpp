@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "host/lib/midi_text.h"
 #include "host/lib/standard_midi_file.h"
 #include "host/lib/wav_file.h"
 #include "host/tool/command_line.h"
@@ -77,13 +77,7 @@ SampleFormat sampleFormatFor(const RenderOptions& options, FileType type, Sample
 
 std::vector<TimedMidiEvent> readEvents(const RenderOptions& options, double rate)
 {
-    if (!options.midiTextPath.empty()) {
-        const std::vector<std::uint8_t> bytes =
-            readFileBytes(options.midiTextPath, kLargestMidiFile, "MIDI event list");
-        MidiTextResult result = parseMidiText(std::string(bytes.begin(), bytes.end()));
-        if (!result.error.empty()) throw ToolError(options.midiTextPath + ": " + result.error);
-        return std::move(result.events);
-    }
+    if (!options.midiTextPath.empty()) return readMidiTextFile(options.midiTextPath);
     if (!options.midiFilePath.empty()) {
         MidiFileResult result = readStandardMidiFile(
             readFileBytes(options.midiFilePath, kLargestMidiFile, "Standard MIDI File"), rate);
@@ -337,14 +331,17 @@ int runRender(const RenderOptions& options)
     RenderPlan plan = planRender(options);
     MidiSchedule schedule(readEvents(options, plan.rate));
 
-    PluginHost host;
-    PluginInstance& instance = loadModule(host, options.modulePath);
-    openInstance(instance, plan.rate, options.block);
-    applySettings(instance, options.settings);
-    const VstIntPtr programAtStart = instance.program();
-    instance.setMainsOn(true);
+    std::unique_ptr<HostedPlugin> plugin = loadPlugin(options.modulePath);
+    if (options.blockOptions.accumulate && plugin->lv2())
+        throw UsageError("--accumulate: an LV2 plug-in has no accumulating entry point");
+    if (options.blockOptions.inPlace && !plugin->worksInPlace())
+        throw UsageError("--in-place: the plug-in needs separate buffers for its inputs and outputs");
+    prepareOrFail(*plugin, plan.rate, options.block);
+    applySettings(*plugin, options.settings);
+    const VstIntPtr programAtStart = plugin->program();
+    plugin->setActive(true);
 
-    BlockRunner runner(instance, options.block, options.blockOptions);
+    BlockRunner runner(*plugin, options.block, options.blockOptions);
     const VstInt32 channels = runner.outputCount();
     if (channels == 0) throw ToolError("the module has no outputs");
     if (const std::string mapping = channelMapping(plan.input.channels.size(), runner.inputCount()); !mapping.empty())
@@ -364,8 +361,8 @@ int runRender(const RenderOptions& options)
     };
 
     const RenderResult result = renderBlocks(options, plan, runner, schedule, writer, fail);
-    instance.setMainsOn(false);
-    host.unload(&instance);
+    plugin->setActive(false);
+    plugin.reset();
     if (!writer.close(error)) fail(error);
 
     printReport(options.outputPath == "-" ? stderr : stdout, plan, result, channels, programAtStart,

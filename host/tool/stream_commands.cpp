@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/lib/midi_text.h"
 #include "host/tool/command_line.h"
+#include "host/tool/file_bytes.h"
 #include "host/tool/tool_errors.h"
 
 namespace vsthost::tool {
@@ -36,6 +38,11 @@ void defineStreamOptions(CLI::App& command, StreamOptions& options, bool allowIn
         ->check(CLI::IsMember({"silence", "noise"}));
     addProgramOption(command, options.settings.program);
     addParameterOption(command, options.settings.parameters);
+    if (!allowInstances)
+        command
+            .add_option("--midi", options.midiTextPath,
+                        "MIDI events at their frames, from a text list (as for render: FRAME cc|pc|on|off|raw ...)")
+            ->type_name("EVENTS.txt");
 }
 
 }  // namespace
@@ -70,16 +77,24 @@ void StreamInput::fill(std::span<BlockRunner* const> runners, VstInt32 frames)
     }
 }
 
-void runReplacing(BlockRunner& runner, VstInt32 frames)
+void runReplacing(BlockRunner& runner, VstInt32 frames, const VstEvents* events)
 {
-    if (!runner.run(frames)) throw ToolError("the module has no processReplacing entry point");
+    if (!runner.run(frames, events)) throw ToolError("the module has no processReplacing entry point");
 }
 
-void prepareStream(PluginInstance& instance, const StreamOptions& options)
+void prepareStream(HostedPlugin& plugin, const StreamOptions& options)
 {
-    openInstance(instance, options.rate, options.block);
-    applySettings(instance, options.settings);
-    instance.setMainsOn(true);
+    prepareOrFail(plugin, options.rate, options.block);
+    applySettings(plugin, options.settings);
+    plugin.setActive(true);
+}
+
+std::vector<TimedMidiEvent> readMidiTextFile(const std::string& path)
+{
+    const std::vector<std::uint8_t> bytes = readFileBytes(path, kLargestMidiFile, "MIDI event list");
+    MidiTextResult result = parseMidiText(std::string(bytes.begin(), bytes.end()));
+    if (!result.error.empty()) throw ToolError(path + ": " + result.error);
+    return std::move(result.events);
 }
 
 std::int64_t framesFor(const StreamOptions& options, double seconds)

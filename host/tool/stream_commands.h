@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "host/lib/block_runner.h"
-#include "host/lib/plugin_instance.h"
+#include "host/lib/hosted_plugin.h"
+#include "host/lib/midi_schedule.h"
 #include "host/tool/module_names.h"
 
 namespace vsthost::tool {
@@ -25,6 +26,7 @@ struct StreamOptions {
     double rate = 44100.0;
     std::string input = "silence";
     ModuleSettings settings;
+    std::string midiTextPath;  // digest only: MIDI events at their frames
 };
 
 // The options of both commands; --instances only for bench.
@@ -92,11 +94,16 @@ void forEachBlock(std::int64_t frames, VstInt32 block, Step&& step)
         step(start, static_cast<VstInt32>(std::min<std::int64_t>(block, frames - start)));
 }
 
-// Runs one block, or throws where the module has no replacing entry point.
-void runReplacing(BlockRunner& runner, VstInt32 frames);
+// Runs one block with its events (null: none), or throws where the module
+// has no replacing entry point.
+void runReplacing(BlockRunner& runner, VstInt32 frames, const VstEvents* events = nullptr);
+
+// The events of a MIDI event list file (midi_text.h), or a ToolError that
+// names the file and the bad line.
+std::vector<TimedMidiEvent> readMidiTextFile(const std::string& path);
 
 // Opens, configures and switches on the instance.
-void prepareStream(PluginInstance& instance, const StreamOptions& options);
+void prepareStream(HostedPlugin& plugin, const StreamOptions& options);
 
 // Frames that make up the given time, at least one.
 std::int64_t framesFor(const StreamOptions& options, double seconds);

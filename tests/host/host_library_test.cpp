@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/lib/plugin_host.h"
+#include "host/lib/plugin_kind.h"
 #include "host/lib/plugin_instance.h"
 
 using namespace vsthost;
@@ -190,3 +191,18 @@ TEST_F(LoadedPlugin, AnswersTheHostQueriesThatMatter)
 }
 
 }  // namespace
+
+// What a command line's MODULE names, told as a user tells it: a file is a
+// VST 2 module, whatever its name; a folder or a URI is an LV2 plug-in.
+TEST(PluginKind, FoldersAndUrisAreLv2FilesAndDrivesAreNot)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"urn:orbanel:vexmora", true},   {"http://example.org/plugins/echo", true},
+        {"/tmp", true},                  {".", true},
+        {TEST_PLUGIN, false},            {"Vexmora.so", false},
+        {"C:\\plugins\\Vexmora.dll", false}, {"C:Vexmora.dll", false},
+        {"1st:thing", false},            {"a b:c", false},
+        {"", false},                     {"/nonexistent/folder/", false},
+    };
+    for (const auto& [argument, lv2] : cases) EXPECT_EQ(vsthost::namesLv2Plugin(argument), lv2) << argument;
+}

@@ -38,6 +38,11 @@ identity)
         grep -qxF "$fact" "$work/windows.txt" || fail "the Windows module does not say $fact"
     done
     diff -u "$work/linux.txt" "$work/windows.txt" || fail "the two modules answer differently"
+    # The Windows build has no LV2 host: it says so instead of looking for a file.
+    status=0
+    on_windows info urn:orbanel:vexmora >/dev/null 2>"$work/lv2.txt" || status=$?
+    [ "$status" = 1 ] && grep -q 'hosts VST 2 modules only, not LV2 plug-ins' "$work/lv2.txt" ||
+        fail "the Windows tool did not refuse an LV2 plug-in with its reason"
     echo "both modules answer the same $(wc -l <"$work/linux.txt") facts"
     ;;
 bank-file)
