@@ -10,7 +10,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
 uri=urn:orbanel:vexmora
 
-# lv2info with a search path of this bundle and the installed specifications.
+# lv2info with a search path of this bundle and the system's LV2 vocabulary bundles (/usr/lib/lv2).
 lv2info_of() {
     LV2_PATH="$1:/usr/lib/lv2" lv2info "$uri" >"$work/info.out" 2>"$work/info.err" || fail "lv2info exited $?"
     if grep -q 'error:' "$work/info.err"; then
