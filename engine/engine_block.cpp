@@ -86,38 +86,6 @@ struct BlockRun {
     float wetR = 0.0f;
 };
 
-// The part of the state that every sample waits on: the oscillators and the
-// detune. The loop keeps these in registers; the rest of the state (follower,
-// smoothers, feedback) is off that chain and can stay in memory, where a
-// store and a load delay nothing that matters, so the registers go to the
-// chain.
-struct Oscillators {
-    explicit Oscillators(const EngineState& state)
-        : voicePhase(state.voicePhase), modPhase(state.modPhase), modOutput(state.modOutput),
-          noiseOffset(state.noiseOffset), heldRandom(state.heldRandom), randomOffset(state.randomOffset),
-          random(state.random)
-    {
-    }
-    void storeInto(EngineState& state) const
-    {
-        state.voicePhase = voicePhase;
-        state.modPhase = modPhase;
-        state.modOutput = modOutput;
-        state.noiseOffset = noiseOffset;
-        state.heldRandom = heldRandom;
-        state.randomOffset = randomOffset;
-        state.random = random;
-    }
-
-    float voicePhase;
-    float modPhase;
-    float modOutput;
-    float noiseOffset;
-    float heldRandom;
-    float randomOffset;
-    RandomSource random;
-};
-
 // The steps of one sample, in the order the sample takes them.
 
 // Voice frequency from the input and the previous sample's modulation m.
@@ -207,7 +175,8 @@ template <bool kReplacing>
                                              const std::uint32_t& changes, std::uint32_t seen,
                                              DelayLine& leftLine, DelayLine& rightLine, const Stretch& stretch)
 {
-    Oscillators o(run.state);
+    // The chain's state in locals for the stretch, so that it stays in registers.
+    Oscillators o = run.state.oscillators;
     DelayLine::Cursor left(leftLine);
     DelayLine::Cursor right(rightLine);
     const float* const inLeft = stretch.inLeft;
@@ -249,7 +218,7 @@ template <bool kReplacing>
         ++i;
         if (loadAcquired(changes) != seen) [[unlikely]] break;
     }
-    o.storeInto(run.state);
+    run.state.oscillators = o;
     return i;
 }
 

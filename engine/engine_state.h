@@ -6,17 +6,26 @@
 #include "engine/one_pole_smoother.h"
 #include "engine/random_source.h"
 
-struct EngineState {
-    OnePoleSmoother envelopeSmoother;  // 20 Hz, smooths the input envelope
-    OnePoleSmoother glideSmoother;     // 15 Hz, smooths the voice frequency while AutoGlide is on
-    OnePoleSmoother gateSmoother;      // 2100 Hz, smooths the gate level while Gating is on
-    RandomSource random;
+// The part of the state that every sample waits on: the oscillators and the
+// detune. The block routine keeps a copy of it in registers for a stretch of
+// samples; the rest of the state (follower, smoothers, feedback) is off that
+// chain and can stay in memory, where a store and a load delay nothing that
+// matters.
+struct Oscillators {
     float voicePhase = 0.0f;
     float modPhase = 0.0f;
     float modOutput = 0.0f;
     float noiseOffset = 0.0f;
     float heldRandom = 0.0f;
     float randomOffset = 0.0f;
+    RandomSource random;
+};
+
+struct EngineState {
+    OnePoleSmoother envelopeSmoother;  // 20 Hz, smooths the input envelope
+    OnePoleSmoother glideSmoother;     // 15 Hz, smooths the voice frequency while AutoGlide is on
+    OnePoleSmoother gateSmoother;      // 2100 Hz, smooths the gate level while Gating is on
+    Oscillators oscillators;
     float feedbackLeft = 0.0f;
     float feedbackRight = 0.0f;
 };
