@@ -5,10 +5,11 @@
 
 #include "editor/effect_editor.h"
 #include "plugin/effect_plugin.h"
+#include "editor_test_peer.h"
 
 std::string takeEditorNews(const EffectPlugin& effect)
 {
-    EditorInbox& inbox = effect.effectEditor()->inbox();
+    EditorInbox& inbox = EditorTestPeer(*effect.effectEditor()).inbox();
     std::string text;
     const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
 
@@ -37,6 +38,6 @@ std::string takeEditorNews(const EffectPlugin& effect)
 std::string programEntry(const EffectPlugin& effect, int index)
 {
     char text[ProgramEntries::kTextSize];
-    effect.effectEditor()->programEntries().read(index, text);
+    EditorTestPeer(*effect.effectEditor()).programEntries().read(index, text);
     return text;
 }
