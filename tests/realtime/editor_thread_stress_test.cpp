@@ -19,7 +19,7 @@
 #include "platform/gui/menu_popup.h"
 #include "platform/gui/option_menu.h"
 #include "plugin/effect_plugin.h"
-#include "tests/realtime/effect_rig.h"
+#include "effect_rig.h"
 #include "tests/support/event_list.h"
 #include "tests/support/editor_test_peer.h"
 

@@ -10,6 +10,7 @@
 
 #include "effect/effect.h"
 #include "interface/editor_listener.h"
+#include "tests/support/news_words.h"
 
 class NewsRecorder final : public EditorListener {
 public:
@@ -32,15 +33,8 @@ public:
     std::string take()
     {
         std::string text;
-        const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
-        if (parameters == (1u << kNumParameters) - 1) {
-            add("all parameters");
-        } else if (parameters != 0) {
-            std::string list = "parameters";
-            for (int i = 0; i < kNumParameters; ++i)
-                if (parameters & (1u << i)) list.append(" ").append(std::to_string(i));
-            add(list);
-        }
+        const auto add = [&text](const std::string& part) { addNews(text, part); };
+        if (parameters != 0) add(parameterNews(parameters));
         if (programShown) add("program shown");
         if (names) add("names");
         if (learnViews) add("learn views");
