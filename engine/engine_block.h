@@ -188,12 +188,15 @@ inline float finiteOrSilence(float sample) { return std::isfinite(sample) ? samp
 }
 
 // The samples of one stretch, out of line so that no call in the loop forces
-// the oscillators out of registers. Stops early, after the sample in hand,
-// when changes no longer reads seen; answers the samples done.
+// the oscillators out of registers, and on a cache line of its own, so that
+// its speed does not hang on where the linker places it in each binary.
+// Stops early, after the sample in hand, when changes no longer reads seen;
+// answers the samples done.
 template <bool kReplacing>
-[[gnu::noinline]] std::int32_t renderStretch(BlockRun& run, const BlockSettings& block, const EngineControls c,
-                                             const std::uint32_t& changes, std::uint32_t seen,
-                                             DelayLine& leftLine, DelayLine& rightLine, const Stretch& stretch)
+[[gnu::noinline, gnu::aligned(64)]] std::int32_t renderStretch(BlockRun& run, const BlockSettings& block,
+                                                               const EngineControls c, const std::uint32_t& changes,
+                                                               std::uint32_t seen, DelayLine& leftLine,
+                                                               DelayLine& rightLine, const Stretch& stretch)
 {
     // The chain's state in locals for the stretch, so that it stays in registers.
     Oscillators o = run.state.oscillators;
