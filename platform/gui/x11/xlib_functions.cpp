@@ -11,24 +11,58 @@ bool find(void* library, const char* name, Function& target)
     return target != nullptr;
 }
 
+// Opens the library of that name (none when null) for a group of functions
+// that may be missing: load finds them and answers whether all were there;
+// when not, clear empties the group again and the library is closed.
+template <typename Load, typename Clear>
+void loadOptional(const char* name, Load load, Clear clear)
+{
+    void* library = name ? ::dlopen(name, RTLD_NOW | RTLD_LOCAL) : nullptr;
+    if (!library) return;
+    if (load(library)) return;
+    clear();
+    ::dlclose(library);
+}
+
 void loadSharedMemory(XlibFunctions& functions, const char* xextName)
 {
-    void* library = xextName ? ::dlopen(xextName, RTLD_NOW | RTLD_LOCAL) : nullptr;
-    if (!library) return;
-    bool complete = true;
+    loadOptional(
+        xextName,
+        [&](void* library) {
+            bool complete = true;
 #define VEXMORA_XSHM_LOAD(name) complete = find(library, #name, functions.name) && complete;
-    VEXMORA_XSHM_FUNCTIONS(VEXMORA_XSHM_LOAD)
+            VEXMORA_XSHM_FUNCTIONS(VEXMORA_XSHM_LOAD)
 #undef VEXMORA_XSHM_LOAD
-    if (complete) return;
+            return complete;
+        },
+        [&] {
 #define VEXMORA_XSHM_CLEAR(name) functions.name = nullptr;
-    VEXMORA_XSHM_FUNCTIONS(VEXMORA_XSHM_CLEAR)
+            VEXMORA_XSHM_FUNCTIONS(VEXMORA_XSHM_CLEAR)
 #undef VEXMORA_XSHM_CLEAR
-    ::dlclose(library);
+        });
+}
+
+void loadMonitors(XlibFunctions& functions, const char* xrandrName)
+{
+    loadOptional(
+        xrandrName,
+        [&](void* library) {
+            bool complete = true;
+#define VEXMORA_XRANDR_LOAD(name) complete = find(library, #name, functions.name) && complete;
+            VEXMORA_XRANDR_FUNCTIONS(VEXMORA_XRANDR_LOAD)
+#undef VEXMORA_XRANDR_LOAD
+            return complete;
+        },
+        [&] {
+#define VEXMORA_XRANDR_CLEAR(name) functions.name = nullptr;
+            VEXMORA_XRANDR_FUNCTIONS(VEXMORA_XRANDR_CLEAR)
+#undef VEXMORA_XRANDR_CLEAR
+        });
 }
 
 }  // namespace
 
-bool loadXlibFunctions(XlibFunctions& functions, const char* x11Name, const char* xextName)
+bool loadXlibFunctions(XlibFunctions& functions, const char* x11Name, const char* xextName, const char* xrandrName)
 {
     void* library = ::dlopen(x11Name, RTLD_NOW | RTLD_LOCAL);
     if (!library) return false;
@@ -45,6 +79,7 @@ bool loadXlibFunctions(XlibFunctions& functions, const char* x11Name, const char
     VEXMORA_XLIB_LATER_FUNCTIONS(VEXMORA_XLIB_LOAD_LATER)
 #undef VEXMORA_XLIB_LOAD_LATER
     loadSharedMemory(loaded, xextName);
+    loadMonitors(loaded, xrandrName);
     functions = loaded;
     return true;
 }
@@ -53,7 +88,7 @@ const XlibFunctions* xlib()
 {
     static const XlibFunctions* const table = [] {
         static XlibFunctions functions;
-        return loadXlibFunctions(functions, "libX11.so.6", "libXext.so.6") ? &functions : nullptr;
+        return loadXlibFunctions(functions, "libX11.so.6", "libXext.so.6", "libXrandr.so.2") ? &functions : nullptr;
     }();
     return table;
 }
