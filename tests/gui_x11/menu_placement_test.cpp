@@ -18,6 +18,7 @@
 #include "platform/gui/menu_popup.h"
 #include "platform/gui/option_menu.h"
 #include "tests/support/private_display.h"
+#include "tests/support/x_windows.h"
 #include "x_test_client.h"
 
 namespace {
@@ -46,16 +47,11 @@ struct LastChoice final : CControlListener {
 std::vector<CRect> popupAreas(Display* display)
 {
     std::vector<CRect> areas;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return areas;
-    for (unsigned i = 0; i < count; ++i) {
+    for (const Window window : rootChildren(display)) {
         XWindowAttributes a {};
-        if (XGetWindowAttributes(display, children[i], &a) && a.override_redirect && a.map_state == IsViewable)
+        if (XGetWindowAttributes(display, window, &a) && a.override_redirect && a.map_state == IsViewable)
             areas.push_back({a.x, a.y, a.x + a.width, a.y + a.height});
     }
-    if (children) XFree(children);
     return areas;
 }
 

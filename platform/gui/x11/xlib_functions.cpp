@@ -24,41 +24,19 @@ void loadOptional(const char* name, Load load, Clear clear)
     ::dlclose(library);
 }
 
-void loadSharedMemory(XlibFunctions& functions, const char* xextName)
-{
-    loadOptional(
-        xextName,
-        [&](void* library) {
-            bool complete = true;
-#define VEXMORA_XSHM_LOAD(name) complete = find(library, #name, functions.name) && complete;
-            VEXMORA_XSHM_FUNCTIONS(VEXMORA_XSHM_LOAD)
-#undef VEXMORA_XSHM_LOAD
-            return complete;
-        },
-        [&] {
-#define VEXMORA_XSHM_CLEAR(name) functions.name = nullptr;
-            VEXMORA_XSHM_FUNCTIONS(VEXMORA_XSHM_CLEAR)
-#undef VEXMORA_XSHM_CLEAR
-        });
-}
-
-void loadMonitors(XlibFunctions& functions, const char* xrandrName)
-{
-    loadOptional(
-        xrandrName,
-        [&](void* library) {
-            bool complete = true;
-#define VEXMORA_XRANDR_LOAD(name) complete = find(library, #name, functions.name) && complete;
-            VEXMORA_XRANDR_FUNCTIONS(VEXMORA_XRANDR_LOAD)
-#undef VEXMORA_XRANDR_LOAD
-            return complete;
-        },
-        [&] {
-#define VEXMORA_XRANDR_CLEAR(name) functions.name = nullptr;
-            VEXMORA_XRANDR_FUNCTIONS(VEXMORA_XRANDR_CLEAR)
-#undef VEXMORA_XRANDR_CLEAR
-        });
-}
+// The members of GROUP (one of the lists of the header) in target, all
+// found in the library of that name or all null.
+#define VEXMORA_FIND_MEMBER(name) complete = find(library, #name, group.name) && complete;
+#define VEXMORA_CLEAR_MEMBER(name) group.name = nullptr;
+#define VEXMORA_LOAD_OPTIONAL_GROUP(target, libraryName, GROUP) \
+    loadOptional(                                                \
+        libraryName,                                             \
+        [&group = (target)](void* library) {                     \
+            bool complete = true;                                \
+            GROUP(VEXMORA_FIND_MEMBER)                           \
+            return complete;                                     \
+        },                                                       \
+        [&group = (target)] { GROUP(VEXMORA_CLEAR_MEMBER) })
 
 }  // namespace
 
@@ -78,8 +56,8 @@ bool loadXlibFunctions(XlibFunctions& functions, const char* x11Name, const char
 #define VEXMORA_XLIB_LOAD_LATER(name) find(library, #name, loaded.name);
     VEXMORA_XLIB_LATER_FUNCTIONS(VEXMORA_XLIB_LOAD_LATER)
 #undef VEXMORA_XLIB_LOAD_LATER
-    loadSharedMemory(loaded, xextName);
-    loadMonitors(loaded, xrandrName);
+    VEXMORA_LOAD_OPTIONAL_GROUP(loaded, xextName, VEXMORA_XSHM_FUNCTIONS);
+    VEXMORA_LOAD_OPTIONAL_GROUP(loaded, xrandrName, VEXMORA_XRANDR_FUNCTIONS);
     functions = loaded;
     return true;
 }
