@@ -145,6 +145,11 @@ TEST_P(MenuOnASmallScreen, EveryRowOfTheProgramsLiesOnTheScreenAndTheLastCanBeCh
 INSTANTIATE_TEST_SUITE_P(Screens, MenuOnASmallScreen,
                          testing::Values(ScreenCase {"1024x768x24", 1024, 768, 1, {300, 360}},
                                          ScreenCase {"1440x900x24", 1440, 900, 1, {760, 480}},
-                                         ScreenCase {"2560x1500x24", 2560, 1500, 2, {1500, 650}}));
+                                         ScreenCase {"2560x1500x24", 2560, 1500, 2, {1500, 650}}),
+                         [](const testing::TestParamInfo<ScreenCase>& info) {
+                             const ScreenCase& c = info.param;
+                             return std::to_string(c.width) + "x" + std::to_string(c.height) + "At" +
+                                    std::to_string(c.scale) + "x";
+                         });
 
 }  // namespace
