@@ -7,10 +7,7 @@
 #include "vst3/effect_component.h"
 #include "vst3/identity.h"
 #include "vst3/text16.h"
-
-#ifndef VEXMORA_VERSION
-#error "the build names the version"
-#endif
+#include "version/vexmora_version.h"
 
 namespace vst3plugin {
 namespace {
@@ -67,7 +64,7 @@ tresult VST3_API PluginFactory::getClassInfo2(int32 index, PClassInfo2* info)
     copyText(info->name, kEffectName);
     copyText(info->subCategories, kSubCategories);
     copyText(info->vendor, kVendorName);
-    copyText(info->version, VEXMORA_VERSION);
+    copyText(info->version, kVersionString);
     copyText(info->sdkVersion, kSdkVersion);
     return kResultOk;
 }
@@ -82,7 +79,7 @@ tresult VST3_API PluginFactory::getClassInfoUnicode(int32 index, PClassInfoW* in
     copyToUtf16(info->name, kEffectName);
     copyText(info->subCategories, kSubCategories);
     copyToUtf16(info->vendor, kVendorName);
-    copyToUtf16(info->version, VEXMORA_VERSION);
+    copyToUtf16(info->version, kVersionString);
     copyToUtf16(info->sdkVersion, kSdkVersion);
     return kResultOk;
 }
