@@ -8,6 +8,7 @@
 
 #include "edge/program_state.h"
 #include "edge/stream_io.h"
+#include "editor/editor_creation.h"
 #include "editor/effect_editor.h"
 #include "platform/vst3/view.h"
 #include "vst3/identity.h"
@@ -63,11 +64,7 @@ EffectComponent::~EffectComponent()
 
 void EffectComponent::createEditor()
 {
-    try {
-        editor.reset(new (std::nothrow) EffectEditor(controller));
-    } catch (const std::bad_alloc&) {
-        editor.reset();
-    }
+    editor = makeEffectEditor(controller);
     news.setEditor(editor.get());
     effect.setEditorListener(&news);
 }
