@@ -67,6 +67,7 @@ void EffectComponent::createEditor()
     editor = makeEffectEditor(controller);
     news.setEditor(editor.get());
     effect.setEditorListener(&news);
+    news.settle();
 }
 
 tresult VST3_API EffectComponent::queryInterface(const TUID iid, void** object)

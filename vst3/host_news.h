@@ -65,6 +65,8 @@ public:
 
     // Program names changed since the last call: the host reads them again.
     void flushNames();
+    // Instantiation: nothing to tell, the effect was just made.
+    void settle() { namesChanged.store(false, std::memory_order_relaxed); }
 
     // While the host itself loads a state, it is told nothing of it.
     class Quiet {
