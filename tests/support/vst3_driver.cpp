@@ -253,18 +253,14 @@ Vst3Module::~Vst3Module()
     }
 }
 
-const char* Vst3Module::classId()
-{
-    if (!pluginFactory || pluginFactory->getClassInfo(0, &info) != kResultOk) return nullptr;
-    return info.cid;
-}
-
-Vst3Instance::Vst3Instance(Vst3Module& module, double rate, int maxBlock)
+Vst3Instance::Vst3Instance(IPluginFactory* factory, double rate, int maxBlock)
     : maxBlock(maxBlock), silence(std::size_t(maxBlock) * 2)
 {
-    const char* cid = module.classId();
+    PClassInfo info{};
     void* object = nullptr;
-    if (!cid || module.factory()->createInstance(cid, IComponent::iid.bytes, &object) != kResultOk) return;
+    if (!factory || factory->getClassInfo(0, &info) != kResultOk ||
+        factory->createInstance(info.cid, IComponent::iid.bytes, &object) != kResultOk)
+        return;
     component = static_cast<IComponent*>(object);
     component->initialize(&host);
     processor = queryAs<IAudioProcessor>(component);

@@ -1,6 +1,7 @@
 // A small VST 3 host for the tests: it loads a module as hosts do
 // (ModuleEntry, GetPluginFactory, one factory reference released before
-// ModuleExit), makes the effect class, and drives it through its interfaces:
+// ModuleExit), makes the effect class (or takes a factory built into the
+// test itself), and drives it through its interfaces:
 // parameter points and streams in memory, a component handler that records
 // what it is told, and processing calls with context, event and parameter
 // lists. Everything a block needs is made beforehand, so that a block's call
@@ -115,13 +116,10 @@ public:
 
     vst3::IPluginFactory* factory() const { return pluginFactory; }
     const std::string& error() const { return problem; }
-    // The first class's id.
-    const char* classId();
 
 private:
     void* library = nullptr;
     vst3::IPluginFactory* pluginFactory = nullptr;
-    vst3::PClassInfo info{};
     std::string problem;
 };
 
@@ -129,7 +127,9 @@ private:
 // set up for 32-bit blocks of up to maxBlock at rate, and active.
 class Vst3Instance {
 public:
-    Vst3Instance(Vst3Module& module, double rate, int maxBlock);
+    Vst3Instance(Vst3Module& module, double rate, int maxBlock) : Vst3Instance(module.factory(), rate, maxBlock) {}
+    // From a factory in this process (the plug-in's sources built into the test).
+    Vst3Instance(vst3::IPluginFactory* factory, double rate, int maxBlock);
     ~Vst3Instance();
     Vst3Instance(const Vst3Instance&) = delete;
     Vst3Instance& operator=(const Vst3Instance&) = delete;
