@@ -56,8 +56,20 @@ void HostedEditor::onFdReady()
     if (editor) editor->idle();
 }
 
-int HostedEditor::connectionFd() const
+WindowBackend* HostedEditor::backend() const
 {
     CFrame* frame = isOpen() ? editor->getFrame() : nullptr;
-    return frame ? frame->backend().connectionFd() : -1;
+    return frame ? &frame->backend() : nullptr;
+}
+
+std::uintptr_t HostedEditor::window() const
+{
+    const WindowBackend* open = backend();
+    return open ? open->nativeWindow() : 0;
+}
+
+int HostedEditor::connectionFd() const
+{
+    const WindowBackend* open = backend();
+    return open ? open->connectionFd() : -1;
 }

@@ -16,7 +16,10 @@
 // User-interface thread, every call.
 #pragma once
 
+#include <cstdint>
+
 class EffectEditor;
+class WindowBackend;
 
 class HostedEditor {
 public:
@@ -46,6 +49,11 @@ public:
     void close();
     bool isOpen() const;
 
+    // The editor's own window (an X window id, an HWND) while it is open, 0
+    // otherwise: where an edge whose host lends it no timer (a VST 3 host on
+    // Windows) hangs a window timer of its own that calls onTimer.
+    std::uintptr_t window() const;
+
     void onTimer();
     // The X connection's descriptor from open to close, -1 otherwise (and on
     // Windows, and once the X server has gone away: stop watching then).
@@ -53,5 +61,7 @@ public:
     void onFdReady();
 
 private:
+    WindowBackend* backend() const;  // the open window's
+
     EffectEditor* editor;
 };

@@ -65,6 +65,8 @@ TEST(HostedEditorX11, EitherWayOfTheHostsLoopCarriesAClickAndTheDescriptorFallsQ
     const int fd = view.connectionFd();
     ASSERT_GE(fd, 0);
     EXPECT_NE(fd, ConnectionNumber(host.display()));
+    ASSERT_NE(view.window(), 0u);
+    EXPECT_EQ(host.parentOf(Window(view.window())), parent);
 
     // The first picture is there before the host's loop runs at all.
     host.sync();
@@ -92,6 +94,7 @@ TEST(HostedEditorX11, EitherWayOfTheHostsLoopCarriesAClickAndTheDescriptorFallsQ
 
     view.close();
     EXPECT_EQ(view.connectionFd(), -1);
+    EXPECT_EQ(view.window(), 0u);
     host.destroyWindow(parent);
 }
 
