@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "edge/program_state.h"
@@ -13,6 +14,7 @@
 #include "platform/vst3/view.h"
 #include "vst3/identity.h"
 #include "vst3/parameter_layout.h"
+#include "vst3/plug_view.h"
 #include "vst3/state_stream.h"
 #include "vst3/text16.h"
 #include "vst3/vst2_bank_container.h"
@@ -295,7 +297,7 @@ tresult VST3_API EffectComponent::setComponentHandler(IComponentHandler* handler
 IPlugView* VST3_API EffectComponent::createView(FIDString name)
 {
     if (!editor || (name && std::strcmp(name, vst3::kEditor) != 0)) return nullptr;
-    return nullptr;
+    return PlugView::create(*static_cast<IComponent*>(this), *editor, news, hostContext);
 }
 
 tresult VST3_API EffectComponent::getMidiControllerAssignment(int32 busIndex, int16 channel,
