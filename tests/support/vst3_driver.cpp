@@ -1,8 +1,10 @@
 #include "vst3_driver.h"
 
 #include <dlfcn.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -219,6 +221,85 @@ tresult VST3_API HostApplication::createInstance(TUID, TUID, void** object)
 {
     if (object) *object = nullptr;
     return kNotImplemented;
+}
+
+tresult VST3_API RunLoopFrame::queryInterface(const TUID iid, void** object)
+{
+    if (answerIf<IPlugFrame>(iid, object, this) == kResultOk) return kResultOk;
+    if (answerIf<IRunLoop>(iid, object, this) == kResultOk) return kResultOk;
+    return answerIf<FUnknown>(iid, object, static_cast<IPlugFrame*>(this));
+}
+
+tresult VST3_API RunLoopFrame::resizeView(IPlugView* view, ViewRect* newSize)
+{
+    if (!view || !newSize) return kInvalidArgument;
+    resizes.push_back(*newSize);
+    return view->onSize(newSize);
+}
+
+namespace {
+double nowMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+tresult VST3_API RunLoopFrame::registerEventHandler(IEventHandler* handler, int fd)
+{
+    if (!handler || fd < 0) return kInvalidArgument;
+    watches.push_back({handler, fd});
+    return kResultOk;
+}
+
+tresult VST3_API RunLoopFrame::unregisterEventHandler(IEventHandler* handler)
+{
+    std::erase_if(watches, [handler](const Watch& watch) { return watch.handler == handler; });
+    return kResultOk;
+}
+
+tresult VST3_API RunLoopFrame::registerTimer(ITimerHandler* handler, uint64 milliseconds)
+{
+    if (!handler || milliseconds == 0) return kInvalidArgument;
+    timers.push_back({handler, milliseconds, nowMs() + double(milliseconds)});
+    return kResultOk;
+}
+
+tresult VST3_API RunLoopFrame::unregisterTimer(ITimerHandler* handler)
+{
+    std::erase_if(timers, [handler](const Timer& timer) { return timer.handler == handler; });
+    return kResultOk;
+}
+
+// Each round calls what is due from a copy of the lists, skipping handlers
+// removed meanwhile by an earlier call of the same round.
+void RunLoopFrame::run(int milliseconds)
+{
+    const double end = nowMs() + milliseconds;
+    while (nowMs() < end) {
+        std::vector<pollfd> fds;
+        for (const Watch& watch : watches) fds.push_back({watch.fd, POLLIN, 0});
+        double next = end;
+        for (const Timer& timer : timers) next = std::min(next, timer.due);
+        const int wait = std::max(0, int(next - nowMs()));
+        ::poll(fds.data(), fds.size(), wait);
+        const std::vector<Watch> watched = watches;
+        for (std::size_t i = 0; i < fds.size() && i < watched.size(); ++i) {
+            if (!(fds[i].revents & (POLLIN | POLLERR | POLLHUP))) continue;
+            const bool still = std::any_of(watches.begin(), watches.end(),
+                                           [&](const Watch& w) { return w.handler == watched[i].handler; });
+            if (still) watched[i].handler->onFDIsSet(watched[i].fd);
+        }
+        const double now = nowMs();
+        const std::vector<Timer> due = timers;
+        for (const Timer& timer : due) {
+            if (timer.due > now) continue;
+            auto live = std::find_if(timers.begin(), timers.end(),
+                                     [&](const Timer& t) { return t.handler == timer.handler; });
+            if (live == timers.end()) continue;
+            live->due = now + double(live->period);
+            timer.handler->onTimer();
+        }
+    }
 }
 
 Vst3Module::Vst3Module(const std::string& bundle)

@@ -106,6 +106,39 @@ public:
     vst3::tresult VST3_API createInstance(vst3::TUID, vst3::TUID, void** object) override;
 };
 
+// The host's frame around a view with the run loop a Linux host lends it:
+// timers and descriptor watches, run by run() with poll, as a host's main
+// loop does; a handler may register or remove handlers (itself included)
+// from inside its call. resizeView answers with the view's onSize.
+class RunLoopFrame final : public StackObject<vst3::IPlugFrame, vst3::IRunLoop> {
+public:
+    vst3::tresult VST3_API queryInterface(const vst3::TUID iid, void** object) override;
+    vst3::tresult VST3_API resizeView(vst3::IPlugView* view, vst3::ViewRect* newSize) override;
+    vst3::tresult VST3_API registerEventHandler(vst3::IEventHandler* handler, int fd) override;
+    vst3::tresult VST3_API unregisterEventHandler(vst3::IEventHandler* handler) override;
+    vst3::tresult VST3_API registerTimer(vst3::ITimerHandler* handler, vst3::uint64 milliseconds) override;
+    vst3::tresult VST3_API unregisterTimer(vst3::ITimerHandler* handler) override;
+
+    // Runs timers and watches for the given time.
+    void run(int milliseconds);
+    int timerCount() const { return static_cast<int>(timers.size()); }
+    int watchCount() const { return static_cast<int>(watches.size()); }
+    std::vector<vst3::ViewRect> resizes;
+
+private:
+    struct Timer {
+        vst3::ITimerHandler* handler;
+        vst3::uint64 period;
+        double due;
+    };
+    struct Watch {
+        vst3::IEventHandler* handler;
+        int fd;
+    };
+    std::vector<Timer> timers;
+    std::vector<Watch> watches;
+};
+
 class Vst3Module {
 public:
     // The bundle's module for this system; error says why when it fails.
