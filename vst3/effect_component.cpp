@@ -13,6 +13,7 @@
 #include "editor/effect_editor.h"
 #include "platform/vst3/view.h"
 #include "vst3/identity.h"
+#include "vst3/interface_answer.h"
 #include "vst3/parameter_layout.h"
 #include "vst3/plug_view.h"
 #include "vst3/state_stream.h"
@@ -27,14 +28,6 @@ using namespace vst3;
 constexpr int32 kEventChannels = 16;
 // More than our record or the VST 2 module's bank in its container.
 constexpr std::size_t kStateLimit = 64 * 1024;
-
-template <typename Interface>
-tresult answer(Interface* self, void** object)
-{
-    self->addRef();
-    *object = self;
-    return kResultOk;
-}
 
 }  // namespace
 
@@ -77,12 +70,12 @@ tresult VST3_API EffectComponent::queryInterface(const TUID iid, void** object)
     if (!object) return kInvalidArgument;
     *object = nullptr;
     if (sameUid(iid, FUnknown::iid) || sameUid(iid, IPluginBase::iid) || sameUid(iid, IComponent::iid))
-        return answer(static_cast<IComponent*>(this), object);
-    if (sameUid(iid, IAudioProcessor::iid)) return answer(static_cast<IAudioProcessor*>(this), object);
-    if (sameUid(iid, IEditController::iid)) return answer(static_cast<IEditController*>(this), object);
-    if (sameUid(iid, IMidiMapping::iid)) return answer(static_cast<IMidiMapping*>(this), object);
-    if (sameUid(iid, IUnitInfo::iid)) return answer(static_cast<IUnitInfo*>(this), object);
-    if (sameUid(iid, IConnectionPoint::iid)) return answer(static_cast<IConnectionPoint*>(this), object);
+        return answerWith(static_cast<IComponent*>(this), object);
+    if (sameUid(iid, IAudioProcessor::iid)) return answerWith(static_cast<IAudioProcessor*>(this), object);
+    if (sameUid(iid, IEditController::iid)) return answerWith(static_cast<IEditController*>(this), object);
+    if (sameUid(iid, IMidiMapping::iid)) return answerWith(static_cast<IMidiMapping*>(this), object);
+    if (sameUid(iid, IUnitInfo::iid)) return answerWith(static_cast<IUnitInfo*>(this), object);
+    if (sameUid(iid, IConnectionPoint::iid)) return answerWith(static_cast<IConnectionPoint*>(this), object);
     return kNoInterface;
 }
 

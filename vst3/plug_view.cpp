@@ -6,6 +6,7 @@
 
 #include "editor/effect_editor.h"
 #include "vst3/host_news.h"
+#include "vst3/interface_answer.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -24,14 +25,6 @@ void CALLBACK viewTimer(HWND, UINT, UINT_PTR id, DWORD) { reinterpret_cast<PlugV
 #else
 constexpr const char* kPlatformType = kPlatformTypeX11EmbedWindowID;
 #endif
-
-template <typename Interface>
-tresult answer(Interface* self, void** object)
-{
-    self->addRef();
-    *object = self;
-    return kResultOk;
-}
 
 }  // namespace
 
@@ -57,11 +50,11 @@ tresult VST3_API PlugView::queryInterface(const TUID iid, void** object)
 {
     if (!object) return kInvalidArgument;
     *object = nullptr;
-    if (sameUid(iid, FUnknown::iid) || sameUid(iid, IPlugView::iid)) return answer(static_cast<IPlugView*>(this), object);
+    if (sameUid(iid, FUnknown::iid) || sameUid(iid, IPlugView::iid)) return answerWith(static_cast<IPlugView*>(this), object);
     if (sameUid(iid, IPlugViewContentScaleSupport::iid))
-        return answer(static_cast<IPlugViewContentScaleSupport*>(this), object);
-    if (sameUid(iid, ITimerHandler::iid)) return answer(static_cast<ITimerHandler*>(this), object);
-    if (sameUid(iid, IEventHandler::iid)) return answer(static_cast<IEventHandler*>(this), object);
+        return answerWith(static_cast<IPlugViewContentScaleSupport*>(this), object);
+    if (sameUid(iid, ITimerHandler::iid)) return answerWith(static_cast<ITimerHandler*>(this), object);
+    if (sameUid(iid, IEventHandler::iid)) return answerWith(static_cast<IEventHandler*>(this), object);
     return kNoInterface;
 }
 

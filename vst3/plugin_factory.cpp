@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "interface/control_indices.h"
 #include "vst3/effect_component.h"
@@ -18,6 +19,31 @@ template <std::size_t kSize>
 void copyText(char (&field)[kSize], const char* text)
 {
     std::snprintf(field, kSize, "%s", text);
+}
+
+template <std::size_t kSize>
+void copyText(char16 (&field)[kSize], const char* text)
+{
+    copyToUtf16(field, text);
+}
+
+// What every form of the class's record says, in its own kind of text.
+template <typename Info>
+tresult describeClass(int32 index, Info* info)
+{
+    if (!info || index != 0) return kInvalidArgument;
+    std::memset(info, 0, sizeof *info);
+    std::memcpy(info->cid, kProcessorUid.bytes, sizeof info->cid);
+    info->cardinality = PClassInfo::kManyInstances;
+    copyText(info->category, kVstAudioEffectClass);
+    copyText(info->name, kEffectName);
+    if constexpr (!std::is_same_v<Info, PClassInfo>) {
+        copyText(info->subCategories, kSubCategories);
+        copyText(info->vendor, kVendorName);
+        copyText(info->version, kVersionString);
+        copyText(info->sdkVersion, kSdkVersion);
+    }
+    return kResultOk;
 }
 
 }  // namespace
@@ -43,45 +69,13 @@ tresult VST3_API PluginFactory::getFactoryInfo(PFactoryInfo* info)
     return kResultOk;
 }
 
-tresult VST3_API PluginFactory::getClassInfo(int32 index, PClassInfo* info)
-{
-    if (!info || index != 0) return kInvalidArgument;
-    std::memset(info, 0, sizeof *info);
-    std::memcpy(info->cid, kProcessorUid.bytes, sizeof info->cid);
-    info->cardinality = PClassInfo::kManyInstances;
-    copyText(info->category, kVstAudioEffectClass);
-    copyText(info->name, kEffectName);
-    return kResultOk;
-}
+tresult VST3_API PluginFactory::getClassInfo(int32 index, PClassInfo* info) { return describeClass(index, info); }
 
-tresult VST3_API PluginFactory::getClassInfo2(int32 index, PClassInfo2* info)
-{
-    if (!info || index != 0) return kInvalidArgument;
-    std::memset(info, 0, sizeof *info);
-    std::memcpy(info->cid, kProcessorUid.bytes, sizeof info->cid);
-    info->cardinality = PClassInfo::kManyInstances;
-    copyText(info->category, kVstAudioEffectClass);
-    copyText(info->name, kEffectName);
-    copyText(info->subCategories, kSubCategories);
-    copyText(info->vendor, kVendorName);
-    copyText(info->version, kVersionString);
-    copyText(info->sdkVersion, kSdkVersion);
-    return kResultOk;
-}
+tresult VST3_API PluginFactory::getClassInfo2(int32 index, PClassInfo2* info) { return describeClass(index, info); }
 
 tresult VST3_API PluginFactory::getClassInfoUnicode(int32 index, PClassInfoW* info)
 {
-    if (!info || index != 0) return kInvalidArgument;
-    std::memset(info, 0, sizeof *info);
-    std::memcpy(info->cid, kProcessorUid.bytes, sizeof info->cid);
-    info->cardinality = PClassInfo::kManyInstances;
-    copyText(info->category, kVstAudioEffectClass);
-    copyToUtf16(info->name, kEffectName);
-    copyText(info->subCategories, kSubCategories);
-    copyToUtf16(info->vendor, kVendorName);
-    copyToUtf16(info->version, kVersionString);
-    copyToUtf16(info->sdkVersion, kSdkVersion);
-    return kResultOk;
+    return describeClass(index, info);
 }
 
 // The effect asks its host nothing through the factory.

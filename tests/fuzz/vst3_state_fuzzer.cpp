@@ -15,6 +15,7 @@
 #include "interface/control_indices.h"
 #include "platform/system/fake/fake_system.h"
 #include "programs/bank_image.h"
+#include "tests/support/vst2_bank_container.h"
 #include "tests/support/vst3_driver.h"
 #include "vst3/parameter_layout.h"
 #include "vst3/plugin_factory.h"
@@ -24,26 +25,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 [[noreturn]] void fail() { __builtin_trap(); }
-
-Bytes vst2Container(const Bytes& chunk)
-{
-    Bytes bytes;
-    const auto word = [&bytes](std::uint32_t value) {
-        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(std::uint8_t(value >> shift));
-    };
-    const auto tag = [&bytes](const char* text) { bytes.insert(bytes.end(), text, text + 4); };
-    tag("CcnK");
-    word(std::uint32_t(152 + chunk.size()));
-    tag("FBCh");
-    word(1);
-    word(0x33393338);
-    word(1);
-    word(128);
-    bytes.resize(bytes.size() + 128);
-    word(std::uint32_t(chunk.size()));
-    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
-    return bytes;
-}
 
 }  // namespace
 
@@ -62,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         Bytes bank(kBankImageSize);
         std::memcpy(bank.data(), rest.data(), std::min(rest.size(), bank.size()));
-        state = how % 3 == 1 ? encodeState(bank, how >> 1) : vst2Container(bank);
+        state = how % 3 == 1 ? encodeState(bank, how >> 1) : vst2BankContainer(bank, 0x33393338);
     }
     const bool taken = instance.setState(state, step) == vst3::kResultOk;
     vst3test::MemoryStream again(state, step);

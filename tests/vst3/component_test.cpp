@@ -12,6 +12,7 @@
 
 #include "edge/program_state.h"
 #include "interface/control_indices.h"
+#include "vst2_bank_container.h"
 #include "vst2_rendering.h"
 #include "vst3/identity.h"
 #include "vst3/parameter_layout.h"
@@ -148,48 +149,20 @@ TEST_F(Vst3ComponentTest, ADamagedEmptyOrForeignStateIsRefusedWholeAndChangesNot
     EXPECT_TRUE(instance.handler.calls.empty());
 }
 
-// The bank a VST 2 host saved, in the big-endian bank container a host
-// replacing the VST 2 module hands over.
-Bytes bankContainer(const Bytes& chunk, std::uint32_t uniqueId, bool wrapped)
-{
-    Bytes bytes;
-    const auto word = [&bytes](std::uint32_t value) {
-        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(std::uint8_t(value >> shift));
-    };
-    const auto tag = [&bytes](const char* text) { bytes.insert(bytes.end(), text, text + 4); };
-    if (wrapped) {
-        tag("VstW");
-        word(8);
-        word(1);
-        word(0);
-    }
-    tag("CcnK");
-    word(std::uint32_t(152 + chunk.size()));
-    tag("FBCh");
-    word(1);
-    word(uniqueId);
-    word(1);
-    word(128);
-    bytes.resize(bytes.size() + 128);
-    word(std::uint32_t(chunk.size()));
-    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
-    return bytes;
-}
-
 TEST_F(Vst3ComponentTest, TheVst2ModulesBankHandedOverIsTakenAsItsBankChunk)
 {
     Bytes bank = vst2render::bankWithLearnedControllers(VST2_MODULE, {{kMix, 7}});
     ASSERT_EQ(bank.size(), 9648u);
     std::memcpy(&bank[432], "Handed Over", 12);  // program 1's name
     for (const bool wrapped : {false, true}) {
-        ASSERT_EQ(instance.setState(bankContainer(bank, kVst2UniqueId, wrapped), 2), kResultOk);
+        ASSERT_EQ(instance.setState(vst2BankContainer(bank, kVst2UniqueId, wrapped), 2), kResultOk);
         const std::optional<ProgramState> state = decodeState(instance.state());
         ASSERT_TRUE(state);
         EXPECT_EQ(state->bank, bank);
     }
     const Bytes before = instance.state();
-    EXPECT_EQ(instance.setState(bankContainer(bank, 0x41424344, false)), kResultFalse);
-    EXPECT_EQ(instance.setState(bankContainer(Bytes(bank.begin(), bank.end() - 1), kVst2UniqueId, false)),
+    EXPECT_EQ(instance.setState(vst2BankContainer(bank, 0x41424344, false)), kResultFalse);
+    EXPECT_EQ(instance.setState(vst2BankContainer(Bytes(bank.begin(), bank.end() - 1), kVst2UniqueId, false)),
               kResultFalse);
     EXPECT_EQ(instance.state(), before);
 }
@@ -320,6 +293,22 @@ TEST_F(Vst3ComponentTest, WhatALearnedControllerOrAProgramChangeMovesGoesBackToT
     run(&changes, &output, 0);
     EXPECT_EQ(instance.controller->getParamNormalized(kDry), 0.75);
     EXPECT_TRUE(instance.handler.calls.empty()) << "nothing through the handler from the audio thread";
+}
+
+// With no block running (inactive), the controller's values reach the effect
+// at once; a program chosen so tells the host to read every value again.
+TEST_F(Vst3ComponentTest, AnInactiveControllersValuesReachTheEffectAndAProgramChoiceIsAnnounced)
+{
+    ASSERT_EQ(instance.component->setActive(0), kResultOk);
+    EXPECT_EQ(instance.controller->setParamNormalized(kProgramParamId, programValue(6)), kResultOk);
+    EXPECT_EQ(instance.controller->getParamNormalized(kProgramParamId), programValue(6));
+    EXPECT_EQ(instance.handler.calls, std::vector<std::string>{"restart " + std::to_string(kParamValuesChanged)});
+    EXPECT_EQ(instance.controller->setParamNormalized(kMix, 0.125), kResultOk);
+    EXPECT_EQ(instance.controller->getParamNormalized(kMix), 0.125);
+    ASSERT_EQ(instance.component->setActive(1), kResultOk);
+    // Active, the host's points bring values; the controller's call alone does not.
+    EXPECT_EQ(instance.controller->setParamNormalized(kMix, 0.5), kResultOk);
+    EXPECT_EQ(instance.controller->getParamNormalized(kMix), 0.125);
 }
 
 TEST_F(Vst3ComponentTest, RenamedProgramsAreAnnouncedAfterAStateIsLoaded)

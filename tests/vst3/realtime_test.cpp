@@ -12,6 +12,7 @@
 #include "edge/program_state.h"
 #include "interface/control_indices.h"
 #include "tests/realtime/audio_thread_probe.h"
+#include "tests/realtime/probe_expectations.h"
 #include "vst2_rendering.h"
 #include "vst3/parameter_layout.h"
 #include "vst3_driver.h"
@@ -59,13 +60,7 @@ TEST(Vst3ProcessOnTheAudioThread, AllocatesNothingLocksNothingAndCallsNoSystem)
     // Once outside the window, so that every path has been bound and touched.
     blocks();
 
-    const ProbeReport report = runOnAudioThread(blocks);
-    EXPECT_EQ(report.allocations, 0) << report;
-    EXPECT_EQ(report.frees, 0) << report;
-    EXPECT_EQ(report.lockCalls, 0) << report;
-    if (report.syscallsWatched) {
-        EXPECT_EQ(report.syscalls, 0) << report;
-    }
+    expectNothingOfTheSystem(runOnAudioThread(blocks));
 
     // The blocks did what they were for.
     EXPECT_EQ(instance.controller->getParamNormalized(kProgramParamId), programValue((kBlocks - 1) % 5));
