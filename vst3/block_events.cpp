@@ -58,8 +58,9 @@ void BlockEvents::add(vst3::ParamID id, std::int32_t offset, double value)
         return;
     }
     if (count == kCapacity) return;
-    Entry entry{offset, Kind::kParameter, {}, 0.0f};
+    Entry entry{offset, offset, Kind::kParameter, {}, 0.0f};
     if (id < static_cast<vst3::ParamID>(kNumParameters)) {
+        entry.position = offset + 1;
         entry.data[0] = static_cast<std::uint8_t>(id);
         entry.value = static_cast<float>(unitValue(value));
     } else if (id == kProgramParamId) {
@@ -80,7 +81,7 @@ void BlockEvents::add(vst3::ParamID id, std::int32_t offset, double value)
 // points at offset 0), the rest are merged bottom-up through the scratch.
 void BlockEvents::sortByOffset()
 {
-    const auto earlier = [](const Entry& a, const Entry& b) { return a.offset < b.offset; };
+    const auto earlier = [](const Entry& a, const Entry& b) { return a.position < b.position; };
     if (std::is_sorted(entries.get(), entries.get() + count, earlier)) return;
     Entry* from = entries.get();
     Entry* to = scratch.get();
@@ -102,7 +103,7 @@ bool BlockEvents::at(std::int32_t index, MidiEvent& event) const
     if (index == count) return false;  // the end marker: nothing of its own
     const Entry& entry = entries[index];
     atHand = entry.offset;
-    event.deltaFrames = entry.offset;
+    event.deltaFrames = entry.position;
     if (entry.kind == Kind::kMidi) {
         std::memcpy(event.data, entry.data, sizeof event.data);
     } else {

@@ -1,14 +1,19 @@
 // One block's parameter points as the effect's MIDI list, so that each acts
-// at its sample offset through the same delivery walk as MIDI does: a point
-// on a hidden controller parameter is the controller message itself, and a
-// point on one of the 12 parameters or on the program choice is an entry the
-// effect passes over, applied (setParameter, setProgram) as soon as the walk
-// has passed it. The walk asks for entries in order and asks for entry i + 1
-// only once entry i is delivered, so the entry after a point (an end marker
-// after the last) is where the point is applied: at the position it fell due
-// at, before any sample there runs. Offsets are frames into the block as the
-// effect counts MIDI's, which gives a point the sample a VST 2 host's MIDI
-// at that frame acts on.
+// through the same delivery walk as MIDI does: a point on a hidden controller
+// parameter is the controller message itself, and a point on one of the 12
+// parameters or on the program choice is an entry the effect passes over,
+// applied (setParameter, setProgram) as soon as the walk has passed it. The
+// walk asks for entries in order and asks for entry i + 1 only once entry i
+// is delivered, so the entry after a point (an end marker after the last) is
+// where the point is applied: at the position it fell due at, before any
+// sample there runs.
+//
+// Where each acts: the effect delivers a MIDI event of frame offset d >= 1
+// before the sample d - 1 (and one of offset 0 before the first), as VST 2
+// hosts have always had it. A parameter's point acts before the very sample
+// of its offset, whatever block holds it: it goes in at offset + 1. What the
+// host's MIDI became (a mapped controller, a program change) keeps the MIDI
+// event's own offset, so it acts where the VST 2 module acts on that event.
 //
 // Audio thread, every call (collect, at, applyAll, finish and the two
 // questions the effect's news ask while a block runs).
@@ -56,7 +61,8 @@ public:
 private:
     enum class Kind : std::uint8_t { kParameter, kProgram, kMidi };
     struct Entry {
-        std::int32_t offset;
+        std::int32_t position;  // the frame offset the effect's walk delivers it at
+        std::int32_t offset;    // the host's
         Kind kind;
         std::uint8_t data[3];  // MIDI bytes; the parameter index or the program for the others
         float value;

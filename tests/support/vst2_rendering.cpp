@@ -12,6 +12,7 @@
 #include "host/lib/block_runner.h"
 #include "host/lib/plugin_host.h"
 #include "host/lib/plugin_instance.h"
+#include "event_list.h"
 
 namespace vst2render {
 
@@ -30,7 +31,7 @@ std::vector<std::uint32_t> blockLengths(std::size_t frames, std::uint32_t length
 
 Rendering renderVst2(const char* module, const StereoSignal& input, int program,
                      const std::vector<std::uint32_t>& lengths, const std::vector<std::uint8_t>& bank,
-                     const std::vector<vsthost::TimedMidiEvent>& midi)
+                     const std::vector<vsthost::TimedMidiEvent>& midi, MidiTiming timing)
 {
     vsthost::PluginHost host;
     host.setRecording(false);
@@ -48,11 +49,22 @@ Rendering renderVst2(const char* module, const StereoSignal& input, int program,
     vsthost::BlockRunner runner(*instance, kMaxBlock);
     vsthost::MidiSchedule schedule(midi);
     std::size_t start = 0;
+    std::size_t next = 0;
     for (const std::uint32_t frames : lengths) {
         const auto count = static_cast<VstInt32>(frames);
         std::memcpy(runner.input(0), &input.left[start], frames * sizeof(float));
         std::memcpy(runner.input(1), &input.right[start], frames * sizeof(float));
-        runner.run(count, midi.empty() ? nullptr : schedule.nextBlock(static_cast<std::int64_t>(start), count));
+        EventList acting;
+        for (; timing == MidiTiming::kActingAtTheFrame && next < midi.size() &&
+               midi[next].frame < static_cast<std::int64_t>(start + frames);
+             ++next) {
+            const auto& bytes = midi[next].bytes;
+            acting.midi(static_cast<VstInt32>(midi[next].frame - std::int64_t(start)) + 1, bytes[0], bytes[1], bytes[2]);
+        }
+        const VstEvents* events = timing == MidiTiming::kActingAtTheFrame ? acting.events()
+                                  : midi.empty() ? nullptr
+                                                 : schedule.nextBlock(static_cast<std::int64_t>(start), count);
+        runner.run(count, events);
         std::memcpy(&out.left[start], runner.output(0), frames * sizeof(float));
         std::memcpy(&out.right[start], runner.output(1), frames * sizeof(float));
         start += frames;

@@ -24,11 +24,17 @@ struct Rendering {
 // random walk through 1..kMaxBlock as a host splitting at automation points makes.
 std::vector<std::uint32_t> blockLengths(std::size_t frames, std::uint32_t length);
 
-// The module at VST2_MODULE: bank (empty for the module's own) loaded as a
-// bank chunk, then program chosen, then the blocks.
+// How an event's frame becomes its offset in the block: as a host has it
+// (the frame's offset, which the effect delivers a sample early unless it
+// is 0), or so that the event acts on the very frame (one more: the offset
+// of the frame's sample as the effect counts it).
+enum class MidiTiming { kHostOffsets, kActingAtTheFrame };
+
+// The module at module: bank (empty for the module's own) loaded as a bank
+// chunk, then program chosen, then the blocks with the MIDI in them.
 Rendering renderVst2(const char* module, const StereoSignal& input, int program,
                      const std::vector<std::uint32_t>& lengths, const std::vector<std::uint8_t>& bank,
-                     const std::vector<vsthost::TimedMidiEvent>& midi);
+                     const std::vector<vsthost::TimedMidiEvent>& midi, MidiTiming timing = MidiTiming::kHostOffsets);
 
 // A fresh module's bank chunk with controllers learned: (parameter, controller) pairs.
 std::vector<std::uint8_t> bankWithLearnedControllers(const char* module,

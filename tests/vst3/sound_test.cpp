@@ -120,10 +120,11 @@ TEST(Vst3Sound, MappedControllersAndProgramChangesActAtTheFramesTheVst2ModuleTak
     }
 }
 
-// A parameter's point at a frame is the same change as a learned controller
-// at that frame: the VST 2 module is sent the controller, the VST 3 build the
+// A parameter's point acts on the very frame it is at, whatever block holds
+// it: the same change as a learned controller acting on that frame. The VST 2
+// module is sent the controller so that it acts there, the VST 3 build the
 // point with the value the controller makes.
-TEST(Vst3Sound, ParameterPointsActAtTheirFramesAsALearnedControllerThere)
+TEST(Vst3Sound, ParameterPointsActOnTheirFramesAsALearnedControllerActingThere)
 {
     const std::vector<std::pair<int, std::int32_t>> learned = {{kTuning, 20}, {kRate, 21}, {kMix, 22},
                                                                {kTimbre, 23}, {kFeedback, 24}, {kGating, 25},
@@ -151,7 +152,8 @@ TEST(Vst3Sound, ParameterPointsActAtTheirFramesAsALearnedControllerThere)
     const StereoSignal input = pluckedPhrase(kSampleRate, kSeconds);
     for (const std::uint32_t length : {1u, 64u, 512u, 4096u, 0u}) {
         const std::vector<std::uint32_t> lengths = blockLengths(input.frames(), length);
-        const Rendering vst2 = renderVst2(VST2_MODULE, input, 2, lengths, bank, midi);
+        const Rendering vst2 =
+            renderVst2(VST2_MODULE, input, 2, lengths, bank, midi, vst2render::MidiTiming::kActingAtTheFrame);
         const Rendering vst3 = renderVst3(input, 2, lengths, bank, points);
         EXPECT_EQ(firstDifference(vst2, vst3), -1) << "blocks of " << length;
     }
