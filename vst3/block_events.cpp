@@ -17,8 +17,19 @@ constexpr std::uint8_t kPassedOver = 0xF8;
 }  // namespace
 
 BlockEvents::BlockEvents(Effect& owner)
-    : effect(owner), entries(new Entry[kCapacity]), scratch(new Entry[kCapacity])
+    : effect(owner), entries(new Entry[kCapacity]), scratch(new Entry[kCapacity]),
+      controllerValues(new double[kControllerParamCount]())
 {
+}
+
+double BlockEvents::controllerValue(int index) const
+{
+    return index >= 0 && index < kControllerParamCount ? loadRelaxed(controllerValues[std::size_t(index)]) : 0.0;
+}
+
+void BlockEvents::setControllerValue(int index, double value)
+{
+    if (index >= 0 && index < kControllerParamCount) storeRelaxed(controllerValues[std::size_t(index)], value);
 }
 
 void BlockEvents::collect(vst3::IParameterChanges* changes, std::int32_t frames)
@@ -67,6 +78,7 @@ void BlockEvents::add(vst3::ParamID id, std::int32_t offset, double value)
         entry.kind = Kind::kProgram;
         entry.data[0] = static_cast<std::uint8_t>(programOf(value));
     } else if (isControllerParam(id)) {
+        setControllerValue(static_cast<int>(id - kFirstControllerParamId), unitValue(value));
         entry.kind = Kind::kMidi;
         entry.data[0] = static_cast<std::uint8_t>(kControlChange | channelOf(id));
         entry.data[1] = static_cast<std::uint8_t>(controllerOf(id));

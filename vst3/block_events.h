@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "interface/midi_event.h"
+#include "platform/relaxed.h"
 #include "platform/vst3/parameter_changes.h"
 
 class Effect;
@@ -49,6 +50,12 @@ public:
 
     // The bypass switch's last point in the block, 0 or 1, or kNoBypassPoint.
     int bypassPoint() const { return bypass; }
+    // Any thread: the last value a host gave a hidden controller parameter
+    // (index 0 to kControllerParamCount - 1), which it reads back as the
+    // parameter's value: a host that feeds back whatever changed then finds
+    // nothing changed, and sends no controller message of its own.
+    double controllerValue(int index) const;
+    void setControllerValue(int index, double value);
     // While the walk applies a point: the offset of the entry at hand, and
     // the parameter index a point sets now (-1 for none; kNumParameters for
     // the program choice).
@@ -80,6 +87,7 @@ private:
     mutable std::int32_t applied = 0;
     mutable std::int32_t atHand = 0;
     mutable std::int32_t settingIndex = -1;
+    std::unique_ptr<double[]> controllerValues;
 };
 
 }  // namespace vst3plugin

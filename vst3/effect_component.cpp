@@ -290,7 +290,7 @@ tresult VST3_API EffectComponent::setComponentHandler(IComponentHandler* handler
 IPlugView* VST3_API EffectComponent::createView(FIDString name)
 {
     if (!editor || (name && std::strcmp(name, vst3::kEditor) != 0)) return nullptr;
-    return PlugView::create(*static_cast<IComponent*>(this), *editor, news, hostContext);
+    return PlugView::create(*static_cast<IComponent*>(this), viewLives, *editor, news, hostContext);
 }
 
 tresult VST3_API EffectComponent::getMidiControllerAssignment(int32 busIndex, int16 channel,

@@ -178,6 +178,7 @@ private:
     std::array<float, kNumParameters> defaults{};  // a fresh instance's values
     double sampleRate = 44100.0;
     bool active = false;
+    bool viewLives = false;  // a plug view exists (one at a time)
     std::atomic<bool> processing{false};
     bool busActive[2] = {true, true};  // audio in, audio out
     bool eventBusActive = true;

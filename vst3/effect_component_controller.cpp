@@ -165,7 +165,7 @@ ParamValue VST3_API EffectComponent::getParamNormalized(ParamID id)
     if (id < static_cast<ParamID>(kNumParameters)) return effect.getParameter(static_cast<std::int32_t>(id));
     if (id == kProgramParamId) return programValue(effect.getProgram());
     if (id == kBypassParamId) return bypass.isBypassed() ? 1.0 : 0.0;
-    return 0.0;
+    return blockEvents.controllerValue(static_cast<int>(id - kFirstControllerParamId));
 }
 
 // The host's points in process move the effect; only while it is inactive
@@ -185,7 +185,9 @@ tresult VST3_API EffectComponent::setParamNormalized(ParamID id, ParamValue valu
         if (!active) effect.setProgram(programOf(v));
         return kResultOk;
     }
-    return isControllerParam(id) ? kResultOk : kInvalidArgument;
+    if (!isControllerParam(id)) return kInvalidArgument;
+    blockEvents.setControllerValue(static_cast<int>(id - kFirstControllerParamId), v);
+    return kResultOk;
 }
 
 int32 VST3_API EffectComponent::getUnitCount() { return 1; }

@@ -28,21 +28,26 @@ constexpr const char* kPlatformType = kPlatformTypeX11EmbedWindowID;
 
 }  // namespace
 
-PlugView* PlugView::create(FUnknown& owner, EffectEditor& editor, HostNews& news, FUnknown* context)
+PlugView* PlugView::create(FUnknown& owner, bool& viewLives, EffectEditor& editor, HostNews& news,
+                           FUnknown* context)
 {
-    return new (std::nothrow) PlugView(owner, editor, news, context);
+    if (viewLives) return nullptr;
+    return new (std::nothrow) PlugView(owner, viewLives, editor, news, context);
 }
 
-PlugView::PlugView(FUnknown& owner, EffectEditor& editor, HostNews& news, FUnknown* context)
-    : owner(owner), effectEditor(editor), news(news), hostContext(context), hosted(&editor)
+PlugView::PlugView(FUnknown& owner, bool& viewLives, EffectEditor& editor, HostNews& news, FUnknown* context)
+    : owner(owner), lives(viewLives), effectEditor(editor), news(news), hostContext(context), hosted(&editor)
 {
+    lives = true;
     owner.addRef();
 }
 
+// The owner last: it may go with our reference.
 PlugView::~PlugView()
 {
     stopDriving();
     hosted.close();
+    lives = false;
     owner.release();
 }
 

@@ -27,9 +27,12 @@ class PlugView final : public vst3::IPlugView,
                        public vst3::ITimerHandler,
                        public vst3::IEventHandler {
 public:
-    // owner: the plug-in, held while the view lives; context: the host's
-    // initialize context, where some hosts offer their run loop.
-    static PlugView* create(vst3::FUnknown& owner, EffectEditor& editor, HostNews& news, vst3::FUnknown* context);
+    // owner: the plug-in, held while the view lives; viewLives: the owner's
+    // mark, true while this view lives (the one editor has one window);
+    // context: the host's initialize context, where some hosts offer their
+    // run loop.
+    static PlugView* create(vst3::FUnknown& owner, bool& viewLives, EffectEditor& editor, HostNews& news,
+                            vst3::FUnknown* context);
 
     PlugView(const PlugView&) = delete;
     PlugView& operator=(const PlugView&) = delete;
@@ -61,7 +64,7 @@ public:
     static constexpr unsigned kTimerMilliseconds = 20;
 
 private:
-    PlugView(vst3::FUnknown& owner, EffectEditor& editor, HostNews& news, vst3::FUnknown* context);
+    PlugView(vst3::FUnknown& owner, bool& viewLives, EffectEditor& editor, HostNews& news, vst3::FUnknown* context);
     ~PlugView();
 
     int scale();
@@ -72,6 +75,7 @@ private:
 
     std::atomic<vst3::uint32> references{1};
     vst3::FUnknown& owner;
+    bool& lives;
     EffectEditor& effectEditor;
     HostNews& news;
     vst3::FUnknown* hostContext;

@@ -274,6 +274,9 @@ TEST_F(Vst3ComponentTest, WhatALearnedControllerOrAProgramChangeMovesGoesBackToT
     EXPECT_EQ(offset, 40);
     EXPECT_FALSE(output.lastValue(kVolume, value));
     EXPECT_EQ(output.getParameterCount(), 1);
+    // The controller's point reads back as its value, so a host that sends
+    // what changed after a restart sends no controller message of its own.
+    EXPECT_EQ(instance.controller->getParamNormalized(controllerParamId(3, 7)), 64 / 127.0);
 
     // A program chosen by the host moves all twelve; the choice is its own.
     changes.clear();
@@ -309,6 +312,21 @@ TEST_F(Vst3ComponentTest, AnInactiveControllersValuesReachTheEffectAndAProgramCh
     // Active, the host's points bring values; the controller's call alone does not.
     EXPECT_EQ(instance.controller->setParamNormalized(kMix, 0.5), kResultOk);
     EXPECT_EQ(instance.controller->getParamNormalized(kMix), 0.125);
+}
+
+TEST_F(Vst3ComponentTest, OneEditorViewAtATime)
+{
+    IPlugView* view = instance.controller->createView(kEditor);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(instance.controller->createView(kEditor), nullptr);
+    EXPECT_EQ(instance.controller->createView("another"), nullptr);
+    EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
+    EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeHWND), kResultFalse);
+    EXPECT_EQ(view->attached(nullptr, kPlatformTypeX11EmbedWindowID), kResultFalse);
+    view->release();
+    view = instance.controller->createView(kEditor);
+    ASSERT_NE(view, nullptr);
+    view->release();
 }
 
 TEST_F(Vst3ComponentTest, RenamedProgramsAreAnnouncedAfterAStateIsLoaded)
