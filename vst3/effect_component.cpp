@@ -1,7 +1,6 @@
 #include "vst3/effect_component.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <utility>
