@@ -158,8 +158,6 @@ public:
     vst3::tresult VST3_API disconnect(vst3::IConnectionPoint* other) override;
     vst3::tresult VST3_API notify(vst3::IMessage* message) override;
 
-    Effect& core() { return effect; }
-
 private:
     EffectComponent();
     ~EffectComponent();

@@ -36,8 +36,5 @@ inline constexpr vst3::Uid kProcessorUid = vst2SuccessorUid('T', kVst2UniqueId, 
 
 inline constexpr char kSubCategories[] = "Fx|Delay|Stereo";
 inline constexpr char kSdkVersion[] = "VST 3.7.14";
-// The 675 x 399 editor; twice that on a dense screen.
-inline constexpr vst3::int32 kEditorWidth = 675;
-inline constexpr vst3::int32 kEditorHeight = 399;
 
 }  // namespace vst3plugin

@@ -60,7 +60,7 @@ public:
     void VST3_API onTimer() override;
     void VST3_API onFDIsSet(int fd) override;
 
-    // Windows: the window timer's period.
+    // The timer's period, on the host's run loop or on the window.
     static constexpr unsigned kTimerMilliseconds = 20;
 
 private:
