@@ -1,14 +1,21 @@
 #include "edge/hosted_editor.h"
 
-#include <cmath>
-
 #include "editor/effect_editor.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/window_backend.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace {
 
 bool isEditorScale(int scale) { return scale == 1 || scale == 2; }
+
+#if defined(_WIN32)
+// The timer's id is the view it idles.
+VOID CALLBACK idleView(HWND, UINT, UINT_PTR view, DWORD) { reinterpret_cast<HostedEditor*>(view)->onTimer(); }
+#endif
 
 }  // namespace
 
@@ -29,7 +36,7 @@ HostedEditor::Size HostedEditor::size(int scale) const
 bool HostedEditor::open(void* parent, int scale)
 {
     if (!editor || !parent || !isEditorScale(scale)) return false;
-    editor->close();
+    close();
     if (!editor->setScale(scale) || !editor->open(parent)) return false;
     // The first picture now, and the window's first events read: they may
     // already wait inside the connection, where a host that watches only
@@ -40,8 +47,31 @@ bool HostedEditor::open(void* parent, int scale)
 
 void HostedEditor::close()
 {
+    stopWindowTimer();
     if (editor) editor->close();
 }
+
+#if defined(_WIN32)
+bool HostedEditor::idleOnWindowTimer(unsigned milliseconds)
+{
+    const std::uintptr_t own = window();
+    if (!own) return false;
+    stopWindowTimer();
+    if (!SetTimer(reinterpret_cast<HWND>(own), reinterpret_cast<UINT_PTR>(this), milliseconds, idleView)) return false;
+    timerWindow = own;
+    return true;
+}
+
+// A window already gone (closed inside an own call) took its timer with it.
+void HostedEditor::stopWindowTimer()
+{
+    if (timerWindow) KillTimer(reinterpret_cast<HWND>(timerWindow), reinterpret_cast<UINT_PTR>(this));
+    timerWindow = 0;
+}
+#else
+bool HostedEditor::idleOnWindowTimer(unsigned) { return false; }
+void HostedEditor::stopWindowTimer() {}
+#endif
 
 bool HostedEditor::isOpen() const { return editor && !editor->isClosed(); }
 

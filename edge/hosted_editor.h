@@ -50,9 +50,14 @@ public:
     bool isOpen() const;
 
     // The editor's own window (an X window id, an HWND) while it is open, 0
-    // otherwise: where an edge whose host lends it no timer (a VST 3 host on
-    // Windows) hangs a window timer of its own that calls onTimer.
+    // otherwise.
     std::uintptr_t window() const;
+
+    // Windows, for a host that lends no timer (a VST 3 host there): a timer
+    // on the editor's window, run by the thread's message loop, calls
+    // onTimer every milliseconds until close or the next open. False while
+    // closed, and on Linux, where the host's run loop has timers to lend.
+    bool idleOnWindowTimer(unsigned milliseconds);
 
     void onTimer();
     // The X connection's descriptor from open to close, -1 otherwise (and on
@@ -62,6 +67,8 @@ public:
 
 private:
     WindowBackend* backend() const;  // the open window's
+    void stopWindowTimer();
 
     EffectEditor* editor;
+    std::uintptr_t timerWindow = 0;  // the window whose timer calls onTimer
 };

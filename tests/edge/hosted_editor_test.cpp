@@ -109,6 +109,9 @@ TEST_F(HostedEditorTest, RefusesWhatItCannotOpen)
     EXPECT_FALSE(view.open(kParent, 3));
     EXPECT_FALSE(view.open(kParent, 0));
     EXPECT_EQ(view.size(3).width, 0);
+    ASSERT_TRUE(view.open(kParent, 1));
+    EXPECT_FALSE(view.idleOnWindowTimer(10)) << "the host's run loop lends the timers here";
+    view.close();
     headlessScreen().openFails = true;
     EXPECT_FALSE(view.open(kParent, 1));
     EXPECT_FALSE(view.isOpen());
