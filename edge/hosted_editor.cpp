@@ -1,5 +1,8 @@
 #include "edge/hosted_editor.h"
 
+#include <utility>
+#include <vector>
+
 #include "editor/effect_editor.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/window_backend.h"
@@ -11,6 +14,28 @@
 namespace {
 
 bool isEditorScale(int scale) { return scale == 1 || scale == 2; }
+
+// Which view holds each editor's window: a host may make a second view of
+// one instance while the first lives on, and the first one's close must then
+// leave the second one's window alone. User-interface thread only.
+std::vector<std::pair<const EffectEditor*, const HostedEditor*>>& holders()
+{
+    static std::vector<std::pair<const EffectEditor*, const HostedEditor*>> views;
+    return views;
+}
+
+const HostedEditor* holderOf(const EffectEditor* editor)
+{
+    for (const auto& [held, view] : holders())
+        if (held == editor) return view;
+    return nullptr;
+}
+
+void setHolder(const EffectEditor* editor, const HostedEditor* view)
+{
+    std::erase_if(holders(), [&](const auto& entry) { return entry.first == editor; });
+    if (view) holders().emplace_back(editor, view);
+}
 
 #if defined(_WIN32)
 // The timer's id is the view it idles.
@@ -37,7 +62,10 @@ bool HostedEditor::open(void* parent, int scale)
 {
     if (!editor || !parent || !isEditorScale(scale)) return false;
     close();
+    // Another view's window gives way to this one.
+    editor->close();
     if (!editor->setScale(scale) || !editor->open(parent)) return false;
+    setHolder(editor, this);
     // The first picture now, and the window's first events read: they may
     // already wait inside the connection, where a host that watches only
     // its descriptor would never see them.
@@ -48,8 +76,12 @@ bool HostedEditor::open(void* parent, int scale)
 void HostedEditor::close()
 {
     stopWindowTimer();
-    if (editor) editor->close();
+    if (!holds()) return;
+    setHolder(editor, nullptr);
+    editor->close();
 }
+
+bool HostedEditor::holds() const { return editor && holderOf(editor) == this; }
 
 #if defined(_WIN32)
 bool HostedEditor::idleOnWindowTimer(unsigned milliseconds)
@@ -73,17 +105,17 @@ bool HostedEditor::idleOnWindowTimer(unsigned) { return false; }
 void HostedEditor::stopWindowTimer() {}
 #endif
 
-bool HostedEditor::isOpen() const { return editor && !editor->isClosed(); }
+bool HostedEditor::isOpen() const { return holds() && !editor->isClosed(); }
 
 // Nothing of the view after the idle: the host may have destroyed it by then.
 void HostedEditor::onTimer()
 {
-    if (editor) editor->idle();
+    if (holds()) editor->idle();
 }
 
 void HostedEditor::onFdReady()
 {
-    if (editor) editor->idle();
+    if (holds()) editor->idle();
 }
 
 WindowBackend* HostedEditor::backend() const

@@ -11,7 +11,9 @@
 // makes to it while it handles the user (a begin-edit, a value, an end-edit):
 // onTimer and onFdReady touch nothing of the view once the editor's idle has
 // returned, and the editor keeps what is still on its call stack until then.
-// The EffectEditor itself belongs to the edge and outlives every view.
+// The EffectEditor itself belongs to the edge and outlives every view; of
+// two views of one editor, the one opened last holds the window, and the
+// other one's calls leave it alone.
 //
 // User-interface thread, every call.
 #pragma once
@@ -66,6 +68,7 @@ public:
     void onFdReady();
 
 private:
+    bool holds() const;              // the editor's window is this view's
     WindowBackend* backend() const;  // the open window's
     void stopWindowTimer();
 

@@ -144,6 +144,24 @@ TEST_F(HostedEditorTest, DrawsAndFollowsADragOnlyInTheHostsTimer)
     EXPECT_GT(instance.effect.getParameter(kMix), 0.0f);
 }
 
+TEST_F(HostedEditorTest, OfTwoViewsTheOneOpenedLastHoldsTheWindow)
+{
+    Instance instance;
+    auto first = std::make_unique<HostedEditor>(instance.editor.get());
+    HostedEditor second(instance.editor.get());
+    ASSERT_TRUE(first->open(kParent, 1));
+    ASSERT_TRUE(second.open(kParent, 1));
+    EXPECT_FALSE(first->isOpen());
+    EXPECT_TRUE(second.isOpen());
+    EXPECT_EQ(headlessScreen().openWindows(), 1);
+    first->close();
+    first.reset();
+    EXPECT_EQ(headlessScreen().openWindows(), 1) << "the second view's window stays";
+    second.onTimer();
+    second.close();
+    EXPECT_EQ(headlessScreen().openWindows(), 0);
+}
+
 // The host's reaction to the call: the view closed, or destroyed.
 enum class Removal { close, destroy };
 
