@@ -57,7 +57,6 @@ void EffectEditor::applyControllers()
         // A switch's tag in the column beneath the switches.
         PanelText* caption = switchCaptions[std::size_t(i - kSliderCount)];
         if (!caption) continue;
-        // Named as the host names them, from the one table of titles.
         const std::string name = parameterTitle(i);
         if (waiting == i)
             caption->setText(name + "\nLEARN", kPanelAccent);
