@@ -31,6 +31,9 @@ constexpr int kMenuInset = 3;
 constexpr int kMenuButtonX = 25;
 constexpr int kMenuButtonY = 10;
 constexpr int kMenuTop = 21;
+// The status line below the editor, at the normal size.
+constexpr int kEditorHeight = 399;
+constexpr int kStatusLineHeight = 26;
 
 double rms(const std::vector<float>& samples, std::size_t from, std::size_t to)
 {
@@ -52,7 +55,7 @@ Window startWithEditor(StandaloneRun& run, const JackTestClient& client, const X
 {
     run.start(wiredTo(client));
     if (!run.waitUntilRunning() || !display.get()) return 0;
-    return findWindowTitled(display.get(), "Vexmora", 10000);
+    return findWindowTitleStarting(display.get(), "Vexmora", 10000);
 }
 
 // A click as a user's, at x, y in window.
@@ -81,7 +84,7 @@ TEST(StandaloneEditor, WindowAppearsADragChangesTheSoundAndClosingEnds)
     XWindowAttributes attributes{};
     ASSERT_TRUE(XGetWindowAttributes(display.get(), window, &attributes));
     EXPECT_EQ(attributes.width, 675);
-    EXPECT_EQ(attributes.height, 399);
+    EXPECT_EQ(attributes.height, kEditorHeight + kStatusLineHeight);
 
     // A second of the program's sound, then the Volume slider dragged to its left end.
     ASSERT_TRUE(client.waitForFrames(kRate));
