@@ -55,7 +55,12 @@ public:
     }
     void idle() override
     {
-        const StatusSnapshot status = session.status();
+        StatusSnapshot status = session.status();
+        const auto now = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(now - lastIdle).count();
+        lastIdle = now;
+        status.inputPeak = inputLevel.follow(status.inputPeak, seconds);
+        status.outputPeak = outputLevel.follow(status.outputPeak, seconds);
         if (editor) editor->showStatus(status);
         if (effect.takeDefaultChosen()) files.keep(effect, session.connections());
         if (nsm) nsm->setDirty(files.differsFromSaved(effect, session.connections()));
@@ -90,6 +95,9 @@ private:
     ProgramFiles& files;
     NsmClient* nsm;
     std::unique_ptr<EditorWindow> editor;
+    std::chrono::steady_clock::time_point lastIdle = std::chrono::steady_clock::now();
+    LevelBallistics inputLevel;
+    LevelBallistics outputLevel;
 };
 
 // With NSM_URL set: announces and waits for the session to open, a signal

@@ -50,6 +50,11 @@ public:
     jack_port_t* port(const std::string& name) const;
     // A MIDI output port of the observer's own, to connect the program to.
     std::string observerMidiPort();
+    // Connects two ports, as a patchbay would.
+    bool connect(const std::string& from, const std::string& to)
+    {
+        return jack_connect(observer, from.c_str(), to.c_str()) == 0;
+    }
     // Asks the server for another block size, as a user's control program would.
     bool setBufferSize(unsigned frames) { return jack_set_buffer_size(observer, frames) == 0; }
 
