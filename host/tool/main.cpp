@@ -108,10 +108,13 @@ void CommandSet::addHelp()
 
 void printUsageError(const CommandSet& commands, const std::string& message)
 {
+    // The help command's own mistakes (a command it does not know) are
+    // mended from the list of commands, not from help's help.
     const CLI::App& subject = commands.helpSubject();
-    const std::string topic = subject.get_parent() ? " " + subject.get_name() : "";
-    std::fprintf(stderr, "vexmora-host: %s\nRun \"vexmora-host help%s\" for the options.\n", message.c_str(),
-                 topic.c_str());
+    const bool ofOneCommand = subject.get_parent() && subject.get_name() != "help";
+    const std::string topic = ofOneCommand ? " " + subject.get_name() : "";
+    std::fprintf(stderr, "vexmora-host: %s\nRun \"vexmora-host help%s\" for the %s.\n", message.c_str(),
+                 topic.c_str(), ofOneCommand ? "options" : "commands and their options");
 }
 
 }  // namespace
