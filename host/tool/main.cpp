@@ -129,6 +129,9 @@ int main(int argc, char** argv)
         "or measures its cost.",
         "vexmora-host");
     tool.get_formatter()->column_width(32);
+    // Not "/option" on Windows: there (and under Wine) a word with a slash
+    // in front is a path, such as a module's.
+    tool.allow_windows_style_options(false);
     tool.require_subcommand(1);
     tool.set_version_flag("--version", kVersion);
     guardStandardStreams();

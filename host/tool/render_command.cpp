@@ -14,6 +14,7 @@
 #include "host/lib/wav_file.h"
 #include "host/tool/auto_tail.h"
 #include "host/tool/command_line.h"
+#include "host/tool/file_argument.h"
 #include "host/tool/file_bytes.h"
 #include "host/tool/progress_bar.h"
 #include "host/tool/stream_commands.h"
@@ -144,8 +145,11 @@ void defineRenderCommand(CLI::App& command, RenderOptions& options)
     addModuleArgument(command, options.modulePath);
     command.add_option("-o,--output", options.outputPath, "the output file, or - for standard output")
         ->required()
-        ->type_name("OUT");
-    CLI::Option* input = command.add_option("-i,--input", options.inputPath, "the input sound file")->type_name("IN");
+        ->type_name("OUT")
+        ->transform(toFileArgument);
+    CLI::Option* input = command.add_option("-i,--input", options.inputPath, "the input sound file")
+                                ->type_name("IN")
+                                ->transform(toFileArgument);
     CLI::Option* silence =
         command.add_option("--silence", options.silenceSeconds, "render this many seconds of silence")
             ->check(finiteRange(0.0, 86400.0))
@@ -161,9 +165,11 @@ void defineRenderCommand(CLI::App& command, RenderOptions& options)
     addProgramOption(command, options.settings.program);
     addParameterOption(command, options.settings.parameters);
     CLI::Option* midi = command.add_option("--midi", options.midiTextPath, "MIDI events from a text list (see below)")
-                            ->type_name("EVENTS.txt");
+                            ->type_name("EVENTS.txt")
+                            ->transform(toFileArgument);
     CLI::Option* smf = command.add_option("--smf", options.midiFilePath, "MIDI events from a Standard MIDI File")
-                           ->type_name("FILE.mid");
+                           ->type_name("FILE.mid")
+                           ->transform(toFileArgument);
     midi->excludes(smf);
     command.add_flag("--accumulate", options.blockOptions.accumulate,
                      "call the old accumulating process entry point, which adds the output to what the buffers hold "
