@@ -114,7 +114,8 @@ StateLoad loadState(const std::string& path)
     if (std::optional<ProgramState> state = decodeState(*bytes)) return {std::move(state), {}, true};
     // Set aside under the first free name: an older damaged file stays.
     for (int copy = 1; copy <= kMostDamagedCopies; ++copy) {
-        const std::string aside = path + ".damaged" + (copy == 1 ? "" : "-" + std::to_string(copy));
+        std::string aside = path + ".damaged";
+        if (copy > 1) aside += '-' + std::to_string(copy);
         if (renameWithoutReplacing(path, aside))
             return {std::nullopt,
                     "Vexmora: the state file " + path + " is damaged; it is kept as " + aside +

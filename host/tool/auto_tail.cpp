@@ -113,8 +113,10 @@ std::string AutoTail::reason(std::optional<std::int64_t> reportedTail, std::int6
     }
     if (reportedTail && tailFrames >= *reportedTail)
         return "the tail the plug-in reports (" + std::to_string(*reportedTail) + " frames)";
-    return "the limit of " + std::to_string(int(kAutoTailLimitSeconds)) +
-           " seconds, still above -90 dBFS and above what the plug-in makes from silence";
+    std::string limit = "the limit of ";
+    limit += std::to_string(int(kAutoTailLimitSeconds));
+    limit += " seconds, still above -90 dBFS and above what the plug-in makes from silence";
+    return limit;
 }
 
 }  // namespace vsthost::tool

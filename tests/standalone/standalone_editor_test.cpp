@@ -274,8 +274,9 @@ TEST(StandaloneEditor, TheStatusLineAndTitleShowTheProgramsPlaceInJack)
     std::filesystem::create_directories(EDITOR_PICTURES);
     const std::vector<std::string> unconnected{"48000Hz,256frames|notconnected|in-infdB", "xruns,DSP"};
     if (const std::optional<std::string> line =
-            statusLineShows(display.get(), window, "standalone-unconnected.png", unconnected))
+            statusLineShows(display.get(), window, "standalone-unconnected.png", unconnected)) {
         for (const std::string& part : unconnected) EXPECT_NE(line->find(part), std::string::npos) << *line;
+    }
 
     for (int c = 0; c < 2; ++c) {
         ASSERT_TRUE(run.connect(client.playerAudio(c), std::string("Vexmora:") + (c ? "in_right" : "in_left")));
@@ -286,8 +287,9 @@ TEST(StandaloneEditor, TheStatusLineAndTitleShowTheProgramsPlaceInJack)
     ASSERT_TRUE(client.waitForFrames(kRate / 2));
     const std::vector<std::string> playing{"|connected|in-20.0dBout-"};
     if (const std::optional<std::string> line =
-            statusLineShows(display.get(), window, "standalone-status-line.png", playing))
+            statusLineShows(display.get(), window, "standalone-status-line.png", playing)) {
         EXPECT_NE(line->find(playing[0]), std::string::npos) << *line;
+    }
     EXPECT_EQ(run.terminate(), 0) << run.errors();
 }
 
