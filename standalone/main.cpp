@@ -153,8 +153,11 @@ int main(int argc, char** argv)
         nsm = NsmClient::connect(url, error);
         if (nsm) nsmSession = openSession(*nsm, wake, argv[0], error);
         if (!nsmSession) {
-            std::fprintf(stderr, "%s", error.c_str());
-            if (!nsm) std::fputc('\n', stderr);
+            // openSession's reasons are whole lines; connect's are words.
+            if (nsm)
+                std::fputs(error.c_str(), stderr);
+            else
+                std::fprintf(stderr, "Vexmora: %s.\n", error.c_str());
             return kExitFailure;
         }
     }

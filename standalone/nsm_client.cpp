@@ -1,5 +1,6 @@
 #include "standalone/nsm_client.h"
 
+#include <lo/lo.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -16,6 +17,12 @@ void ignoreServerError(int, const char*, const char*) {}
 
 }  // namespace
 
+struct NsmClient::Handlers {
+    static int onError(const char*, const char*, lo_arg** arguments, int, lo_message, void* self);
+    static int onOpen(const char*, const char*, lo_arg** arguments, int, lo_message, void* self);
+    static int onRequest(const char* path, const char*, lo_arg**, int, lo_message, void* self);
+};
+
 std::unique_ptr<NsmClient> NsmClient::connect(const std::string& url, std::string& error)
 {
     lo_address address = lo_address_new_from_url(url.c_str());
@@ -31,11 +38,11 @@ std::unique_ptr<NsmClient> NsmClient::connect(const std::string& url, std::strin
     }
     std::unique_ptr<NsmClient> client(new NsmClient(server, address));
     // Typed methods: a message with other arguments is not ours and is dropped.
-    lo_server_add_method(server, "/error", "sis", onError, client.get());
-    lo_server_add_method(server, "/nsm/client/open", "sss", onOpen, client.get());
-    lo_server_add_method(server, "/nsm/client/save", "", onRequest, client.get());
-    lo_server_add_method(server, "/nsm/client/show_optional_gui", "", onRequest, client.get());
-    lo_server_add_method(server, "/nsm/client/hide_optional_gui", "", onRequest, client.get());
+    lo_server_add_method(server, "/error", "sis", Handlers::onError, client.get());
+    lo_server_add_method(server, "/nsm/client/open", "sss", Handlers::onOpen, client.get());
+    lo_server_add_method(server, "/nsm/client/save", "", Handlers::onRequest, client.get());
+    lo_server_add_method(server, "/nsm/client/show_optional_gui", "", Handlers::onRequest, client.get());
+    lo_server_add_method(server, "/nsm/client/hide_optional_gui", "", Handlers::onRequest, client.get());
     return client;
 }
 
@@ -73,7 +80,7 @@ std::vector<NsmClient::Request> NsmClient::takeRequests()
     return taken;
 }
 
-int NsmClient::onError(const char*, const char*, lo_arg** arguments, int, lo_message, void* self)
+int NsmClient::Handlers::onError(const char*, const char*, lo_arg** arguments, int, lo_message, void* self)
 {
     NsmClient& client = *static_cast<NsmClient*>(self);
     if (std::strcmp(&arguments[0]->s, "/nsm/server/announce") == 0)
@@ -81,7 +88,7 @@ int NsmClient::onError(const char*, const char*, lo_arg** arguments, int, lo_mes
     return 0;
 }
 
-int NsmClient::onOpen(const char*, const char*, lo_arg** arguments, int, lo_message, void* self)
+int NsmClient::Handlers::onOpen(const char*, const char*, lo_arg** arguments, int, lo_message, void* self)
 {
     NsmClient& client = *static_cast<NsmClient*>(self);
     // Without the switch capability a session is opened once; a second open
@@ -96,7 +103,7 @@ int NsmClient::onOpen(const char*, const char*, lo_arg** arguments, int, lo_mess
     return 0;
 }
 
-int NsmClient::onRequest(const char* path, const char*, lo_arg**, int, lo_message, void* self)
+int NsmClient::Handlers::onRequest(const char* path, const char*, lo_arg**, int, lo_message, void* self)
 {
     NsmClient& client = *static_cast<NsmClient*>(self);
     const Request request = std::strcmp(path, "/nsm/client/save") == 0 ? Request::save

@@ -6,10 +6,11 @@
 // The messages are read only when the main loop calls take, on the main
 // thread: none of this reaches the audio thread.
 //
+// A build without liblo has the class all the same, and connect says that
+// this build cannot join a session.
+//
 // Threads: main thread only.
 #pragma once
-
-#include <lo/lo.h>
 
 #include <memory>
 #include <optional>
@@ -54,14 +55,15 @@ public:
     void setGuiShown(bool shown);
 
 private:
-    NsmClient(lo_server server, lo_address serverAddress) : server(server), address(serverAddress) {}
-    static int onError(const char*, const char*, lo_arg**, int, lo_message, void*);
-    static int onOpen(const char*, const char*, lo_arg**, int, lo_message, void*);
-    static int onRequest(const char*, const char*, lo_arg**, int, lo_message, void*);
+    // liblo's server and address handles (both pointers), and its message
+    // handlers, known only where liblo is.
+    NsmClient(void* server, void* serverAddress) : server(server), address(serverAddress) {}
+    struct Handlers;
+    friend struct Handlers;
     void reply(const char* path, bool done, const std::string& message);
 
-    lo_server server;
-    lo_address address;
+    void* server;
+    void* address;
     std::string refused;
     bool opened = false;
     std::optional<Session> pending;
