@@ -3,26 +3,32 @@
 #include <chrono>
 #include <thread>
 
+std::vector<Window> rootChildren(Display* display)
+{
+    Window rootWindow = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &rootWindow, &parent, &children, &count)) return {};
+    std::vector<Window> windows(children, children + count);
+    if (children) XFree(children);
+    return windows;
+}
+
 namespace {
 
 template <class Matches>
 std::vector<Window> windowsWhoseTitle(Display* display, Matches matches)
 {
     std::vector<Window> found;
-    Window rootWindow = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &rootWindow, &parent, &children, &count)) return found;
-    for (unsigned i = 0; i < count; ++i) {
+    for (const Window window : rootChildren(display)) {
         char* name = nullptr;
-        if (!XFetchName(display, children[i], &name) || !name) continue;
+        if (!XFetchName(display, window, &name) || !name) continue;
         XWindowAttributes attributes{};
-        if (matches(std::string(name)) && XGetWindowAttributes(display, children[i], &attributes) &&
+        if (matches(std::string(name)) && XGetWindowAttributes(display, window, &attributes) &&
             attributes.map_state == IsViewable)
-            found.push_back(children[i]);
+            found.push_back(window);
         XFree(name);
     }
-    if (children) XFree(children);
     return found;
 }
 
