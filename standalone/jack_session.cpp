@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -184,7 +185,13 @@ void JackSession::onConnect(jack_port_id_t, jack_port_id_t, int, void* self)
 
 const std::vector<PortConnection>& JackSession::connections()
 {
-    if (!client || !connectionsChanged.exchange(false, std::memory_order_relaxed)) return seen;
+    if (!client) return seen;
+    // The server tells of a change before every client's view of the graph
+    // has taken it (that happens at a cycle's start), so the ports are asked
+    // again for a while after each change.
+    const auto now = std::chrono::steady_clock::now();
+    if (connectionsChanged.exchange(false, std::memory_order_relaxed)) lastChange = now;
+    if (now - lastChange > kSettleTime) return seen;
     seen.clear();
     for (int port = 0; port < 5; ++port) {
         if (!ports[port]) continue;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -56,8 +57,8 @@ public:
     // Makes the kept connections whose other port is there now; each one
     // that fails although both ports are there is a line in the answer.
     std::vector<std::string> remake(const std::vector<PortConnection>& connections);
-    // Our ports' connections as the server last told us of a change; after
-    // a shutdown, the last ones seen.
+    // Our ports' connections, asked of the server for a second after each
+    // change it tells of; after a shutdown, the last ones seen.
     const std::vector<PortConnection>& connections();
     // What the status line shows; the levels are the peaks since the last call.
     StatusSnapshot status();
@@ -103,5 +104,7 @@ private:
     char reason[256] = {};
     std::atomic<std::uint64_t> xruns{0};
     std::atomic<bool> connectionsChanged{true};
+    static constexpr std::chrono::seconds kSettleTime{1};
+    std::chrono::steady_clock::time_point lastChange;  // main thread: when a change was last told
     std::vector<PortConnection> seen;
 };
