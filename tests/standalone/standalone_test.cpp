@@ -252,7 +252,7 @@ TEST(Standalone, DamagedStateIsSetAsideBesideOlderOnesAndTheFactoryBankLoads)
     // each is kept under a name of its own, none replacing an older one.
     std::string flipped = whole;
     flipped[1000] = static_cast<char>(flipped[1000] ^ 0x10);
-    const std::string damaged[] = {whole.substr(0, 5000), whole + "x", std::string(kStateFileSize, 'A'), flipped};
+    const std::string damaged[] = {whole.substr(0, 5000), whole + "x", std::string(kProgramStateSize, 'A'), flipped};
     const std::string asides[] = {".damaged", ".damaged-2", ".damaged-3", ".damaged-4"};
     for (std::size_t i = 0; i < std::size(damaged); ++i) {
         writeText(run.statePath(), damaged[i]);
