@@ -14,6 +14,7 @@
 
 #include "host/lib/plugin_instance.h"
 #include "host/lib/plugin_kind.h"
+#include "host/lib/vst3_plugin.h"
 #include "host/tool/command_line.h"
 #include "host/tool/file_bytes.h"
 #include "host/tool/preset_file.h"
@@ -139,6 +140,38 @@ int moveLv2Chunk(Lv2Plugin& plugin, const ChunkOptions& options, const std::vect
 }
 #endif
 
+// A VST 3 plug-in's chunk is its component's whole state; the controller
+// is handed the same bytes, as hosts do on a restore.
+int moveVst3State(Vst3Plugin& plugin, const ChunkOptions& options, const std::vector<std::uint8_t>& loaded)
+{
+    const auto state = [&plugin] {
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        if (!plugin.saveState(bytes, error)) throw ToolError(error);
+        return bytes;
+    };
+    int exitCode = kExitOk;
+    if (!options.loadPath.empty()) {
+        const std::vector<std::uint8_t> before = state();
+        std::string error;
+        const bool restored = plugin.loadState(loaded, error);
+        const LoadVerdict verdict = judgeLoad(before, loaded, state());
+        std::printf("set_state: %s\n", restored ? "done" : "refused");
+        std::printf("chunk_load: %s\n", verdictName(verdict));
+        if (verdict == LoadVerdict::refused || !restored) {
+            std::fprintf(stderr, "vexmora-host: the plug-in refused the state in %s%s%s\n", options.loadPath.c_str(),
+                         verdict == LoadVerdict::refused ? " (it is unchanged)" : "", restored ? "" : (": " + error).c_str());
+            exitCode = kExitFailure;
+        }
+    }
+    if (!options.savePath.empty() && exitCode == kExitOk) {
+        const std::vector<std::uint8_t> bytes = state();
+        writeFileBytes(options.savePath, bytes);
+        std::printf("chunk_size: %zu\n", bytes.size());
+    }
+    return exitCode;
+}
+
 }  // namespace
 
 void defineChunkCommand(CLI::App& command, ChunkOptions& options)
@@ -166,7 +199,9 @@ void defineChunkCommand(CLI::App& command, ChunkOptions& options)
         "For an LV2 plug-in (--bank only, plain files only) the chunk is the one value of its state of type\n"
         "atom:Chunk: for Vexmora.lv2 the bank chunk, the same bytes as the VST 2 module's. --save writes that\n"
         "value's bytes; --load hands the plug-in a state that holds this value alone, so the rest of its state\n"
-        "(the current program) stays as it is.");
+        "(the current program) stays as it is.\n"
+        "For a VST 3 plug-in (--bank only, plain files only) the chunk is the component's whole state, handed\n"
+        "to the controller as well on --load; a refusal by the component is a refusal (exit 1).");
 }
 
 int runChunk(const ChunkOptions& options)
@@ -180,6 +215,12 @@ int runChunk(const ChunkOptions& options)
             throw UsageError(*path + " is a program file: it goes with --program N, not --bank");
         if (kind == PresetKind::bank && programChunk)
             throw UsageError(*path + " is a bank file: it goes with --bank, not --program");
+    }
+    if (namesVst3Plugin(options.modulePath)) {
+        if (programChunk) throw UsageError("a VST 3 plug-in has no program chunk: its chunk is its whole state (--bank)");
+        for (const std::string* path : {&options.loadPath, &options.savePath})
+            if (presetKindForPath(*path) != PresetKind::raw)
+                throw UsageError(*path + " is a VST 2 preset file; a VST 3 plug-in's state goes to a plain file");
     }
     if (namesLv2Plugin(options.modulePath)) {
         if (programChunk)
@@ -210,6 +251,7 @@ int runChunk(const ChunkOptions& options)
 #if defined(VEXMORA_HOST_LV2)
     if (Lv2Plugin* lv2 = plugin->lv2()) return moveLv2Chunk(*lv2, options, loaded);
 #endif
+    if (Vst3Plugin* vst3 = plugin->vst3()) return moveVst3State(*vst3, options, loaded);
     PluginInstance& instance = *plugin->vst2();
     const VstInt32 program = programChunk ? findProgram(*plugin, options.program) : 0;
     if (programChunk) instance.setProgram(program);

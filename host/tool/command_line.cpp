@@ -6,6 +6,7 @@
 
 #include "host/lib/plugin_kind.h"
 #include "host/lib/vst2_plugin.h"
+#include "host/lib/vst3_plugin.h"
 #include "host/tool/tool_errors.h"
 #if defined(VEXMORA_HOST_LV2)
 #include "host/lib/lv2_plugin.h"
@@ -15,7 +16,7 @@ namespace vsthost::tool {
 
 void addModuleArgument(CLI::App& command, std::string& modulePath)
 {
-    command.add_option("MODULE", modulePath, "the VST 2 module (.so, or .dll under Windows), or an LV2 plug-in: its URI or its bundle folder")
+    command.add_option("MODULE", modulePath, "the VST 2 module (.so, or .dll under Windows), a VST 3 plug-in (its .vst3 bundle), or an LV2 plug-in: its URI or its bundle folder")
         ->required()
         ->type_name("");
 }
@@ -86,6 +87,12 @@ namespace vsthost::tool {
 
 std::unique_ptr<HostedPlugin> loadPlugin(const std::string& argument)
 {
+    if (namesVst3Plugin(argument)) {
+        std::string error;
+        std::unique_ptr<Vst3Plugin> plugin = Vst3Plugin::load(argument, error);
+        if (!plugin) throw ToolError("cannot load the VST 3 plug-in: " + error);
+        return plugin;
+    }
     if (namesLv2Plugin(argument)) {
 #if defined(VEXMORA_HOST_LV2)
         std::string error;
