@@ -47,6 +47,10 @@ public:
     virtual std::string parameterName(VstInt32 index) = 0;
     virtual std::string parameterLabel(VstInt32 index) = 0;
     virtual std::string parameterDisplay(VstInt32 index) = 0;
+    // A parameter change at a frame of the next block (from 0), for the kinds
+    // whose blocks carry such points; the others take none (false).
+    virtual bool takesParameterPoints() const { return false; }
+    virtual void setParameterAt(VstInt32, float, VstInt32) {}
 
     // A block: first the events, which act at their offsets within the next
     // processing call, then the replacing or the accumulating call. False

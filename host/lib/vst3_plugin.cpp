@@ -448,7 +448,7 @@ void Vst3Plugin::setParameterAt(VstInt32 index, float value, VstInt32 offset)
         setProgram(static_cast<VstInt32>(std::lround(value * steps)));
         return;
     }
-    if (offset == 0) controller->setParamNormalized(id, value);
+    controller->setParamNormalized(id, value);
     pending.back().push_back({id, value, std::max(offset, 0)});
 }
 

@@ -60,6 +60,8 @@ public:
     // Throws std::runtime_error where the plug-in refuses 32-bit samples or the setup.
     void prepare(double sampleRate, VstInt32 maxFrames) override;
     void setActive(bool on) override;
+    // The largest block, as prepared.
+    VstInt32 maxFrames() const { return maxBlock; }
 
     VstInt32 programCount() override { return static_cast<VstInt32>(programNames.size()); }
     VstInt32 program() override;
@@ -72,6 +74,10 @@ public:
     std::string parameterName(VstInt32 index) override;
     std::string parameterLabel(VstInt32 index) override;
     std::string parameterDisplay(VstInt32 index) override;
+    // A point in the block's queue of the parameter, as a host's automation
+    // delivers it; the controller shows the value at once.
+    bool takesParameterPoints() const override { return true; }
+    void setParameterAt(VstInt32 index, float value, VstInt32 offset) override;
 
     void processEvents(const VstEvents* events) override { pendingEvents = events; }
     bool processReplacing(float** inputs, float** outputs, VstInt32 frames) override;
@@ -83,9 +89,6 @@ public:
 
     Vst3Plugin* vst3() override { return this; }
 
-    // A parameter change at a frame of the next block (0 .. its length - 1),
-    // as the host's automation delivers it.
-    void setParameterAt(VstInt32 index, float value, VstInt32 offset);
 
     // What info reports beyond the neutral interface.
     const std::string& binaryPath() const { return binary; }

@@ -41,6 +41,17 @@ void addParameterOption(CLI::App& command, std::vector<std::string>& parameters)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
 
+void addParameterPointOption(CLI::App& command, std::vector<std::string>& points)
+{
+    command
+        .add_option("--param-at", points,
+                    "change a parameter at a frame of the run, counting from 0 (VST 3 plug-ins, whose blocks "
+                    "carry the change at its offset); repeatable")
+        ->type_name("FRAME:KEY=VALUE")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
 CLI::Validator finiteRange(double low, double high)
 {
     const auto shown = [](double value) {
