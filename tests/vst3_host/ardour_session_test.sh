@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Ardour, headless (ardour7-lua on its dummy back-end with a sine at its
+# inputs), puts a VST 3 plug-in on a stereo track, optionally chooses one of
+# its programs, changes a parameter, hears it (the track's meter after the
+# plug-in), saves, reopens: the parameter, the program and the level come back.
+# Ardour finds a VST 3 plug-in only in its scanner's cache, so the scanner
+# runs first, with the same private home.
+# Usage: ardour_session_test.sh BUNDLE NAME PARAMETER VALUE [PROGRAM]
+#   PARAMETER counts as Ardour does (every parameter the plug-in lists but
+#   the program change); PROGRAM is a program's name, empty for none.
+set -euo pipefail
+bundle=$1 name=$2 parameter=$3 value=$4 program=${5:-}
+command -v ardour7-lua >/dev/null || { echo "no ardour7-lua (Debian package ardour)"; exit 1; }
+scanner=/usr/lib/ardour7/ardour-vst3-scanner
+[ -x "$scanner" ] || { echo "no $scanner (Debian package ardour)"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAILED: $*"; [ -f "$work/ardour.out" ] && tail -30 "$work/ardour.out"; exit 1; }
+mkdir -p "$work/path" "$work/home/.cache"
+ln -s "$(realpath "$bundle")" "$work/path/$(basename "$bundle")"
+export HOME=$work/home XDG_CACHE_HOME=$work/home/.cache VST3_PATH=$work/path
+
+LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 60 "$scanner" -q "$work/path/$(basename "$bundle")" >"$work/scan.out" 2>&1 ||
+    { cat "$work/scan.out"; fail "the scanner exited $?"; }
+grep -q "name=\"$name\"" "$HOME"/.cache/ardour7/vst/*.v3i || fail "the scanner's cache names no $name"
+
+session=$work/session
+cat >"$work/session.lua" <<LUA
+io.stdout:setvbuf("no")
+AudioEngine:set_backend("None (Dummy)", "", "")
+AudioEngine:set_device_name("Sine Wave")
+
+-- The level after the plug-in, once a second of blocks has run.
+function level(track)
+  ARDOUR.LuaAPI.usleep(1000000)
+  return string.format("%.2f", track:peak_meter():meter_level(0, ARDOUR.MeterType.MeterPeak))
+end
+
+function report(when, track, plugin)
+  local value = ARDOUR.LuaAPI.get_processor_param(plugin, $parameter, true)
+  local chosen = plugin:to_insert():plugin(0):last_preset().label
+  print(string.format("%s: value=%.4f program=%s level=%s", when, value, chosen, level(track)))
+end
+
+local s = create_session("$session", "session", 48000)
+assert(s, "no session")
+local track = s:new_audio_track(2, 2, nil, 1, "Effect", ARDOUR.PresentationInfo.max_order,
+                                ARDOUR.TrackMode.Normal, true):front()
+track:monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
+local plugin = ARDOUR.LuaAPI.new_plugin(s, "$name", ARDOUR.PluginType.VST3, "")
+assert(not plugin:isnil(), "no plug-in")
+assert(track:add_processor_by_index(plugin, 0, nil, true) == 0, "not inserted")
+if "$program" ~= "" then
+  local inner = plugin:to_insert():plugin(0)
+  local preset = inner:preset_by_label("$program")
+  assert(preset, "no program $program")
+  assert(inner:load_preset(preset), "program $program not chosen")
+end
+assert(ARDOUR.LuaAPI.set_processor_param(plugin, $parameter, $value), "parameter not set")
+report("saved", track, plugin)
+s:save_state("", false, false, false, false, false)
+close_session()
+
+s = load_session("$session", "session")
+assert(s, "the session does not reopen")
+for route in s:get_routes():iter() do
+  local processor = route:nth_plugin(0)
+  if not processor:isnil() then report("reopened", route:to_track(), processor) end
+end
+close_session()
+LUA
+
+timeout 120 ardour7-lua "$work/session.lua" >"$work/ardour.out" 2>&1 || fail "ardour7-lua exited $?"
+saved=$(grep '^saved: ' "$work/ardour.out" | sed 's/^saved: //') || fail "nothing was heard before the save"
+reopened=$(grep '^reopened: ' "$work/ardour.out" | sed 's/^reopened: //') || fail "the plug-in did not come back"
+echo "saved:    $saved"
+echo "reopened: $reopened"
+case $saved in *"level=-inf"*|*"level=-200"*) fail "the track was silent: the plug-in never ran" ;; esac
+[ "$saved" = "$reopened" ] || fail "the value, the program or the sound differ after reopening"
+grep -q "<Processor[^>]*type=\"vst3\"" "$session/session.ardour" || fail "the session holds no VST 3 processor"
+echo "passed: Ardour saved and reopened the session with the plug-in's state"
