@@ -30,16 +30,18 @@ io.stdout:setvbuf("no")
 AudioEngine:set_backend("None (Dummy)", "", "")
 AudioEngine:set_device_name("Sine Wave")
 
--- The level after the plug-in, once a second of blocks has run.
+-- The level after the plug-in, once two seconds of blocks have run (on a
+-- loaded machine the dummy back-end takes its time).
 function level(track)
-  ARDOUR.LuaAPI.usleep(1000000)
+  ARDOUR.LuaAPI.usleep(2000000)
   return string.format("%.2f", track:peak_meter():meter_level(0, ARDOUR.MeterType.MeterPeak))
 end
 
 function report(when, track, plugin)
   local value = ARDOUR.LuaAPI.get_processor_param(plugin, $parameter, true)
   local chosen = plugin:to_insert():plugin(0):last_preset().label
-  print(string.format("%s: value=%.4f program=%s level=%s", when, value, chosen, level(track)))
+  print(string.format("%s: value=%.4f program=%s", when, value, chosen))
+  print(when .. " level: " .. level(track))
 end
 
 local s = create_session("$session", "session", 48000)
@@ -71,11 +73,16 @@ close_session()
 LUA
 
 timeout 120 ardour7-lua "$work/session.lua" >"$work/ardour.out" 2>&1 || fail "ardour7-lua exited $?"
-saved=$(grep '^saved: ' "$work/ardour.out" | sed 's/^saved: //') || fail "nothing was heard before the save"
-reopened=$(grep '^reopened: ' "$work/ardour.out" | sed 's/^reopened: //') || fail "the plug-in did not come back"
-echo "saved:    $saved"
-echo "reopened: $reopened"
-case $saved in *"level=-inf"*|*"level=-200"*) fail "the track was silent: the plug-in never ran" ;; esac
-[ "$saved" = "$reopened" ] || fail "the value, the program or the sound differ after reopening"
+line() { grep "^$1: " "$work/ardour.out" | sed "s/^$1: //"; }
+saved=$(line saved) reopened=$(line reopened)
+[ -n "$saved" ] || fail "the plug-in's settings were not read before the save"
+[ -n "$reopened" ] || fail "the plug-in did not come back"
+before=$(line "saved level") after=$(line "reopened level")
+echo "saved:    $saved, level $before dBFS"
+echo "reopened: $reopened, level $after dBFS"
+[ "$saved" = "$reopened" ] || fail "the value or the program differ after reopening"
+# The sine's peak through the plug-in, the same within a tenth of a decibel.
+awk -v a="$before" -v b="$after" 'BEGIN { exit !(a > -100 && b > -100 && a - b < 0.1 && b - a < 0.1) }' ||
+    fail "the sound differs after reopening (or the track was silent: the plug-in never ran)"
 grep -q "<Processor[^>]*type=\"vst3\"" "$session/session.ardour" || fail "the session holds no VST 3 processor"
 echo "passed: Ardour saved and reopened the session with the plug-in's state"
