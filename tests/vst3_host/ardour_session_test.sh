@@ -5,11 +5,14 @@
 # plug-in), saves, reopens: the parameter, the program and the level come back.
 # Ardour finds a VST 3 plug-in only in its scanner's cache, so the scanner
 # runs first, with the same private home.
-# Usage: ardour_session_test.sh BUNDLE NAME PARAMETER VALUE [PROGRAM]
+# Usage: ardour_session_test.sh BUNDLE NAME PARAMETER VALUE [PROGRAM [DB]]
 #   PARAMETER counts as Ardour does (every parameter the plug-in lists but
-#   the program change); PROGRAM is a program's name, empty for none.
+#   the program change); PROGRAM is a program's name, empty for none; DB is
+#   how far the level may move between two runs of the same sound (0.1 dB by
+#   default; more for an effect whose sound moves by itself). The changes
+#   must move the level by more than 3 dB from the plug-in's defaults.
 set -euo pipefail
-bundle=$1 name=$2 parameter=$3 value=$4 program=${5:-}
+bundle=$1 name=$2 parameter=$3 value=$4 program=${5:-} tolerance=${6:-0.1}
 command -v ardour7-lua >/dev/null || { echo "no ardour7-lua (Debian package ardour)"; exit 1; }
 scanner=/usr/lib/ardour7/ardour-vst3-scanner
 [ -x "$scanner" ] || { echo "no $scanner (Debian package ardour)"; exit 1; }
@@ -30,11 +33,20 @@ io.stdout:setvbuf("no")
 AudioEngine:set_backend("None (Dummy)", "", "")
 AudioEngine:set_device_name("Sine Wave")
 
--- The level after the plug-in, once two seconds of blocks have run (on a
--- loaded machine the dummy back-end takes its time).
+-- The level after the plug-in: the highest of the meter's peaks over three
+-- seconds, once a second of blocks has run (on a loaded machine the dummy
+-- back-end takes its time; an effect that moves needs a while to show its peak).
 function level(track)
-  ARDOUR.LuaAPI.usleep(2000000)
-  return string.format("%.2f", track:peak_meter():meter_level(0, ARDOUR.MeterType.MeterPeak))
+  ARDOUR.LuaAPI.usleep(1000000)
+  -- The meter falls slowly from what it showed before the change.
+  track:peak_meter():reset_max()
+  ARDOUR.LuaAPI.usleep(250000)
+  local highest = -200
+  for i = 1, 12 do
+    ARDOUR.LuaAPI.usleep(250000)
+    highest = math.max(highest, track:peak_meter():meter_level(0, ARDOUR.MeterType.MeterPeak))
+  end
+  return string.format("%.2f", highest)
 end
 
 function report(when, track, plugin)
@@ -52,6 +64,7 @@ track:monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorInput, PBD.Grou
 local plugin = ARDOUR.LuaAPI.new_plugin(s, "$name", ARDOUR.PluginType.VST3, "")
 assert(not plugin:isnil(), "no plug-in")
 assert(track:add_processor_by_index(plugin, 0, nil, true) == 0, "not inserted")
+print("default level: " .. level(track))
 if "$program" ~= "" then
   local inner = plugin:to_insert():plugin(0)
   local preset = inner:preset_by_label("$program")
@@ -77,12 +90,15 @@ line() { grep "^$1: " "$work/ardour.out" | sed "s/^$1: //"; }
 saved=$(line saved) reopened=$(line reopened)
 [ -n "$saved" ] || fail "the plug-in's settings were not read before the save"
 [ -n "$reopened" ] || fail "the plug-in did not come back"
-before=$(line "saved level") after=$(line "reopened level")
+initial=$(line "default level") before=$(line "saved level") after=$(line "reopened level")
+echo "defaults: level $initial dBFS"
 echo "saved:    $saved, level $before dBFS"
 echo "reopened: $reopened, level $after dBFS"
 [ "$saved" = "$reopened" ] || fail "the value or the program differ after reopening"
-# The sine's peak through the plug-in, the same within a tenth of a decibel.
-awk -v a="$before" -v b="$after" 'BEGIN { exit !(a > -100 && b > -100 && a - b < 0.1 && b - a < 0.1) }' ||
+# The sine's peak through the plug-in: moved by the changes, back after reopening.
+awk -v a="$before" -v b="$after" -v d="$tolerance" 'BEGIN { exit !(a > -100 && b > -100 && a - b <= d && b - a <= d) }' ||
     fail "the sound differs after reopening (or the track was silent: the plug-in never ran)"
+awk -v a="$before" -v i="$initial" 'BEGIN { exit !(a - i > 3 || i - a > 3) }' ||
+    fail "the changes did not change the sound, so its return proves nothing"
 grep -q "<Processor[^>]*type=\"vst3\"" "$session/session.ardour" || fail "the session holds no VST 3 processor"
 echo "passed: Ardour saved and reopened the session with the plug-in's state"
