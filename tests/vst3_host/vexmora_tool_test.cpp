@@ -2,8 +2,8 @@
 // beside the VST 2 module: the same output bits for the ten demo programs
 // from silence, noise and the demo's two inputs at every block length, with
 // MIDI controllers and program changes inside blocks (which reach a VST 3
-// plug-in only through its controller mapping), parameter points at their
-// very frame, and its state round trip.
+// plug-in only through its controller mapping); parameter points at their
+// very frame; its state round trip.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -101,22 +101,18 @@ TEST_F(VexmoraVst3ToolTest, RendersOfTheDemoInputsEqualTheVst2Modules)
     }
 }
 
-// A point acts at its own frame, whatever block holds it.
-TEST_F(VexmoraVst3ToolTest, ParameterPointsActAtTheirFrame)
+// A point inside a block reaches the plug-in at its own offset: a program
+// chosen at each frame of a block of 64 (2944 to 3007) sounds different,
+// unlike a plug-in that moves its points to the block's start or end.
+TEST_F(VexmoraVst3ToolTest, ParameterPointsReachThePluginAtTheirOffset)
 {
-    const std::vector<std::string> point = {"--input", "noise", "--param-at", "3001:Mix=0.9", "--param-at",
-                                            "3001:Volume=0.2"};
-    const auto with = [&point](std::vector<std::string> more) {
-        more.insert(more.begin(), point.begin(), point.end());
-        return more;
-    };
-    const std::string reference = digest(VEXMORA_VST3_BUNDLE, with({"--block", "1"}));
-    for (const char* block : {"64", "512", "3001", "4096"})
-        EXPECT_EQ(digest(VEXMORA_VST3_BUNDLE, with({"--block", block})), reference) << "blocks of " << block;
-    EXPECT_NE(digest(VEXMORA_VST3_BUNDLE, {"--input", "noise", "--param-at", "3002:Mix=0.9", "--param-at",
-                                           "3002:Volume=0.2"}),
-              reference);
-    EXPECT_NE(digest(VEXMORA_VST3_BUNDLE, {"--input", "noise"}), reference);
+    const std::string program5 = "Program=" + std::to_string(5.0 / 127.0);
+    std::set<std::string> seen;
+    for (const char* frame : {"2944", "2945", "3001", "3007", "3008"})
+        seen.insert(digest(VEXMORA_VST3_BUNDLE,
+                           {"--input", "noise", "--block", "64", "--param-at", std::string(frame) + ":" + program5}));
+    seen.insert(digest(VEXMORA_VST3_BUNDLE, {"--input", "noise", "--block", "64"}));
+    EXPECT_EQ(seen.size(), 6u);
 }
 
 TEST_F(VexmoraVst3ToolTest, FactsProgramsAndStateThroughTheTool)
