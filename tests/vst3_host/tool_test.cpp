@@ -27,23 +27,14 @@ protected:
 
     ToolRun run(const std::vector<std::string>& arguments) { return runTool(folder, arguments, "timeout 60 "); }
 
-    static std::string value(const std::string& output, const std::string& key)
-    {
-        const std::string text = "\n" + output;
-        const std::size_t at = text.find("\n" + key + ": ");
-        if (at == std::string::npos) return "";
-        const std::size_t start = at + key.size() + 3;
-        return text.substr(start, text.find('\n', start) - start);
-    }
-
     std::string digest(std::vector<std::string> options)
     {
         std::vector<std::string> arguments = {"digest", kZamComp, "--input", "noise", "--seconds", "0.5", "-q"};
         arguments.insert(arguments.end(), options.begin(), options.end());
         const ToolRun result = run(arguments);
         EXPECT_EQ(result.exitCode, 0) << result.errors;
-        EXPECT_EQ(value(result.output, "non_finite"), "0");
-        return value(result.output, "digest");
+        EXPECT_EQ(outputValue(result.output, "non_finite"), "0");
+        return outputValue(result.output, "digest");
     }
 
     TempFolder folder;
@@ -55,14 +46,14 @@ TEST_F(Vst3ToolTest, InfoProgramsAndParamsOfAPluginNotOurs)
 {
     const ToolRun info = run({"info", kZamComp + "/"});
     ASSERT_EQ(info.exitCode, 0) << info.errors;
-    EXPECT_EQ(value(info.output, "name"), "\"ZamComp\"");
-    EXPECT_EQ(value(info.output, "class.0.category"), "\"Audio Module Class\"");
-    EXPECT_EQ(value(info.output, "effect_class").size(), 32u);
-    EXPECT_EQ(value(info.output, "binary"), "\"" + kZamComp + "/Contents/x86_64-linux/ZamComp.so\"");
-    EXPECT_EQ(value(info.output, "separate_controller"), "1");
-    EXPECT_NE(value(info.output, "bus.0").find("audio in main"), std::string::npos) << info.output;
-    EXPECT_EQ(value(info.output, "param.5.name"), "\"Threshold\"");
-    EXPECT_EQ(value(info.output, "program.1.name"), "\"PoppySnare\"");
+    EXPECT_EQ(outputValue(info.output, "name"), "\"ZamComp\"");
+    EXPECT_EQ(outputValue(info.output, "class.0.category"), "\"Audio Module Class\"");
+    EXPECT_EQ(outputValue(info.output, "effect_class").size(), 32u);
+    EXPECT_EQ(outputValue(info.output, "binary"), "\"" + kZamComp + "/Contents/x86_64-linux/ZamComp.so\"");
+    EXPECT_EQ(outputValue(info.output, "separate_controller"), "1");
+    EXPECT_NE(outputValue(info.output, "bus.0").find("audio in main"), std::string::npos) << info.output;
+    EXPECT_EQ(outputValue(info.output, "param.5.name"), "\"Threshold\"");
+    EXPECT_EQ(outputValue(info.output, "program.1.name"), "\"PoppySnare\"");
 
     const ToolRun programs = run({"programs", kZamComp});
     ASSERT_EQ(programs.exitCode, 0) << programs.errors;
@@ -106,7 +97,7 @@ TEST_F(Vst3ToolTest, ParameterPointsReachTheBlockThatHoldsTheirFrame)
     const ToolRun render = run({"render", kZamComp, "--silence", "0.25", "-o", folder.file("out.wav"), "--param-at",
                                 "100:Makeup=1", "-q"});
     ASSERT_EQ(render.exitCode, 0) << render.errors;
-    EXPECT_EQ(value(render.output, "frames"), "11025");
+    EXPECT_EQ(outputValue(render.output, "frames"), "11025");
 }
 
 TEST_F(Vst3ToolTest, StateRoundTripAndDamagedStateRefused)
@@ -117,7 +108,7 @@ TEST_F(Vst3ToolTest, StateRoundTripAndDamagedStateRefused)
     ASSERT_FALSE(bytes.empty());
     const ToolRun load = run({"chunk", kZamComp, "--bank", "--load", saved, "--save", folder.file("again.bin")});
     ASSERT_EQ(load.exitCode, 0) << load.errors;
-    EXPECT_EQ(value(load.output, "chunk_load"), "taken");
+    EXPECT_EQ(outputValue(load.output, "chunk_load"), "taken");
     EXPECT_EQ(fileText(folder.file("again.bin")), bytes);
 
     writeText(folder.file("damaged.bin"), "not a state");

@@ -23,22 +23,13 @@ protected:
         return runTool(folder, arguments, "VEXMORA_NO_DIALOGS=1 timeout 120 ");
     }
 
-    static std::string value(const std::string& output, const std::string& key)
-    {
-        const std::string text = "\n" + output;
-        const std::size_t at = text.find("\n" + key + ": ");
-        if (at == std::string::npos) return "";
-        const std::size_t start = at + key.size() + 3;
-        return text.substr(start, text.find('\n', start) - start);
-    }
-
     std::string digest(const std::string& plugin, const std::vector<std::string>& options)
     {
         std::vector<std::string> arguments = {"digest", plugin, "--seconds", "0.5", "-q"};
         arguments.insert(arguments.end(), options.begin(), options.end());
         const ToolRun result = run(arguments);
         EXPECT_EQ(result.exitCode, 0) << plugin << "\n" << result.errors;
-        return value(result.output, "digest");
+        return outputValue(result.output, "digest");
     }
 
     TempFolder folder;
@@ -119,17 +110,17 @@ TEST_F(VexmoraVst3ToolTest, FactsProgramsAndStateThroughTheTool)
 {
     const ToolRun info = run({"info", VEXMORA_VST3_BUNDLE});
     ASSERT_EQ(info.exitCode, 0) << info.errors;
-    EXPECT_EQ(value(info.output, "name"), "\"Vexmora\"");
-    EXPECT_EQ(value(info.output, "num_inputs"), "2");
-    EXPECT_EQ(value(info.output, "num_outputs"), "2");
-    EXPECT_EQ(value(info.output, "num_programs"), "128");
+    EXPECT_EQ(outputValue(info.output, "name"), "\"Vexmora\"");
+    EXPECT_EQ(outputValue(info.output, "num_inputs"), "2");
+    EXPECT_EQ(outputValue(info.output, "num_outputs"), "2");
+    EXPECT_EQ(outputValue(info.output, "num_programs"), "128");
     EXPECT_NE(info.output.find("event in main 16"), std::string::npos) << info.output;
 
     const std::string saved = folder.file("state.bin");
     ASSERT_EQ(run({"chunk", VEXMORA_VST3_BUNDLE, "--bank", "--save", saved}).exitCode, 0);
     const ToolRun load = run({"chunk", VEXMORA_VST3_BUNDLE, "--bank", "--load", saved, "--save", folder.file("again.bin")});
     ASSERT_EQ(load.exitCode, 0) << load.errors;
-    EXPECT_EQ(value(load.output, "chunk_load"), "taken");
+    EXPECT_EQ(outputValue(load.output, "chunk_load"), "taken");
     EXPECT_EQ(fileText(folder.file("again.bin")), fileText(saved));
     std::string damaged = fileText(saved);
     damaged.resize(damaged.size() / 2);
