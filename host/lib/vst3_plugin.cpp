@@ -619,7 +619,9 @@ bool Vst3Plugin::processReplacing(float** inputs, float** outputs, VstInt32 fram
     }
     deliverPending(frames);
     queueMidi(frames);
-    runProcess(inputs, outputs, frames);
+    // Outputs the plug-in may not have written are no result to go on with.
+    if (!runProcess(inputs, outputs, frames))
+        throw std::runtime_error("the plug-in's process call failed (blocks of " + std::to_string(frames) + " frames)");
     return true;
 }
 

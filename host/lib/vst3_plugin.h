@@ -80,6 +80,7 @@ public:
     void setParameterAt(VstInt32 index, float value, VstInt32 offset) override;
 
     void processEvents(const VstEvents* events) override { pendingEvents = events; }
+    // Throws std::runtime_error where the plug-in's process call fails.
     bool processReplacing(float** inputs, float** outputs, VstInt32 frames) override;
     // VST 3 has no accumulating call.
     bool process(float**, float**, VstInt32) override { return false; }

@@ -1,6 +1,7 @@
 #include "host/lib/vst3_view_window.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace vsthost {
 
@@ -92,8 +93,15 @@ void Vst3ViewWindow::idle()
     for (std::size_t c = 0; c < static_cast<std::size_t>(plugin.inputCount()); ++c)
         std::fill(buffers[c].begin(), buffers[c].end(), 0.0f);
     static float* none = nullptr;
-    plugin.processReplacing(inputs.empty() ? &none : inputs.data(), outputs.empty() ? &none : outputs.data(),
-                            std::min(kIdleBlock, plugin.maxFrames()));
+    // The blocks only carry the editor's edits; one the plug-in fails stops them, not the editor.
+    if (!processFailed) {
+        try {
+            plugin.processReplacing(inputs.empty() ? &none : inputs.data(), outputs.empty() ? &none : outputs.data(),
+                                    std::min(kIdleBlock, plugin.maxFrames()));
+        } catch (const std::runtime_error&) {
+            processFailed = true;
+        }
+    }
     if (takeWindowEvents(display, frame)) closing = true;
 }
 

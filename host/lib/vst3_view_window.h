@@ -52,6 +52,7 @@ private:
     FrameWindow frame;
     EditorSize editorSize{1, 1};
     bool closing = false;
+    bool processFailed = false;
     std::vector<std::vector<float>> buffers;
     std::vector<float*> inputs, outputs;
 };
