@@ -677,4 +677,27 @@ bool Vst3Plugin::loadState(const std::vector<std::uint8_t>& bytes, std::string& 
     return true;
 }
 
+bool Vst3Plugin::saveControllerState(std::vector<std::uint8_t>& bytes, std::string& error)
+{
+    MemoryStream stream;
+    const tresult result = controller->getState(&stream);
+    if (result != kResultOk) {
+        error = "the controller refused to hand out its state (result " + std::to_string(result) + ")";
+        return false;
+    }
+    bytes = stream.bytes();
+    return true;
+}
+
+bool Vst3Plugin::loadControllerState(const std::vector<std::uint8_t>& bytes, std::string& error)
+{
+    MemoryStream stream(bytes);
+    const tresult result = controller->setState(&stream);
+    if (result != kResultOk) {
+        error = "the controller refused its state (result " + std::to_string(result) + ")";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace vsthost

@@ -118,6 +118,9 @@ public:
     // `largestStep` limits what one stream call moves.
     bool saveState(std::vector<std::uint8_t>& bytes, std::string& error, std::int32_t largestStep = 0);
     bool loadState(const std::vector<std::uint8_t>& bytes, std::string& error, std::int32_t largestStep = 0);
+    // The controller's own state (getState, setState), as a host keeps it beside the component's.
+    bool saveControllerState(std::vector<std::uint8_t>& bytes, std::string& error);
+    bool loadControllerState(const std::vector<std::uint8_t>& bytes, std::string& error);
 
     // The controller and the view it makes, for an editor window.
     vst3::IEditController* editController() const { return controller; }

@@ -15,6 +15,7 @@
 #include "host/lib/plugin_instance.h"
 #include "host/lib/plugin_kind.h"
 #include "host/lib/vst3_plugin.h"
+#include "host/lib/vst3_preset_file.h"
 #include "host/tool/command_line.h"
 #include "host/tool/file_bytes.h"
 #include "host/tool/preset_file.h"
@@ -140,8 +141,19 @@ int moveLv2Chunk(Lv2Plugin& plugin, const ChunkOptions& options, const std::vect
 }
 #endif
 
-// A VST 3 plug-in's chunk is its component's whole state; the controller
-// is handed the same bytes, as hosts do on a restore.
+bool isVst3PresetPath(const std::string& path)
+{
+    constexpr char kExtension[] = ".vstpreset";
+    const std::size_t length = sizeof kExtension - 1;
+    if (path.size() < length) return false;
+    std::string tail = path.substr(path.size() - length);
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == kExtension;
+}
+
+// A VST 3 plug-in's chunk is its component's whole state; the controller is
+// handed the same bytes, as hosts do on a restore. A .vstpreset file holds
+// it in the hosts' container, with the controller's own state beside it.
 int moveVst3State(Vst3Plugin& plugin, const ChunkOptions& options, const std::vector<std::uint8_t>& loaded)
 {
     const auto state = [&plugin] {
@@ -152,10 +164,22 @@ int moveVst3State(Vst3Plugin& plugin, const ChunkOptions& options, const std::ve
     };
     int exitCode = kExitOk;
     if (!options.loadPath.empty()) {
+        Vst3Preset preset;
+        preset.component = loaded;
+        if (isVst3PresetPath(options.loadPath)) {
+            std::string error;
+            std::optional<Vst3Preset> read = readVst3Preset(loaded, error);
+            if (!read) throw ToolError("cannot read " + options.loadPath + ": " + error);
+            if (read->classId != plugin.effect().classId)
+                throw ToolError(options.loadPath + " is a preset of the class " + read->classId + ", not of this " +
+                                "plug-in's " + plugin.effect().classId);
+            preset = std::move(*read);
+        }
         const std::vector<std::uint8_t> before = state();
         std::string error;
-        const bool restored = plugin.loadState(loaded, error);
-        const LoadVerdict verdict = judgeLoad(before, loaded, state());
+        bool restored = plugin.loadState(preset.component, error);
+        if (restored && preset.controller) restored = plugin.loadControllerState(*preset.controller, error);
+        const LoadVerdict verdict = judgeLoad(before, preset.component, state());
         std::printf("set_state: %s\n", restored ? "done" : "refused");
         std::printf("chunk_load: %s\n", verdictName(verdict));
         if (verdict == LoadVerdict::refused || !restored) {
@@ -165,9 +189,17 @@ int moveVst3State(Vst3Plugin& plugin, const ChunkOptions& options, const std::ve
         }
     }
     if (!options.savePath.empty() && exitCode == kExitOk) {
-        const std::vector<std::uint8_t> bytes = state();
-        writeFileBytes(options.savePath, bytes);
+        std::vector<std::uint8_t> bytes = state();
         std::printf("chunk_size: %zu\n", bytes.size());
+        if (isVst3PresetPath(options.savePath)) {
+            Vst3Preset preset{plugin.effect().classId, std::move(bytes), std::nullopt};
+            std::vector<std::uint8_t> controllerState;
+            std::string ignored;
+            // As hosts write it: the controller's chunk only where it hands one out.
+            if (plugin.saveControllerState(controllerState, ignored)) preset.controller = std::move(controllerState);
+            bytes = writeVst3Preset(preset);
+        }
+        writeFileBytes(options.savePath, bytes);
     }
     return exitCode;
 }
@@ -200,8 +232,10 @@ void defineChunkCommand(CLI::App& command, ChunkOptions& options)
         "atom:Chunk: for Vexmora.lv2 the bank chunk, the same bytes as the VST 2 module's. --save writes that\n"
         "value's bytes; --load hands the plug-in a state that holds this value alone, so the rest of its state\n"
         "(the current program) stays as it is.\n"
-        "For a VST 3 plug-in (--bank only, plain files only) the chunk is the component's whole state, handed\n"
-        "to the controller as well on --load; a refusal by the component is a refusal (exit 1).");
+        "For a VST 3 plug-in (--bank only) the chunk is the component's whole state, handed to the controller\n"
+        "as well on --load; a refusal by the component is a refusal (exit 1). FILE.vstpreset is the container\n"
+        "hosts keep it in (with the controller's state beside it, and the class id, which must match); any\n"
+        "other file is the state alone.");
 }
 
 int runChunk(const ChunkOptions& options)
@@ -220,7 +254,8 @@ int runChunk(const ChunkOptions& options)
         if (programChunk) throw UsageError("a VST 3 plug-in has no program chunk: its chunk is its whole state (--bank)");
         for (const std::string* path : {&options.loadPath, &options.savePath})
             if (presetKindForPath(*path) != PresetKind::raw)
-                throw UsageError(*path + " is a VST 2 preset file; a VST 3 plug-in's state goes to a plain file");
+                throw UsageError(*path + " is a VST 2 preset file; a VST 3 plug-in's state goes to a plain file or a "
+                                 ".vstpreset");
     }
     if (namesLv2Plugin(options.modulePath)) {
         if (programChunk)

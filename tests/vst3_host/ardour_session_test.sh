@@ -2,17 +2,20 @@
 # Ardour, headless (ardour7-lua on its dummy back-end with a sine at its
 # inputs), puts a VST 3 plug-in on a stereo track, optionally chooses one of
 # its programs, changes a parameter, hears it (the track's meter after the
-# plug-in), saves, reopens: the parameter, the program and the level come back.
+# plug-in), saves, reopens: the parameter, the program and the level come back,
+# and the state container the session holds is one our tool reads and the
+# plug-in takes.
 # Ardour finds a VST 3 plug-in only in its scanner's cache, so the scanner
 # runs first, with the same private home.
-# Usage: ardour_session_test.sh BUNDLE NAME PARAMETER VALUE [PROGRAM [DB]]
+# Usage: ardour_session_test.sh TOOL BUNDLE NAME PARAMETER VALUE [PROGRAM [DB]]
+#   TOOL is vexmora-host;
 #   PARAMETER counts as Ardour does (every parameter the plug-in lists but
 #   the program change); PROGRAM is a program's name, empty for none; DB is
 #   how far the level may move between two runs of the same sound (0.1 dB by
 #   default; more for an effect whose sound moves by itself). The changes
 #   must move the level by more than 3 dB from the plug-in's defaults.
 set -euo pipefail
-bundle=$1 name=$2 parameter=$3 value=$4 program=${5:-} tolerance=${6:-0.1}
+tool=$1 bundle=$2 name=$3 parameter=$4 value=$5 program=${6:-} tolerance=${7:-0.1}
 command -v ardour7-lua >/dev/null || { echo "no ardour7-lua (Debian package ardour)"; exit 1; }
 scanner=/usr/lib/ardour7/ardour-vst3-scanner
 [ -x "$scanner" ] || { echo "no $scanner (Debian package ardour)"; exit 1; }
@@ -101,4 +104,9 @@ awk -v a="$before" -v b="$after" -v d="$tolerance" 'BEGIN { exit !(a > -100 && b
 awk -v a="$before" -v i="$initial" 'BEGIN { exit !(a - i > 3 || i - a > 3) }' ||
     fail "the changes did not change the sound, so its return proves nothing"
 grep -q "<Processor[^>]*type=\"vst3\"" "$session/session.ardour" || fail "the session holds no VST 3 processor"
+# The session's state container, handed to the plug-in by our own host.
+sed -n 's/.*<chunk>\([^<]*\)<\/chunk>.*/\1/p' "$session/session.ardour" | head -n 1 | base64 -d >"$work/ardour.vstpreset" ||
+    fail "the session's chunk is no base64"
+loaded=$("$tool" chunk "$bundle" --bank --load "$work/ardour.vstpreset" 2>&1) || fail "our host refused Ardour's state: $loaded"
+grep -qx 'chunk_load: taken' <<<"$loaded" || fail "the plug-in did not take Ardour's state: $loaded"
 echo "passed: Ardour saved and reopened the session with the plug-in's state"

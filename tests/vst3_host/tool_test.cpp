@@ -116,6 +116,15 @@ TEST_F(Vst3ToolTest, StateRoundTripAndDamagedStateRefused)
     EXPECT_EQ(damaged.exitCode, 1);
     EXPECT_NE(damaged.errors.find("refused the state"), std::string::npos) << damaged.errors;
 
+    // The hosts' container, with the class id checked.
+    const std::string preset = folder.file("state.vstpreset");
+    ASSERT_EQ(run({"chunk", kZamComp, "--bank", "--save", preset}).exitCode, 0);
+    const ToolRun fromPreset = run({"chunk", kZamComp, "--bank", "--load", preset});
+    EXPECT_EQ(outputValue(fromPreset.output, "chunk_load"), "taken") << fromPreset.errors;
+    const ToolRun otherClass = run({"chunk", std::string(SYSTEM_VST3_FOLDER) + "/ZamEQ2.vst3", "--bank", "--load", preset});
+    EXPECT_EQ(otherClass.exitCode, 1);
+    EXPECT_NE(otherClass.errors.find("is a preset of the class"), std::string::npos) << otherClass.errors;
+
     const ToolRun program = run({"chunk", kZamComp, "--program", "1", "--save", saved});
     EXPECT_EQ(program.exitCode, 2);
     EXPECT_NE(program.errors.find("no program chunk"), std::string::npos) << program.errors;
