@@ -241,9 +241,15 @@ tresult VST3_API MemoryStream::write(void* buffer, int32 count, int32* done)
 
 tresult VST3_API MemoryStream::seek(int64 position, int32 mode, int64* result)
 {
-    // From the end: the size plus the position, as most hosts read it.
-    const std::int64_t base = mode == 0 ? 0 : mode == 1 ? cursor : mode == 2 ? static_cast<std::int64_t>(data.size()) : -1;
+    const std::int64_t base = mode == IBStream::kIBSeekSet   ? 0
+                              : mode == IBStream::kIBSeekCur ? cursor
+                              : mode == IBStream::kIBSeekEnd ? static_cast<std::int64_t>(data.size())
+                                                             : -1;
     if (base < 0) return kInvalidArgument;
+    if (mode == IBStream::kIBSeekEnd && fromEnd == SeekFromEnd::subtractsPosition) {
+        if (position == std::numeric_limits<std::int64_t>::min()) return kInvalidArgument;
+        position = -position;
+    }
     if ((position > 0 && base > std::numeric_limits<std::int64_t>::max() - position) || base + position < 0)
         return kInvalidArgument;
     cursor = base + position;

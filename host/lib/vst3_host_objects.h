@@ -33,10 +33,15 @@ std::string classIdText(const vst3::TUID cid);
 
 // An IBStream over bytes in memory. `largestStep` limits what one read or
 // write moves (0: no limit), as hosts that hand data over in small pieces do.
+// Hosts disagree on a seek from the end: most take the size plus the
+// position, some the size minus it; a test can choose.
+enum class SeekFromEnd { addsPosition, subtractsPosition };
+
 class MemoryStream final : public vst3::IBStream {
 public:
-    explicit MemoryStream(std::vector<std::uint8_t> bytes = {}, std::int32_t largestStep = 0)
-        : data(std::move(bytes)), largestStep(largestStep)
+    explicit MemoryStream(std::vector<std::uint8_t> bytes = {}, std::int32_t largestStep = 0,
+                          SeekFromEnd fromEnd = SeekFromEnd::addsPosition)
+        : data(std::move(bytes)), largestStep(largestStep), fromEnd(fromEnd)
     {
     }
     const std::vector<std::uint8_t>& bytes() const { return data; }
@@ -56,6 +61,7 @@ private:
     std::vector<std::uint8_t> data;
     std::int64_t cursor = 0;
     std::int32_t largestStep;
+    SeekFromEnd fromEnd;
 };
 
 // One parameter's points in a block, kept in offset order; a point at an

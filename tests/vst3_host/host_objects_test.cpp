@@ -77,6 +77,11 @@ TEST(Vst3MemoryStream, SeeksWithinAndBeyondButNeverBeforeTheStart)
     EXPECT_EQ(stream.bytes()[11], 0);
     EXPECT_NE(stream.read(nullptr, 4, &done), kResultOk);
     EXPECT_NE(stream.write(&byte, -1, &done), kResultOk);
+
+    MemoryStream other(std::vector<std::uint8_t>(10, 7), 0, SeekFromEnd::subtractsPosition);
+    EXPECT_EQ(other.seek(3, IBStream::kIBSeekEnd, &at), kResultOk);
+    EXPECT_EQ(at, 7) << "the other hosts' reading of a seek from the end";
+    EXPECT_NE(other.seek(11, IBStream::kIBSeekEnd, &at), kResultOk);
 }
 
 TEST(Vst3ParameterChanges, QueuesKeepPointsInOrderAndOneQueueAnId)
