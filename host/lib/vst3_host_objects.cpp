@@ -379,6 +379,7 @@ tresult VST3_API ComponentHandler::endEdit(ParamID id)
 tresult VST3_API ComponentHandler::restartComponent(int32 flags)
 {
     record(HandlerCall::Kind::restart, static_cast<ParamID>(flags));
+    if (onRestart) onRestart(flags);
     return kResultOk;
 }
 

@@ -139,13 +139,15 @@ struct HandlerCall {
 };
 
 // The component handler (with IComponentHandler2 and IUnitHandler by
-// queryInterface): every call is kept for the host to take, and an edit is
-// handed to `onEdit` as well, for the processor.
+// queryInterface): every call is kept for the host to take; an edit is
+// handed to `onEdit` as well, for the processor, and a restart's flags to
+// `onRestart`.
 class ComponentHandler final : public vst3::IComponentHandler,
                                public vst3::IComponentHandler2,
                                public vst3::IUnitHandler {
 public:
     std::function<void(vst3::ParamID, vst3::ParamValue)> onEdit;
+    std::function<void(vst3::int32 flags)> onRestart;
     std::vector<HandlerCall> take()
     {
         std::vector<HandlerCall> taken;

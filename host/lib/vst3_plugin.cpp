@@ -181,10 +181,13 @@ bool Vst3Plugin::makeInstance(std::string& error)
         return false;
     }
     handler.onEdit = [this](ParamID id, ParamValue value) {
-        auto& batch = pending.back();
-        const auto same = std::find_if(batch.begin(), batch.end(), [id](const Change& c) { return c.id == id; });
-        if (same != batch.end()) same->value = value;
-        else batch.push_back({id, value, 0});
+        noteKnown(id, value);
+        const auto same = std::find_if(pending.begin(), pending.end(), [id](const Change& c) { return c.id == id; });
+        if (same != pending.end()) same->value = value;
+        else pending.push_back({id, value, 0});
+    };
+    handler.onRestart = [this](int32 restartFlags) {
+        if (restartFlags & kParamValuesChanged) sendChangedValues();
     };
     controller->setComponentHandler(&handler);
     if (controllerIsSeparate) {
@@ -300,7 +303,8 @@ void Vst3Plugin::findParameters()
         if (info.flags & ParameterInfo::kIsProgramChange) programParameter = info.id;
         // Hidden ones are for the plug-in's own use (its MIDI mapping); hosts show none.
         if ((info.flags & ParameterInfo::kIsHidden) && !(info.flags & ParameterInfo::kIsProgramChange)) continue;
-        parameters.push_back({info.id, utf8Text(info.title, 128), utf8Text(info.units, 128), info.stepCount, position});
+        parameters.push_back({info.id, utf8Text(info.title, 128), utf8Text(info.units, 128), info.stepCount, position,
+                              controller->getParamNormalized(info.id)});
     }
 }
 
@@ -412,6 +416,23 @@ VstInt32 Vst3Plugin::indexOf(ParamID id) const
     return -1;
 }
 
+void Vst3Plugin::noteKnown(ParamID id, double value)
+{
+    const VstInt32 index = indexOf(id);
+    if (index >= 0) parameters[static_cast<std::size_t>(index)].known = value;
+}
+
+void Vst3Plugin::sendChangedValues()
+{
+    for (Parameter& parameter : parameters) {
+        if (static_cast<std::int64_t>(parameter.id) == programParameter) continue;
+        const double value = controller->getParamNormalized(parameter.id);
+        if (value == parameter.known || !(value >= 0.0 && value <= 1.0)) continue;
+        parameter.known = value;
+        pending.push_back({parameter.id, value, 0});
+    }
+}
+
 VstInt32 Vst3Plugin::program() { return currentProgram; }
 
 void Vst3Plugin::setProgram(VstInt32 program)
@@ -419,10 +440,9 @@ void Vst3Plugin::setProgram(VstInt32 program)
     if (program < 0 || program >= programCount() || programParameter < 0) return;
     const double value = programCount() > 1 ? static_cast<double>(program) / (programCount() - 1) : 0.0;
     const auto id = static_cast<ParamID>(programParameter);
+    noteKnown(id, value);
+    pending.push_back({id, value, 0});
     controller->setParamNormalized(id, value);
-    pending.back().push_back({id, value, 0});
-    // What comes after the program applies on top of it.
-    pending.emplace_back();
     currentProgram = program;
 }
 
@@ -448,8 +468,9 @@ void Vst3Plugin::setParameterAt(VstInt32 index, float value, VstInt32 offset)
         setProgram(static_cast<VstInt32>(std::lround(value * steps)));
         return;
     }
+    noteKnown(id, value);
     controller->setParamNormalized(id, value);
-    pending.back().push_back({id, value, std::max(offset, 0)});
+    pending.push_back({id, value, std::max(offset, 0)});
 }
 
 std::string Vst3Plugin::parameterName(VstInt32 index)
@@ -474,12 +495,11 @@ std::string Vst3Plugin::parameterDisplay(VstInt32 index)
 void Vst3Plugin::deliverPending(VstInt32 frames)
 {
     inputChanges.clear();
-    for (const Change& change : pending.back()) {
+    for (const Change& change : pending) {
         if (ParamValueQueue* queue = inputChanges.queueFor(change.id))
             queue->addPoint(std::min(change.offset, std::max(frames - 1, 0)), change.value, nullptr);
     }
-    pending.resize(1);
-    pending.back().clear();
+    pending.clear();
 }
 
 void Vst3Plugin::queueMidi(VstInt32 frames)
@@ -560,6 +580,7 @@ void Vst3Plugin::takeOutputChanges()
         ParamValue value = 0;
         if (points <= 0 || queue->getPoint(points - 1, &offset, &value) != kResultOk) continue;
         const ParamID id = queue->getParameterId();
+        noteKnown(id, value);
         controller->setParamNormalized(id, value);
         if (static_cast<std::int64_t>(id) == programParameter && programCount() > 1)
             currentProgram = static_cast<VstInt32>(std::lround(value * (programCount() - 1)));
@@ -608,15 +629,6 @@ bool Vst3Plugin::runProcess(float** inputs, float** outputs, VstInt32 frames)
 bool Vst3Plugin::processReplacing(float** inputs, float** outputs, VstInt32 frames)
 {
     frames = std::clamp(frames, 0, maxBlock);
-    // Batches before a program change go first, each in a call without samples.
-    while (pending.size() > 1) {
-        inputChanges.clear();
-        for (const Change& change : pending.front())
-            if (ParamValueQueue* queue = inputChanges.queueFor(change.id)) queue->addPoint(0, change.value, nullptr);
-        pending.erase(pending.begin());
-        inputEvents.clear();
-        runProcess(nullptr, nullptr, 0);
-    }
     deliverPending(frames);
     queueMidi(frames);
     // Outputs the plug-in may not have written are no result to go on with.

@@ -133,6 +133,7 @@ private:
         std::string units;
         std::int32_t stepCount = 0;
         std::int32_t position = 0;  // in the controller's list
+        double known = 0.0;         // the value the processor was last given or gave
     };
     struct Bus {
         vst3::AudioBusBuffers buffers{};
@@ -149,14 +150,20 @@ private:
     void findPrograms();
     void findMidiMapping();
     VstInt32 channelsOf(bool input) const;
-    // Pending changes of the host (setParameter, setProgram) go into the
-    // block's queues; changes that came before a program change go in a
-    // call of their own, so that the program does not override them.
+    // The host's changes (setParameter, setProgram, the editor's edits) go
+    // into the next block's queues in the order they came, so that a
+    // parameter set after a program change has its queue after the program
+    // parameter's and, at one offset, applies on top of the program. No call
+    // without samples carries them: some plug-ins drop what such a call holds.
     void deliverPending(VstInt32 frames);
     void queueMidi(VstInt32 frames);
     void takeOutputChanges();
     bool runProcess(float** inputs, float** outputs, VstInt32 frames);
     VstInt32 indexOf(vst3::ParamID id) const;
+    // After the controller changed values of its own (a program it loaded):
+    // every value that moved goes to the processor, as hosts send them.
+    void sendChangedValues();
+    void noteKnown(vst3::ParamID id, double value);
 
     std::string binary;
     ModuleLibrary library;
@@ -194,13 +201,13 @@ private:
     bool prepared = false;
     bool active = false;
     std::int64_t framesDone = 0;
-    // The host's changes waiting for the next block, in batches split at program changes.
+    // The host's changes waiting for the next block, in the order they came.
     struct Change {
         vst3::ParamID id;
         double value;
         VstInt32 offset;
     };
-    std::vector<std::vector<Change>> pending{1};
+    std::vector<Change> pending;
     const VstEvents* pendingEvents = nullptr;
     ParameterChanges inputChanges;
     ParameterChanges outputChanges;

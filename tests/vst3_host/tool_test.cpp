@@ -65,6 +65,22 @@ TEST_F(Vst3ToolTest, InfoProgramsAndParamsOfAPluginNotOurs)
     EXPECT_NE(params.output.find("ms"), std::string::npos) << "units as the plug-in names them";
 }
 
+// Its programs live in its controller, which loads one when the program
+// parameter moves and says its values changed: the host sends them on, and
+// a parameter set after the program applies on top of it.
+TEST_F(Vst3ToolTest, ProgramsReachTheProcessorAndParametersApplyOnTop)
+{
+    const std::string zero = digest({"--program", "0"});
+    const std::string snare = digest({"--program", "PoppySnare"});
+    const std::string leveller = digest({"--program", "2"});
+    EXPECT_NE(zero, snare);
+    EXPECT_NE(snare, leveller);
+    EXPECT_EQ(digest({"--program", "1"}), snare);
+    const std::string onTop = digest({"--program", "1", "--param", "Threshold=0.9"});
+    EXPECT_NE(onTop, snare);
+    EXPECT_NE(digest({"--param", "Threshold=0.9"}), onTop) << "the program's other values stay";
+}
+
 // This plug-in takes a point inside a block in once the block is done, one
 // at a block's start at once (its sound does not depend on the block length
 // otherwise): what shows is that a point reaches the block that holds its
