@@ -683,6 +683,8 @@ bool Vst3Plugin::loadState(const std::vector<std::uint8_t>& bytes, std::string& 
     // The controller reads the same bytes from a stream of its own.
     MemoryStream again(bytes, largestStep);
     controller->setComponentState(&again);
+    // The processor holds these values already.
+    for (Parameter& parameter : parameters) parameter.known = controller->getParamNormalized(parameter.id);
     if (programParameter >= 0 && programCount() > 1)
         currentProgram = static_cast<VstInt32>(std::lround(
             controller->getParamNormalized(static_cast<ParamID>(programParameter)) * (programCount() - 1)));
