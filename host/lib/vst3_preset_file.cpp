@@ -75,7 +75,7 @@ std::optional<Vst3Preset> readVst3Preset(const std::vector<std::uint8_t>& bytes,
         return std::nullopt;
     }
     Vst3Preset preset;
-    preset.classId.assign(bytes.begin() + kClassIdAt, bytes.begin() + kClassIdAt + kClassIdSize);
+    preset.classId = std::string(reinterpret_cast<const char*>(bytes.data()) + kClassIdAt, kClassIdSize);
     if (!std::all_of(preset.classId.begin(), preset.classId.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
         error = "its class id is not 32 hex digits";
         return std::nullopt;
