@@ -92,18 +92,24 @@ TEST_F(VexmoraVst3ToolTest, RendersOfTheDemoInputsEqualTheVst2Modules)
     }
 }
 
-// A point inside a block reaches the plug-in at its own offset: a program
-// chosen at each frame of a block of 64 (2944 to 3007) sounds different,
-// unlike a plug-in that moves its points to the block's start or end.
-TEST_F(VexmoraVst3ToolTest, ParameterPointsReachThePluginAtTheirOffset)
+// A point inside a block acts where the VST 2 module acts on the same change
+// by MIDI at that frame: the program choice against a program change.
+TEST_F(VexmoraVst3ToolTest, ParameterPointsActWhereTheVst2ModuleActsOnMidi)
 {
     const std::string program5 = "Program=" + std::to_string(5.0 / 127.0);
     std::set<std::string> seen;
-    for (const char* frame : {"2944", "2945", "3001", "3007", "3008"})
-        seen.insert(digest(VEXMORA_VST3_BUNDLE,
-                           {"--input", "noise", "--block", "64", "--param-at", std::string(frame) + ":" + program5}));
-    seen.insert(digest(VEXMORA_VST3_BUNDLE, {"--input", "noise", "--block", "64"}));
-    EXPECT_EQ(seen.size(), 6u);
+    for (const char* block : {"64", "512"})
+        for (const char* frame : {"2944", "2945", "3001", "3007", "3008"}) {
+            const std::string events = folder.file("change.txt");
+            writeText(events, std::string(frame) + " pc 1 5\n");
+            const std::string vst2 = digest(VEXMORA_MODULE, {"--input", "noise", "--block", block, "--midi", events});
+            EXPECT_EQ(digest(VEXMORA_VST3_BUNDLE,
+                             {"--input", "noise", "--block", block, "--param-at", std::string(frame) + ":" + program5}),
+                      vst2)
+                << "blocks of " << block << ", frame " << frame;
+            seen.insert(vst2);
+        }
+    EXPECT_GE(seen.size(), 6u) << "the frames sound alike: the comparison would prove little";
 }
 
 TEST_F(VexmoraVst3ToolTest, FactsProgramsAndStateThroughTheTool)
