@@ -1,7 +1,7 @@
-// vexmora-host edit on a VST 3 plug-in that is not ours (Debian's ZamComp,
-// whose view drives itself through our run loop): its view sits in our
-// window at its own size, a drag on a knob reaches the host as a gesture
-// with edits, and a picture shows the view.
+// vexmora-host edit on VST 3 views: one not ours (Debian's ZamComp, whose
+// view drives itself through our run loop) sits in our window at its own
+// size, takes a drag on a knob as a gesture with edits and shows itself;
+// ours does what the VST 2 editor does with the same script.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,3 +39,39 @@ TEST(Vst3EditCommand, WithoutADisplayTheReasonAndExitOne)
 }
 
 }  // namespace
+
+#if defined(VEXMORA_VST3_BUNDLE)
+namespace {
+
+// The last value the script's gesture left on a parameter, from the edit lines.
+std::string lastEdit(const std::string& output, const std::string& index)
+{
+    const std::string key = "automate " + index + " ";
+    const std::size_t at = output.rfind(key);
+    return at == std::string::npos ? "" : output.substr(at + key.size(), output.find('\n', at) - at - key.size());
+}
+
+}  // namespace
+
+// Our own view against the VST 2 editor, through the same script: the same
+// gesture on Mix, ending on the same value, and the same pixels after it.
+TEST(Vst3EditCommand, VexmorasViewMatchesTheVst2Editor)
+{
+    TempFolder folder;
+    std::string outputs[2];
+    const std::string plugins[2] = {VEXMORA_MODULE, VEXMORA_VST3_BUNDLE};
+    for (int i = 0; i < 2; ++i) {
+        const ToolRun run = runTool(folder, {"edit", plugins[i], "--drag", "197,134,400,134", "--shot",
+                                             folder.file("after" + std::to_string(i) + ".png")},
+                                    "VEXMORA_NO_DIALOGS=1 timeout 60 ");
+        ASSERT_EQ(run.exitCode, 0) << plugins[i] << run.errors;
+        outputs[i] = run.output;
+    }
+    EXPECT_NE(outputs[1].find("editor 675x399 \"Vexmora\"\n"), std::string::npos) << outputs[1];
+    EXPECT_NE(outputs[1].find("begin-edit 3\n"), std::string::npos) << outputs[1];
+    EXPECT_NE(outputs[1].find("end-edit 3\n"), std::string::npos) << outputs[1];
+    EXPECT_FALSE(lastEdit(outputs[1], "3").empty());
+    EXPECT_EQ(lastEdit(outputs[1], "3"), lastEdit(outputs[0], "3"));
+    EXPECT_TRUE(fileText(folder.file("after0.png")) == fileText(folder.file("after1.png"))) << "the pictures differ";
+}
+#endif
