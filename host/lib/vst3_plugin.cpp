@@ -253,12 +253,15 @@ void Vst3Plugin::findBuses()
             const std::int32_t channels = std::clamp(info.channelCount, 0, 64);
             busList.push_back({true, direction == kInput, channels, utf8Text(info.name, 128), info.busType == kMain,
                                info.flags});
-            component->activateBus(kAudio, direction, index, 1);
+            // As hosts do: the main bus and what is active by default; a
+            // side chain stays off and gets silence (its outputs go nowhere).
             Bus bus;
+            bus.active = index == 0 || (info.flags & BusInfo::kDefaultActive);
+            component->activateBus(kAudio, direction, index, bus.active ? 1 : 0);
             bus.channels = channels;
-            bus.firstChannel = first;
+            bus.firstChannel = bus.active ? first : 0;
             bus.buffers.numChannels = channels;
-            first += channels;
+            if (bus.active) first += channels;
             buses.push_back(bus);
         }
         const int32 events = std::clamp(component->getBusCount(kEvent, direction), 0, 64);
@@ -276,7 +279,8 @@ void Vst3Plugin::findBuses()
 VstInt32 Vst3Plugin::channelsOf(bool input) const
 {
     VstInt32 total = 0;
-    for (const Bus& bus : input ? inputBuses : outputBuses) total += bus.channels;
+    for (const Bus& bus : input ? inputBuses : outputBuses)
+        if (bus.active) total += bus.channels;
     return total;
 }
 
@@ -393,6 +397,11 @@ void Vst3Plugin::prepare(double sampleRate, VstInt32 maxFrames)
     outputChanges = ParameterChanges(static_cast<std::size_t>(allParameterCount()) + 16);
     inputEvents = EventList(kEventRoom);
     outputEvents = EventList(kEventRoom);
+    // Channels for the buses that are off: one of silence, one to write to, shared by all.
+    silence.assign(static_cast<std::size_t>(maxBlock), 0.0f);
+    discard.assign(static_cast<std::size_t>(maxBlock), 0.0f);
+    silentChannels.assign(64, silence.data());
+    discardChannels.assign(64, discard.data());
     prepared = true;
 }
 
@@ -591,8 +600,16 @@ void Vst3Plugin::takeOutputChanges()
 
 bool Vst3Plugin::runProcess(float** inputs, float** outputs, VstInt32 frames)
 {
-    for (Bus& bus : inputBuses) bus.buffers.channelBuffers32 = inputs ? inputs + bus.firstChannel : nullptr;
-    for (Bus& bus : outputBuses) bus.buffers.channelBuffers32 = outputs ? outputs + bus.firstChannel : nullptr;
+    const auto place = [this](Bus& bus, float** channels, bool input) {
+        if (!bus.active) {
+            if (input) std::fill(silence.begin(), silence.end(), 0.0f);
+            bus.buffers.channelBuffers32 = input ? silentChannels.data() : discardChannels.data();
+        } else {
+            bus.buffers.channelBuffers32 = channels ? channels + bus.firstChannel : nullptr;
+        }
+    };
+    for (Bus& bus : inputBuses) place(bus, inputs, true);
+    for (Bus& bus : outputBuses) place(bus, outputs, false);
     // At most 64 buses a side (findBuses), so the block's records live on the stack.
     AudioBusBuffers in[64], out[64];
     for (std::size_t i = 0; i < inputBuses.size(); ++i) in[i] = inputBuses[i].buffers;

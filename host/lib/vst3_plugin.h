@@ -139,6 +139,7 @@ private:
         vst3::AudioBusBuffers buffers{};
         std::int32_t channels = 0;
         std::int32_t firstChannel = 0;  // in the host's channel list
+        bool active = true;
     };
 
     Vst3Plugin() = default;
@@ -209,6 +210,8 @@ private:
     };
     std::vector<Change> pending;
     const VstEvents* pendingEvents = nullptr;
+    std::vector<float> silence, discard;
+    std::vector<float*> silentChannels, discardChannels;
     ParameterChanges inputChanges;
     ParameterChanges outputChanges;
     EventList inputEvents;

@@ -52,6 +52,9 @@ TEST_F(Vst3ToolTest, InfoProgramsAndParamsOfAPluginNotOurs)
     EXPECT_EQ(outputValue(info.output, "binary"), "\"" + kZamComp + "/Contents/x86_64-linux/ZamComp.so\"");
     EXPECT_EQ(outputValue(info.output, "separate_controller"), "1");
     EXPECT_NE(outputValue(info.output, "bus.0").find("audio in main"), std::string::npos) << info.output;
+    // The side chain is off by default and stays off: the channels are the main buses'.
+    EXPECT_EQ(outputValue(info.output, "bus.1"), "audio in aux 1 \"Sidechain Input\" flags 0");
+    EXPECT_EQ(outputValue(info.output, "num_inputs"), "1");
     EXPECT_EQ(outputValue(info.output, "param.5.name"), "\"Threshold\"");
     EXPECT_EQ(outputValue(info.output, "program.1.name"), "\"PoppySnare\"");
 
