@@ -1,14 +1,46 @@
 #include "edge/hosted_editor.h"
 
-#include <cmath>
+#include <utility>
+#include <vector>
 
 #include "editor/effect_editor.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/window_backend.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace {
 
 bool isEditorScale(int scale) { return scale == 1 || scale == 2; }
+
+// Which view holds each editor's window: a host may make a second view of
+// one instance while the first lives on, and the first one's close must then
+// leave the second one's window alone. User-interface thread only.
+std::vector<std::pair<const EffectEditor*, const HostedEditor*>>& holders()
+{
+    static std::vector<std::pair<const EffectEditor*, const HostedEditor*>> views;
+    return views;
+}
+
+const HostedEditor* holderOf(const EffectEditor* editor)
+{
+    for (const auto& [held, view] : holders())
+        if (held == editor) return view;
+    return nullptr;
+}
+
+void setHolder(const EffectEditor* editor, const HostedEditor* view)
+{
+    std::erase_if(holders(), [&](const auto& entry) { return entry.first == editor; });
+    if (view) holders().emplace_back(editor, view);
+}
+
+#if defined(_WIN32)
+// The timer's id is the view it idles.
+VOID CALLBACK idleView(HWND, UINT, UINT_PTR view, DWORD) { reinterpret_cast<HostedEditor*>(view)->onTimer(); }
+#endif
 
 }  // namespace
 
@@ -29,8 +61,11 @@ HostedEditor::Size HostedEditor::size(int scale) const
 bool HostedEditor::open(void* parent, int scale)
 {
     if (!editor || !parent || !isEditorScale(scale)) return false;
+    close();
+    // Another view's window gives way to this one.
     editor->close();
     if (!editor->setScale(scale) || !editor->open(parent)) return false;
+    setHolder(editor, this);
     // The first picture now, and the window's first events read: they may
     // already wait inside the connection, where a host that watches only
     // its descriptor would never see them.
@@ -40,20 +75,47 @@ bool HostedEditor::open(void* parent, int scale)
 
 void HostedEditor::close()
 {
-    if (editor) editor->close();
+    stopWindowTimer();
+    if (!holds()) return;
+    setHolder(editor, nullptr);
+    editor->close();
 }
 
-bool HostedEditor::isOpen() const { return editor && !editor->isClosed(); }
+bool HostedEditor::holds() const { return editor && holderOf(editor) == this; }
+
+#if defined(_WIN32)
+bool HostedEditor::idleOnWindowTimer(unsigned milliseconds)
+{
+    const std::uintptr_t own = window();
+    if (!own) return false;
+    stopWindowTimer();
+    if (!SetTimer(reinterpret_cast<HWND>(own), reinterpret_cast<UINT_PTR>(this), milliseconds, idleView)) return false;
+    timerWindow = own;
+    return true;
+}
+
+// A window already gone (closed inside an own call) took its timer with it.
+void HostedEditor::stopWindowTimer()
+{
+    if (timerWindow) KillTimer(reinterpret_cast<HWND>(timerWindow), reinterpret_cast<UINT_PTR>(this));
+    timerWindow = 0;
+}
+#else
+bool HostedEditor::idleOnWindowTimer(unsigned) { return false; }
+void HostedEditor::stopWindowTimer() {}
+#endif
+
+bool HostedEditor::isOpen() const { return holds() && !editor->isClosed(); }
 
 // Nothing of the view after the idle: the host may have destroyed it by then.
 void HostedEditor::onTimer()
 {
-    if (editor) editor->idle();
+    if (holds()) editor->idle();
 }
 
 void HostedEditor::onFdReady()
 {
-    if (editor) editor->idle();
+    if (holds()) editor->idle();
 }
 
 WindowBackend* HostedEditor::backend() const

@@ -11,7 +11,9 @@
 // makes to it while it handles the user (a begin-edit, a value, an end-edit):
 // onTimer and onFdReady touch nothing of the view once the editor's idle has
 // returned, and the editor keeps what is still on its call stack until then.
-// The EffectEditor itself belongs to the edge and outlives every view.
+// The EffectEditor itself belongs to the edge and outlives every view; of
+// two views of one editor, the one opened last holds the window, and the
+// other one's calls leave it alone.
 //
 // User-interface thread, every call.
 #pragma once
@@ -50,9 +52,14 @@ public:
     bool isOpen() const;
 
     // The editor's own window (an X window id, an HWND) while it is open, 0
-    // otherwise: where an edge whose host lends it no timer (a VST 3 host on
-    // Windows) hangs a window timer of its own that calls onTimer.
+    // otherwise.
     std::uintptr_t window() const;
+
+    // Windows, for a host that lends no timer (a VST 3 host there): a timer
+    // on the editor's window, run by the thread's message loop, calls
+    // onTimer every milliseconds until close or the next open. False while
+    // closed, and on Linux, where the host's run loop has timers to lend.
+    bool idleOnWindowTimer(unsigned milliseconds);
 
     void onTimer();
     // The X connection's descriptor from open to close, -1 otherwise (and on
@@ -61,7 +68,10 @@ public:
     void onFdReady();
 
 private:
+    bool holds() const;              // the editor's window is this view's
     WindowBackend* backend() const;  // the open window's
+    void stopWindowTimer();
 
     EffectEditor* editor;
+    std::uintptr_t timerWindow = 0;  // the window whose timer calls onTimer
 };

@@ -109,6 +109,9 @@ TEST_F(HostedEditorTest, RefusesWhatItCannotOpen)
     EXPECT_FALSE(view.open(kParent, 3));
     EXPECT_FALSE(view.open(kParent, 0));
     EXPECT_EQ(view.size(3).width, 0);
+    ASSERT_TRUE(view.open(kParent, 1));
+    EXPECT_FALSE(view.idleOnWindowTimer(10)) << "the host's run loop lends the timers here";
+    view.close();
     headlessScreen().openFails = true;
     EXPECT_FALSE(view.open(kParent, 1));
     EXPECT_FALSE(view.isOpen());
@@ -139,6 +142,24 @@ TEST_F(HostedEditorTest, DrawsAndFollowsADragOnlyInTheHostsTimer)
     EXPECT_EQ(instance.host.calls.front(), HostCall::beginEdit);
     EXPECT_EQ(instance.host.calls.back(), HostCall::endEdit);
     EXPECT_GT(instance.effect.getParameter(kMix), 0.0f);
+}
+
+TEST_F(HostedEditorTest, OfTwoViewsTheOneOpenedLastHoldsTheWindow)
+{
+    Instance instance;
+    auto first = std::make_unique<HostedEditor>(instance.editor.get());
+    HostedEditor second(instance.editor.get());
+    ASSERT_TRUE(first->open(kParent, 1));
+    ASSERT_TRUE(second.open(kParent, 1));
+    EXPECT_FALSE(first->isOpen());
+    EXPECT_TRUE(second.isOpen());
+    EXPECT_EQ(headlessScreen().openWindows(), 1);
+    first->close();
+    first.reset();
+    EXPECT_EQ(headlessScreen().openWindows(), 1) << "the second view's window stays";
+    second.onTimer();
+    second.close();
+    EXPECT_EQ(headlessScreen().openWindows(), 0);
 }
 
 // The host's reaction to the call: the view closed, or destroyed.
