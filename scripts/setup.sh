@@ -11,15 +11,19 @@ packages=(
     libz-mingw-w64-dev
     wine wine32 wine64
     ardour sox libsox-fmt-base
+    zam-plugins
     libx11-dev libxext-dev libxtst-dev xvfb xauth x11-utils fonts-liberation libfreetype-dev libcli11-dev libpng-dev
     lv2-dev sordi lilv-utils liblilv-dev jalv jackd2 libjack-jackd2-dev libxrandr-dev
-    lintian appstream desktop-file-utils debootstrap nsis zip unzip
+    lintian appstream desktop-file-utils debootstrap nsis zip unzip strace
     tesseract-ocr tesseract-ocr-eng
     # The aarch64 build: the cross compiler, qemu-user for its tests, and the
     # arm64 libraries beside the machine's own (multiarch).
     g++-aarch64-linux-gnu qemu-user-static
     libsndfile1-dev:arm64 libx11-dev:arm64 libxext-dev:arm64 libxtst-dev:arm64 libxrandr-dev:arm64
     libjack-jackd2-dev:arm64 liblilv-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libgtest-dev:arm64
+    # The standalone program's session-manager client (liblo, amd64 only: its
+    # development package is not multiarch) and the OCR the status line's test reads it with.
+    liblo-dev tesseract-ocr
 )
 
 missing=()

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/system/posix/file_access.h"
 #include "platform/system/posix/settings_location.h"
@@ -13,75 +15,71 @@
 
 namespace {
 
-constexpr char kMagic[4] = {'V', 'X', 'S', 'T'};
-constexpr std::uint32_t kVersion = 1;
-constexpr std::size_t kProgramAt = 8;
-constexpr std::size_t kBankAt = 12;
-constexpr std::size_t kSumAt = kBankAt + StandaloneEffect::kBankImageSize;
-static_assert(kSumAt + 4 == kStateFileSize);
+constexpr int kMostDamagedCopies = 100;
 
-std::uint32_t fnv1a(std::span<const std::uint8_t> bytes)
+StateLoad unreadableBecause(const std::string& path, const std::string& why)
 {
-    std::uint32_t sum = 2166136261u;
-    for (std::uint8_t byte : bytes) sum = (sum ^ byte) * 16777619u;
-    return sum;
+    return {std::nullopt,
+            "Vexmora: the state file " + path + " cannot be read (" + why +
+                "); the factory bank is loaded and the file is left as it is.",
+            false};
 }
 
-void putWord(std::uint8_t* at, std::uint32_t value)
+// rename, but failing with EEXIST where the new name is taken; through a
+// hard link where the file system cannot rename so.
+bool renameWithoutReplacing(const std::string& from, const std::string& to)
 {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint32_t word(const std::uint8_t* at)
-{
-    return std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 | std::uint32_t(at[3]) << 24;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> encodeState(std::span<const std::uint8_t> bank, std::int32_t program)
+std::string defaultStatePath(const std::string& clientName)
 {
-    std::vector<std::uint8_t> bytes(kStateFileSize);
-    std::memcpy(bytes.data(), kMagic, 4);
-    putWord(bytes.data() + 4, kVersion);
-    putWord(bytes.data() + kProgramAt, static_cast<std::uint32_t>(program));
-    std::memcpy(bytes.data() + kBankAt, bank.data(), std::min(bank.size(), StandaloneEffect::kBankImageSize));
-    putWord(bytes.data() + kSumAt, fnv1a({bytes.data(), kSumAt}));
-    return bytes;
-}
-
-std::optional<ProgramState> decodeState(std::span<const std::uint8_t> bytes)
-{
-    if (bytes.size() != kStateFileSize || std::memcmp(bytes.data(), kMagic, 4) != 0) return std::nullopt;
-    if (word(bytes.data() + 4) != kVersion || word(bytes.data() + kSumAt) != fnv1a(bytes.first(kSumAt)))
-        return std::nullopt;
-    const auto program = static_cast<std::int32_t>(word(bytes.data() + kProgramAt));
-    if (program < 0 || program >= StandaloneEffect::kProgramCount) return std::nullopt;
-    return ProgramState{{bytes.begin() + kBankAt, bytes.begin() + kSumAt}, program};
-}
-
-std::string defaultStatePath()
-{
-    // Beside the settings store, in a folder of the program's own.
+    // Beside the settings store, in a folder of the program's own. JACK's
+    // client names may hold any character but the colon; a slash would
+    // lead elsewhere, so it is written as an underscore.
     const std::string store = userSettingsFilePath();
-    return store.empty() ? std::string() : folderOf(store) + "/Vexmora/standalone.state";
+    if (store.empty()) return {};
+    std::string own = clientName;
+    std::replace(own.begin(), own.end(), '/', '_');
+    const std::string file = own.empty() || own == kDefaultClientName ? "standalone" : "standalone-" + own;
+    return folderOf(store) + "/Vexmora/" + file + ".state";
 }
 
 StateLoad loadState(const std::string& path)
 {
+    // Non-blocking, so that a named pipe in the file's place cannot hang us.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return {};
+        return unreadableBecause(path, std::strerror(errno));
+    }
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 && errno == ENOENT) return {};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    ::close(fd);
+    if (!regular) return unreadableBecause(path, "it is not a regular file");
     // Anything larger is not ours; reading a little more than a state shows that.
-    if (std::optional<std::vector<std::uint8_t>> bytes = readFileBytes(path, kStateFileSize + 1))
-        if (std::optional<ProgramState> state = decodeState(*bytes)) return {std::move(state), {}, true};
-    const std::string aside = path + ".damaged";
-    if (::rename(path.c_str(), aside.c_str()) == 0)
-        return {std::nullopt,
-                "Vexmora: the state file " + path + " is damaged; it is kept as " + aside +
-                    " and the factory bank is loaded.",
-                true};
+    const std::optional<std::vector<std::uint8_t>> bytes = readFileBytes(path, kProgramStateSize + 1);
+    if (!bytes) return unreadableBecause(path, std::strerror(errno));
+    if (std::optional<ProgramState> state = decodeState(*bytes)) return {std::move(state), {}, true};
+    // Set aside under the first free name: an older damaged file stays.
+    for (int copy = 1; copy <= kMostDamagedCopies; ++copy) {
+        std::string aside = path + ".damaged";
+        if (copy > 1) aside += '-' + std::to_string(copy);
+        if (renameWithoutReplacing(path, aside))
+            return {std::nullopt,
+                    "Vexmora: the state file " + path + " is damaged; it is kept as " + aside +
+                        " and the factory bank is loaded.",
+                    true};
+        if (errno != EEXIST) break;
+    }
     return {std::nullopt,
-            "Vexmora: the state file " + path + " cannot be read (" + std::strerror(errno) +
+            "Vexmora: the state file " + path + " is damaged and cannot be set aside (" + std::strerror(errno) +
                 "); the factory bank is loaded and the file is left as it is.",
             false};
 }

@@ -1,10 +1,6 @@
-// What the program keeps between runs: the bank image (its parameter records
-// carry the learned controllers) and the current program, in one small
-// binary file replaced atomically, so a crash leaves the old or the new one.
-//
-// The file, little-endian: "VXST", format version 1 (u32), the current
-// program (i32), the 9648-byte bank image, and an FNV-1a sum (u32) of every
-// byte before it. 9664 bytes in all.
+// What the program keeps between runs: the effect's state record (its bank
+// image with the learned controllers, and the current program), in one small
+// file replaced atomically, so a crash leaves the old or the new one.
 //
 // Threads: main thread only.
 #pragma once
@@ -13,30 +9,27 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
-struct ProgramState {
-    std::vector<std::uint8_t> bank;  // kBankImageSize bytes
-    std::int32_t program = 0;
-};
+#include "edge/program_state.h"
 
-inline constexpr std::size_t kStateFileSize = 4 + 4 + 4 + 9648 + 4;
-
-std::vector<std::uint8_t> encodeState(std::span<const std::uint8_t> bank, std::int32_t program);
-// Nothing when the bytes are not a whole, undamaged state of this version.
-std::optional<ProgramState> decodeState(std::span<const std::uint8_t> bytes);
+inline constexpr const char* kDefaultClientName = "Vexmora";
 
 // $XDG_CONFIG_HOME/Orbanel/Vexmora/standalone.state, or under ~/.config when
-// that is not set; empty when no absolute folder is known.
-std::string defaultStatePath();
+// that is not set, for the JACK client "Vexmora"; another client name (a
+// second instance's "Vexmora-01") gets standalone-NAME.state beside it, so
+// that each instance keeps its own. Empty when no absolute folder is known.
+std::string defaultStatePath(const std::string& clientName);
 
 struct StateLoad {
     std::optional<ProgramState> state;  // nothing: start from the factory bank
     std::string message;                // for the user, when something was wrong
     bool mayReplace = true;             // false: a file is there that we could not read or move
 };
-// A missing file is a first run. A damaged one is renamed to PATH.damaged
-// (replacing an older one), so that the next save loses nothing of it.
+// A missing file is a first run. A damaged one is renamed to PATH.damaged,
+// or PATH.damaged-2, -3 ... when older ones are there (none is replaced), so
+// that the next save loses nothing of it. One that cannot be read (no
+// permission, not a regular file, a read error) is reported and left alone,
+// and is then not replaced at the end either.
 StateLoad loadState(const std::string& path);
 
 // Creates the folder when needed; false with the reason in error.
