@@ -10,16 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include "plugin/effect_plugin.h"
+#include "effect/effect.h"
 
 namespace {
 
 constexpr double kSampleRate = 44100.0;
-
-VstIntPtr VSTCALLBACK benchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 enum class Input { silent, noise };
 
@@ -27,7 +22,7 @@ enum class Input { silent, noise };
 // noise never repeats within a measurement.
 class InputBlock {
 public:
-    explicit InputBlock(VstInt32 frames) : left(std::size_t(frames)), right(std::size_t(frames)) {}
+    explicit InputBlock(std::int32_t frames) : left(std::size_t(frames)), right(std::size_t(frames)) {}
 
     void fill(Input kind)
     {
@@ -66,22 +61,22 @@ const char* soundName(Sound sound)
     return "";
 }
 
-void applySound(EffectPlugin& effect, Sound sound)
+void applySound(Effect& effect, Sound sound)
 {
     constexpr float kDefaults[kNumParameters] = {0.3f, 0.1f, 0.4f, 0.9f, 0.1f, 0.4f,
                                                  0.4f, 0.4f, 0.1f, 0.1f, 0.0f, 1.0f};
     constexpr float kBusy[kNumParameters] = {1.0f, 0.6f, 1.0f, 0.0f, 1.0f, 0.5f,
                                              0.3f, 0.8f, 0.5f, 0.2f, 0.0f, 0.0f};
     const float* values = sound == Sound::busy ? kBusy : kDefaults;
-    for (VstInt32 i = 0; i < kNumParameters; ++i) effect.setParameter(i, values[i]);
+    for (std::int32_t i = 0; i < kNumParameters; ++i) effect.setParameter(i, values[i]);
     effect.setParameter(kAutoGlideIndex, sound == Sound::glide ? 1.0f : 0.0f);
 }
 
 struct Rig {
-    Rig(int instances, VstInt32 blockFrames, Sound sound) : input(blockFrames), output(blockFrames)
+    Rig(int instances, std::int32_t blockFrames, Sound sound) : input(blockFrames), output(blockFrames)
     {
         for (int i = 0; i < instances; ++i) {
-            effects.push_back(std::make_unique<EffectPlugin>(benchHost));
+            effects.push_back(std::make_unique<Effect>(nullptr));
             applySound(*effects.back(), sound);
         }
         input.channels[0] = input.left.data();
@@ -106,9 +101,9 @@ struct Rig {
         return spent / double(done);
     }
 
-    std::vector<std::unique_ptr<EffectPlugin>> effects;
+    std::vector<std::unique_ptr<Effect>> effects;
     InputBlock input, output;
-    VstInt32 frames = 0;
+    std::int32_t frames = 0;
 };
 
 // Nanoseconds per stereo frame and instance. The machine may be busy with
@@ -135,7 +130,7 @@ int main(int argc, char** argv)
     const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
     const int windows = smoke ? 1 : 400;
 
-    const auto measure = [&](Sound sound, int instances, VstInt32 block, Input kind) {
+    const auto measure = [&](Sound sound, int instances, std::int32_t block, Input kind) {
         Rig rig(instances, block, sound);
         rig.run(std::int64_t(kSampleRate), kind);  // warm up
         char what[80];
@@ -144,7 +139,7 @@ int main(int argc, char** argv)
         report(what, nanosecondsPerFrame(rig, kind, windows));
     };
     for (const int instances : {1, 8})
-        for (const VstInt32 block : {32, 512, 4096})
+        for (const std::int32_t block : {32, 512, 4096})
             for (const Input kind : {Input::silent, Input::noise}) measure(Sound::defaults, instances, block, kind);
     for (const Sound sound : {Sound::glide, Sound::busy}) measure(sound, 1, 512, Input::noise);
 

@@ -6,6 +6,19 @@
 # include of a folder a target does not link fails to compile.
 function(vexmora_public_folders target)
   set(root ${PROJECT_BINARY_DIR}/include/${target})
+  # A link left from a library's earlier make-up (a folder it no longer
+  # offers) would still let its users include that folder: it goes.
+  set(offered)
+  foreach(item ${ARGN})
+    string(REGEX REPLACE "/.*" "" top ${item})
+    list(APPEND offered ${top})
+  endforeach()
+  file(GLOB present RELATIVE ${root} ${root}/*)
+  foreach(entry ${present})
+    if(IS_SYMLINK ${root}/${entry} AND NOT entry IN_LIST offered)
+      file(REMOVE ${root}/${entry})
+    endif()
+  endforeach()
   foreach(item ${ARGN})
     get_filename_component(parent ${root}/${item} DIRECTORY)
     file(MAKE_DIRECTORY ${parent})

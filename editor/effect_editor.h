@@ -82,7 +82,6 @@ public:
     // FrameEditor: gestures go to the host through the effect's interface.
     void beginEdit(std::int32_t tag) override;
     void endEdit(std::int32_t tag) override;
-    std::int32_t getKnobMode() const override { return knobMode; }
 
     // EditorListener.
     void setParameter(std::int32_t index, float value) override;
@@ -91,23 +90,13 @@ public:
     void refreshLearnViews() override;
     void deferCommand(float value) override;
 
+    // The window's frame, null while it is closed; whether it is closed.
     CFrame* getFrame() const { return frame; }
-
-    // Read access for tests and the benchmark.
-    EditorInbox& inbox() { return news; }
-    const ProgramEntries& programEntries() const { return entries; }
     bool isClosed() const { return closed; }
-    const ParameterControlRecord& controlRecord(int index) const { return controls[std::size_t(index)]; }
-    COptionMenu* getCommandMenu() const { return commandMenu; }
-    COptionMenu* getPresetsMenu() const { return presetsMenu; }
-    COptionMenu* getVolumeMenu() const { return volumeMenu; }
-    COptionMenu* getAutoGlideMenu() const { return autoGlideMenu; }
-    AboutView* getAboutView() const { return aboutView; }
-    PanelText* getProgramName() const { return programName; }
-    PanelText* getSwitchCaption(int index) const { return switchCaptions[std::size_t(index - kFix)]; }
-    const BitmapCache& getBitmapCache() const { return bitmapCache; }
 
 private:
+    friend class EditorTestPeer;
+
     // Building the window's views (open).
     void buildParameterControls();
     void addSlider(int x, int y, int width, int height, int index, int handleBitmap, bool show, int minPos,
@@ -151,7 +140,7 @@ private:
     CFrame* frame = nullptr;
     std::vector<CFrame*> retiredFrames;  // closed inside an own call, deleted once it unwinds
     int callDepth = 0;
-    std::int32_t knobMode = 0;
+    std::int32_t knobMode = 0;  // the host's choice, kept as it sets it; sliders ignore it
     CBitmap* background = nullptr;
     CBitmap* aboutBitmap = nullptr;
     bool closed = true;

@@ -1,6 +1,6 @@
 #include "effect/effect.h"
 
-#include <cstring>
+#include "engine/engine_block.h"
 
 namespace {
 
@@ -22,26 +22,12 @@ Effect::Effect(EffectHost* effectHost, float rate) : host(effectHost), listener(
 {
     // Hosts make their effects on the thread they show windows on.
     uiThread.mark();
-    for (ParameterRecord& record : bank.parameters) {
-        std::memset(record.name, 0, sizeof record.name);
-        setNameField(record.name, " ");
-        record.perProgram = 1;
-        record.unclamped = 0;
-        record.registryDefault = 0;
-        record.midiCc = 0;
-        record.value = 1.0f;
-    }
-    for (ProgramRecord& program : bank.programs) {
-        for (float& value : program.values) value = 1.0f;
-        std::memset(program.name, 0, sizeof program.name);
-        setNameField(program.name, "Init");
-    }
     defineParameterSet();
     engineBusy = true;
     createEngine();
     loadRegistrySettings();
     loadBankAtConstruction();
-    storeRelaxed(curProgram, 0);
+    programs.select(0);
     applyProgramValues();
     if (host) host->updateDisplay();
     suspend();
@@ -50,7 +36,7 @@ Effect::Effect(EffectHost* effectHost, float rate) : host(effectHost), listener(
 Effect::~Effect()
 {
     engineBusy = true;
-    destroyEngine();
+    engine.release();
 }
 
 void Effect::setEditorListener(EditorListener* newListener)
@@ -67,18 +53,59 @@ void Effect::applyProgramValues()
     for (std::int32_t i = 0; i < kNumParameters; ++i) setParameter(i, currentValue(i));
 }
 
-// Audio thread.
+// All of the engine's memory is taken here. If any of it cannot be had, the
+// engine stays shut for the instance's whole life: engineBusy remains set, so
+// the audio entry points leave the output buffers as they are and
+// setParameter, resume and processEvents do nothing.
+void Effect::createEngine()
+{
+    engineBusy = true;
+    resetEngineState();
+    if (engine.create()) engineBusy = false;
+}
+
+void Effect::resetEngineState()
+{
+    storeRelaxed(autoGlide, 0.0f);
+    engine.reset(getSampleRate());
+    dropPendingEvents();
+    learn.cancel();
+}
+
+// What every sample reads (the engine holds it to its ranges). Called after
+// the MIDI due at the stretch's first position.
+EngineControls Effect::engineControls() const
+{
+    EngineControls c;
+    c.mix = currentValue(kMix);
+    c.gating = currentValue(kGating) != 0;
+    c.fixedLaw = currentValue(kFix) != 0;
+    c.fixedRate = c.fixedLaw ? currentValue(kRate) : 0.0f;
+    c.timbre = currentValue(kTimbre);
+    c.tuning3 = loadRelaxed(tuningCubed);
+    c.rate3 = loadRelaxed(rateCubed);
+    c.random2 = loadRelaxed(randomSquared);
+    c.feedback2 = loadRelaxed(feedbackSquared);
+    c.gliding = loadRelaxed(autoGlide) > 0;
+    return c;
+}
+
+// Audio thread. Events not delivered by the block's end are lost with the list.
 void Effect::process(const float* const* inputs, float* const* outputs, std::int32_t sampleFrames)
 {
     if (engineBusy) return;
-    processBlock(inputs, outputs, sampleFrames, false);
+    EngineLink link(*this);
+    engine.process(inputs, outputs, sampleFrames, false, link);
+    dropPendingEvents();
 }
 
 // Audio thread.
 void Effect::processReplacing(const float* const* inputs, float* const* outputs, std::int32_t sampleFrames)
 {
     if (engineBusy) return;
-    processBlock(inputs, outputs, sampleFrames, true);
+    EngineLink link(*this);
+    engine.process(inputs, outputs, sampleFrames, true, link);
+    dropPendingEvents();
 }
 
 // User-interface thread, with the audio thread stopped. A host's list is

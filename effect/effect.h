@@ -5,9 +5,13 @@
 // host's calls; the effect reports back through EffectHost and tells its
 // editor through EditorListener.
 //
-// Its operations are spread over the subsystems' folders: the parameter set
-// here in effect/, the engine in engine/, programs, chunks, bank file and
-// commands in programs/, MIDI delivery, learn and the settings store in midi/.
+// It composes parts that each do one job and know nothing of the effect:
+// the sound engine (engine/, Engine), the program store with its bank image,
+// chunk copies and bank file (programs/, ProgramStore), and MIDI delivery,
+// learn and the settings store (midi/, MidiCursor, MidiLearn). The effect
+// holds them as members and is the one place they meet: the parameter set,
+// the menu commands and what each change tells the host and the editor live
+// here, in effect/.
 //
 // Thread classes, as each declaration below says:
 //  - instantiation: construction and destruction, never beside any other call;
@@ -27,18 +31,30 @@
 #include <utility>
 #include <vector>
 
-#include "engine/delay_line.h"
-#include "engine/engine_state.h"
+#include "effect/user_interface_thread_mark.h"
+#include "engine/engine.h"
 #include "interface/control_indices.h"
 #include "interface/editor_listener.h"
 #include "interface/effect_host.h"
 #include "interface/midi_event.h"
+#include "midi/midi_cursor.h"
+#include "midi/midi_learn.h"
 #include "platform/message_answer.h"
 #include "platform/relaxed.h"
 #include "programs/bank_image.h"
-#include "programs/image_changes.h"
 #include "programs/menu_commands.h"
-#include "effect/user_interface_thread_mark.h"
+#include "programs/program_store.h"
+
+// Who hears that the user ran a menu command in this process, whatever the
+// answer to its question: an edge whose own state follows a command.
+// User-interface thread.
+class MenuCommandListener {
+public:
+    virtual void commandRan(MenuCommand command) = 0;
+
+protected:
+    ~MenuCommandListener() = default;
+};
 
 class Effect {
 public:
@@ -62,9 +78,7 @@ public:
     // Parameter index's value (0-11): in the current program, or in its
     // record when the parameter is not per program. Inline: the engine reads
     // it on every sample.
-    float currentValue(std::int32_t index) const { return loadRelaxed(valueSlot(index)); }
-    // The last value received for index 13 ("AutoGlide").
-    float autoGlideValue() const { return loadRelaxed(autoGlide); }
+    float currentValue(std::int32_t index) const { return programs.value(index); }
 
     // Audio entry points (audio thread) and their configuration (user
     // interface, with the audio thread stopped).
@@ -78,7 +92,7 @@ public:
     // Program store. setProgram runs on any thread (the audio thread for a
     // MIDI program change) and calls the host back through updateDisplay.
     void setProgram(std::int32_t program);
-    std::int32_t getProgram() const { return loadRelaxed(curProgram); }
+    std::int32_t getProgram() const { return programs.current(); }
     // User-interface thread.
     void setProgramName(const char* name);
     void getProgramName(char* name) const;
@@ -96,7 +110,7 @@ public:
     std::string bankFilePath() const;
     void loadFactoryPrograms();
     // Any thread: the image as it is now (readers load its fields relaxed).
-    const BankImage& bankImage() const { return bank; }
+    const BankImage& bankImage() const { return programs.image(); }
 
     // Menu commands (index 15) and learn requests (index 23). Any thread.
     void handleCommand(std::int32_t index, float value);
@@ -121,7 +135,7 @@ public:
     // its window on (at open and idle).
     void markUserInterfaceThread() { uiThread.mark(); }
     // Any thread: the parameter waiting for a MIDI controller, -1 for none.
-    std::int32_t pendingLearnTarget() const { return loadRelaxed(learnTarget); }
+    std::int32_t pendingLearnTarget() const { return learn.target(); }
 
     // MIDI. Audio thread (most hosts) or user-interface thread, never during
     // a block: the list for the coming block, kept until the block ends.
@@ -129,7 +143,8 @@ public:
     void dropPendingEvents();
     // Delivers the entries due at position (from 1); answers the position
     // the next one falls due at, kNoEventDue when none is left.
-    static constexpr std::int32_t kNoEventDue = INT32_MAX;
+    static constexpr std::int32_t kNoEventDue = MidiCursor::kNoEventDue;
+    static_assert(kNoEventDue == Engine::kNothingDue);
     std::int32_t dispatchDueEvents(std::int32_t position);
     void handleMidiEvent(const MidiEvent& event);
 
@@ -142,9 +157,33 @@ public:
     // is destroyed): the editor to tell, or null for none. A new listener is
     // sent every programs-menu text and the current program.
     void setEditorListener(EditorListener* newListener);
+    // Instantiation: who hears of the menu commands runMenuCommand ran, or null.
+    void setMenuCommandListener(MenuCommandListener* newListener) { commandListener = newListener; }
 
 private:
     friend class EffectTestPeer;
+
+    // What the engine reads from the effect while it runs a block (an
+    // EngineFeed, inline: the engine's block loop is compiled in here).
+    class EngineLink {
+    public:
+        explicit EngineLink(Effect& effect) : effect(effect) {}
+        float hostRate() { return effect.getSampleRate(); }
+        float delayControl() { return effect.currentValue(kDelay); }
+        float stereoControl() { return effect.currentValue(kStereo); }
+        void rateAdopted() { effect.setProgram(effect.getProgram()); }
+        float volumeControl() { return effect.currentValue(kVolume); }
+        float dryControl() { return effect.currentValue(kDry); }
+        std::int32_t deliverDue(std::int32_t position)
+        {
+            return effect.midiCursor.hasDue() ? effect.dispatchDueEvents(position) : Engine::kNothingDue;
+        }
+        EngineControls controls() { return effect.engineControls(); }
+        const std::uint32_t& changeCount() { return effect.controlChanges; }
+
+    private:
+        Effect& effect;
+    };
 
     // Construction steps.
     void defineParameter(std::int32_t index, const char* name, float defaultValue, bool perProgram,
@@ -152,14 +191,6 @@ private:
     void defineParameterSet();
     void loadBankAtConstruction();
     void applyProgramValues();  // every value of the current program through setParameter
-
-    // The parameter value's home: the current program or the record.
-    const float& valueSlot(std::int32_t index) const
-    {
-        const ParameterRecord& record = bank.parameters[index];
-        return loadRelaxed(record.perProgram) ? bank.programs[loadRelaxed(curProgram)].values[index] : record.value;
-    }
-    float& valueSlot(std::int32_t index) { return const_cast<float&>(std::as_const(*this).valueSlot(index)); }
     void refreshCaches(std::int32_t index, float stored);
 
     // Commands.
@@ -174,41 +205,23 @@ private:
 
     // Engine.
     void createEngine();
-    bool createEngineComponents();
     void resetEngineState();
-    void destroyEngine();
-    void processBlock(const float* const* inputs, float* const* outputs, std::int32_t sampleFrames, bool replacing);
-    void prepareBlock();
     EngineControls engineControls() const;
     // Any thread, after storing anything engineControls reads (a value, the
     // current program, a cache, the bank image).
     void countControlChange() { std::atomic_ref<std::uint32_t>(controlChanges).fetch_add(1, std::memory_order_release); }
-    void updateEnvelopeCoefficients(float rate);
 
     EffectHost* host;
     EditorListener* listener;               // never null: a listener that ignores all while no editor listens
+    MenuCommandListener* commandListener = nullptr;
     bool engineBusy = false;                // shuts every caller out while the engine is built or torn down
     float sampleRate;                       // the host's, as last set
-    std::int32_t curProgram = 0;
-    BankImage bank{};                       // parameters, then programs: one 9648-byte image
-    ImageChanges imageChanges;              // counts the changes to bank, for copies taken meanwhile
+    ProgramStore programs;                  // the bank image and the current program
     BankImage chunkCopy{};                  // what getChunk hands out: the image at the call
-    std::int32_t learnTarget = -1;          // parameter waiting for a MIDI controller
-    double cachedSampleRate = 44100.0;      // the rate the engine runs at
-    std::unique_ptr<float[]> wetFrame;      // left and right wet signal of the current sample
+    MidiLearn learn;                        // the parameter waiting for a MIDI controller
+    MidiCursor midiCursor;                  // the host's list for the coming block
+    Engine engine;
     float autoGlide = 0.0f;                 // last value received for index 13
-    const MidiEventList* pendingEvents = nullptr;  // the host's list for the coming block, not owned
-    std::int32_t pendingCount = 0;          // its size when it was handed over
-    std::int32_t nextEventIndex = -1;
-
-    std::unique_ptr<DelayLine> delayLeft;
-    std::unique_ptr<DelayLine> delayRight;
-    EngineState engineState;                // smoothers, generator, phases, offsets, feedback
-    // The follower's coefficients depend on the rate alone, so they are formed
-    // again only when it changes; 0 is never a rate in use.
-    float coefficientRate = 0.0f;
-    double attackCoefficient = 0.0;
-    double releaseCoefficient = 0.0;
 
     float rateCubed = 0.0f;
     float randomSquared = 0.0f;

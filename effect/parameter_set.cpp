@@ -19,9 +19,9 @@ float clampedValue(float value)
 }  // namespace
 
 void Effect::defineParameter(std::int32_t index, const char* name, float defaultValue, bool perProgram,
-                                   bool unclamped, bool registryDefault)
+                             bool unclamped, bool registryDefault)
 {
-    ParameterRecord& record = bank.parameters[index];
+    ParameterRecord& record = programs.parameter(index);
     record.perProgram = perProgram;
     record.unclamped = unclamped;
     record.registryDefault = registryDefault;
@@ -33,8 +33,7 @@ void Effect::defineParameterSet()
 {
     for (std::int32_t i = 0; i < kNumParameters; ++i)
         defineParameter(i, kParameterDefinitions[i].name, kParameterDefinitions[i].defaultValue, true, false, false);
-    for (ProgramRecord& program : bank.programs)
-        for (std::int32_t i = 0; i < kNumParameters; ++i) program.values[i] = bank.parameters[i].value;
+    for (std::int32_t i = 0; i < kNumParameters; ++i) programs.fillPrograms(i, programs.image().parameters[i].value);
 }
 
 void Effect::refreshCaches(std::int32_t index, float stored)
@@ -59,14 +58,11 @@ void Effect::setParameter(std::int32_t index, float value)
     if (isParameterIndex(index)) {
         // An unclamped record (only a loaded bank makes one) still never
         // stores a value that is not finite: it would poison the engine.
-        const bool unclamped = loadRelaxed(bank.parameters[index].unclamped);
+        const bool unclamped = loadRelaxed(programs.image().parameters[index].unclamped);
         forwarded = unclamped ? (std::isfinite(value) ? value : 0.0f) : clampedValue(value);
-        {
-            // A copy of the image taken meanwhile on another thread sees the
-            // value before or after, and never a mix with a later change.
-            const ImageChange change(imageChanges);
-            storeReleased(valueSlot(index), forwarded);
-        }
+        // A copy of the image taken meanwhile on another thread sees the
+        // value before or after, and never a mix with a later change.
+        programs.storeValue(index, forwarded);
         refreshCaches(index, forwarded);
     } else if (index == kAutoGlideIndex) {
         storeRelaxed(autoGlide, value);
@@ -81,5 +77,5 @@ void Effect::getParameterName(std::int32_t index, char* text) const
         *text = 0;
         return;
     }
-    copyNameField(text, bank.parameters[index].name);
+    copyNameField(text, programs.image().parameters[index].name);
 }

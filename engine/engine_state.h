@@ -30,12 +30,12 @@ struct EngineState {
     float feedbackRight = 0.0f;
 };
 
-// The controls the engine reads on every sample, as one sample sees them,
-// held to the ranges the formulas are made for. The block routine reads them
-// once for a stretch of samples and holds them until the effect counts a
-// change (Effect::countControlChange): the stretch then ends after the sample
-// in hand and the next one reads them afresh. Every sample so sees what
-// reading each control anew would have given it.
+// The controls the engine reads on every sample, as one sample sees them;
+// the block routine holds them to the ranges its formulas are made for. It
+// reads them once for a stretch of samples and keeps them until its feed
+// counts a change (EngineFeed::changeCount): the stretch then ends after the
+// sample in hand and the next one reads them afresh. Every sample so sees
+// what reading each control anew would have given it.
 struct EngineControls {
     float mix;
     float fixedRate;  // 0 unless the fixed law is on

@@ -1,10 +1,9 @@
-// Learn and forget requests from the editor's learn menu, and the controller
-// assignments and flagged defaults restored from the settings store.
-#include "midi/settings_names.h"
-#include "platform/relaxed.h"
-#include "effect/effect.h"
+#include "midi/midi_learn.h"
 
 namespace {
+
+constexpr int kControlChange = 0xB0;
+constexpr int kProgramChange = 0xC0;
 
 constexpr float kForgetThreshold = 999.0f;
 constexpr double kForgetBase = 1000.0;
@@ -16,33 +15,23 @@ int parameterAt(double v) { return v > -1.0 && v < double(kNumParameters) ? int(
 
 }  // namespace
 
-void Effect::handleLearnCommand(float value)
+MidiMessage decodeMidi(const MidiEvent& event)
 {
-    // The learn menu sends 0..11 to arm a parameter and 1000..1011 to forget
-    // its controller; anything else names no parameter and changes nothing.
-    if (value < kForgetThreshold) {
-        const int target = parameterAt(value);
-        if (target < 0) return;
-        storeRelaxed(learnTarget, target);
-        // The editor marks the control that now waits for a controller.
-        if (listener) listener->refreshLearnViews();
-        return;
-    }
-    const int forgotten = parameterAt(double(value) - kForgetBase);
-    if (forgotten < 0) return;
-    storeRelaxed(bank.parameters[forgotten].midiCc, 0);
-    listener->refreshLearnViews();
+    const int status = event.data[0] & 0xF0;
+    const std::int32_t data1 = static_cast<signed char>(event.data[1]);
+    const float value = (event.data[2] & 0x7F) * 0.007874016f;
+    const MidiMessage::Kind kind = status == kControlChange   ? MidiMessage::Kind::controlChange
+                                   : status == kProgramChange ? MidiMessage::Kind::programChange
+                                                              : MidiMessage::Kind::other;
+    return {kind, data1, value};
 }
 
-void Effect::loadRegistrySettings()
+LearnRequest learnRequestFor(float value)
 {
-    for (std::int32_t i = 0; i < kNumParameters; ++i) {
-        ParameterRecord& record = bank.parameters[i];
-        if (loadRelaxed(record.registryDefault)) {
-            const std::uint32_t n = readRegistryNumber(kEffectName, defaultValueName(record).text);
-            if (n != 0) setParameter(i, defaultValueFrom(n - 1));
-        }
-        const std::uint32_t m = readRegistryNumber(kEffectName, midiCcValueName(record).text);
-        if (m != 0) storeRelaxed(record.midiCc, std::int32_t(m - 1));
+    if (value < kForgetThreshold) {
+        const int target = parameterAt(value);
+        return {target < 0 ? LearnRequest::Kind::none : LearnRequest::Kind::arm, target};
     }
+    const int forgotten = parameterAt(double(value) - kForgetBase);
+    return {forgotten < 0 ? LearnRequest::Kind::none : LearnRequest::Kind::forget, forgotten};
 }

@@ -1,12 +1,10 @@
-// The per-user settings store: numbers are kept plus one, so that 0 or a
-// missing value reads as nothing stored.
+#include "midi/settings_store.h"
+
 #include <cstdio>
 #include <limits>
 #include <string>
 
-#include "midi/settings_names.h"
 #include "platform/system/system_services.h"
-#include "effect/effect.h"
 
 namespace {
 
@@ -45,12 +43,12 @@ std::uint32_t defaultValueNumber(float value)
 
 float defaultValueFrom(std::uint32_t number) { return float(double(std::int32_t(number)) / 10000.0); }
 
-bool Effect::writeRegistryNumber(const char* subKey, const char* valueName, std::uint32_t number)
+bool writeSettingsValue(const char* subKey, const char* valueName, std::uint32_t number)
 {
     return systemServices().writeSettingsNumber(keyPath(subKey), valueName, number + 1);
 }
 
-std::uint32_t Effect::readRegistryNumber(const char* subKey, const char* valueName)
+std::uint32_t readSettingsValue(const char* subKey, const char* valueName)
 {
     return systemServices().readSettingsNumber(keyPath(subKey), valueName);
 }

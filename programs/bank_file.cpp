@@ -1,14 +1,18 @@
-// Where the bank file lives, and loading the bank at construction.
 #include "programs/bank_file.h"
 
 #include "platform/system/system_services.h"
-#include "effect/effect.h"
-#include "programs/live_image.h"
+#include "programs/bank_image.h"
 
 namespace {
 constexpr char kFactoryBankType[] = "Bank";
 constexpr int kFactoryBankId = 174;
 }  // namespace
+
+std::string bankFilePath()
+{
+    SystemServices& system = systemServices();
+    return bankFileNameFor(system.modulePath(), system.bankNameRule());
+}
 
 std::optional<std::vector<std::uint8_t>> readBankFile(const std::string& path)
 {
@@ -16,25 +20,9 @@ std::optional<std::vector<std::uint8_t>> readBankFile(const std::string& path)
     return systemServices().readFile(path, kBankImageSize);
 }
 
-std::string Effect::bankFilePath() const
-{
-    SystemServices& system = systemServices();
-    return bankFileNameFor(system.modulePath(), system.bankNameRule());
-}
-
-void Effect::loadFactoryPrograms()
+std::span<const std::uint8_t> factoryPrograms()
 {
     const std::span<const std::uint8_t> factory = systemServices().moduleResource(kFactoryBankType, kFactoryBankId);
-    if (factory.size() != kFactoryBankSize) return;
-    writeBankBytes(kProgramsOffset, factory);
-}
-
-void Effect::loadBankAtConstruction()
-{
-    // Even an empty bank file stands in for the factory programs: a short file
-    // replaces only the leading bytes it holds.
-    if (const auto file = readBankFile(bankFilePath()))
-        writeBankBytes(0, *file);
-    else
-        loadFactoryPrograms();
+    if (factory.size() != kFactoryBankSize) return {};
+    return factory;
 }

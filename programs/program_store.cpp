@@ -1,44 +1,49 @@
-// The 128 programs: selection, names, copies.
-#include "platform/relaxed.h"
-#include "effect/effect.h"
+#include "programs/program_store.h"
 
-void Effect::setProgram(std::int32_t program)
+#include <cstring>
+
+#include "programs/live_image.h"
+
+ProgramStore::ProgramStore()
 {
-    if (!isProgramIndex(program)) return;
-    storeRelaxed(curProgram, program);
-    countControlChange();  // the engine's controls now live elsewhere
-    applyProgramValues();
-    if (host) host->updateDisplay();
-    listener->showCurrentProgram();
+    for (ParameterRecord& record : bank.parameters) {
+        std::memset(record.name, 0, sizeof record.name);
+        setNameField(record.name, " ");
+        record.perProgram = 1;
+        record.unclamped = 0;
+        record.registryDefault = 0;
+        record.midiCc = 0;
+        record.value = 1.0f;
+    }
+    for (ProgramRecord& program : bank.programs) {
+        for (float& value : program.values) value = 1.0f;
+        std::memset(program.name, 0, sizeof program.name);
+        setNameField(program.name, "Init");
+    }
 }
 
-void Effect::setProgramName(const char* name)
+bool ProgramStore::copyCurrentTo(std::int32_t destination)
 {
-    const std::int32_t program = getProgram();
-    setNameField(bank.programs[program].name, name);
-    // The editor keeps the menu's texts itself; it learns of the new name.
-    renameProgramEntry(program);
-}
-
-void Effect::getProgramName(char* name) const { copyNameField(name, bank.programs[getProgram()].name); }
-
-void Effect::programNameAt(std::int32_t index, char* text) const { copyNameField(text, bank.programs[index].name); }
-
-bool Effect::getProgramNameIndexed(std::int32_t, std::int32_t index, char* text) const
-{
-    if (!isProgramIndex(index)) return false;
-    programNameAt(index, text);
-    return true;
-}
-
-bool Effect::copyProgram(std::int32_t destination)
-{
-    if (!isProgramIndex(destination)) return false;
-    const ProgramRecord& source = bank.programs[getProgram()];
+    const ProgramRecord& source = bank.programs[current()];
     ProgramRecord& target = bank.programs[destination];
-    if (&source == &target) return true;
+    if (&source == &target) return false;
     for (std::size_t i = 0; i < kNameSize; ++i) target.name[i] = source.name[i];
     for (std::int32_t i = 0; i < kNumParameters; ++i) storeRelaxed(target.values[i], loadRelaxed(source.values[i]));
-    renameProgramEntry(destination);
     return true;
+}
+
+void ProgramStore::writeBytes(std::size_t offset, std::span<const std::uint8_t> bytes)
+{
+    const ImageChange change(changes);
+    writeImageBytes(bank, offset, bytes);
+}
+
+void ProgramStore::copySteady(BankImage& copy) const
+{
+    changes.copySteady([&] { copyImage(bank, copy); });
+}
+
+void ProgramStore::copyCurrentSteady(ProgramRecord& copy) const
+{
+    changes.copySteady([&] { copyProgramRecord(bank.programs[current()], copy); });
 }

@@ -13,8 +13,6 @@ static_assert(StandaloneEffect::kProgramCount == kNumPrograms);
 
 namespace {
 
-constexpr float kDefaultCommand = 1.0f;
-
 // The block's events as the core reads them, without a copy.
 class BlockEvents final : public MidiEventList {
 public:
@@ -38,19 +36,18 @@ private:
 
 }  // namespace
 
-// The effect, its editor and what the effect asks of its host: nothing but
-// hearing of the menu's "Default", after which the state is saved too.
-struct StandaloneEffect::Core final : EffectHost {
-    void automate(std::int32_t index, float value) override
+// The effect and its editor, with nobody to tell of automation: the program
+// is its own host. It hears of the menu's "Default", after which the state
+// is saved too.
+struct StandaloneEffect::Core final : MenuCommandListener {
+    Core() { effect.setMenuCommandListener(this); }
+    void commandRan(MenuCommand command) override
     {
-        if (index == kCommandIndex && value == kDefaultCommand) defaultChosen.store(true, std::memory_order_relaxed);
+        if (command == MenuCommand::saveDefaults) defaultChosen.store(true, std::memory_order_relaxed);
     }
-    void beginEdit(std::int32_t) override {}
-    void endEdit(std::int32_t) override {}
-    void updateDisplay() override {}
 
-    Effect effect{this};
-    InProcessController controller{effect, this};
+    Effect effect{nullptr};
+    InProcessController controller{effect, nullptr};
     std::unique_ptr<EffectEditor> editor;
     BlockEvents events;
     std::atomic<bool> defaultChosen{false};

@@ -7,7 +7,6 @@ class CBitmap;
 
 enum ControlStyle : long {
     kHorizontal = 1 << 0,
-    kVertical = 1 << 1,
     kLeft = 1 << 3,  // value 0 at the left end
     kRight = 1 << 4,
 };

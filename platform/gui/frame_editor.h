@@ -13,6 +13,4 @@ public:
     // The host learns that a gesture on tag starts or ends.
     virtual void beginEdit(std::int32_t tag) = 0;
     virtual void endEdit(std::int32_t tag) = 0;
-    // How knobs follow the mouse (the host's choice; sliders ignore it).
-    virtual std::int32_t getKnobMode() const = 0;
 };

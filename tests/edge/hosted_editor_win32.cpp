@@ -13,6 +13,7 @@
 #include "effect/effect.h"
 #include "effect/in_process_controller.h"
 #include "platform/system/module_handle.h"
+#include "tests/support/editor_test_peer.h"
 #include "tests/support/win32_checks.h"
 
 
@@ -37,7 +38,7 @@ int main()
         expect(view.window() != 0 && GetParent(reinterpret_cast<HWND>(view.window())) == host,
                "a child of the host's window");
         expect(view.idleOnWindowTimer(10), "a timer on its window");
-        const auto mixShown = [&] { return editor->controlRecord(kMix).control->getValue(); };
+        const auto mixShown = [&] { return EditorTestPeer(*editor).controlRecord(kMix).control->getValue(); };
         effect.setParameter(kMix, 0.125f);
         expect(mixShown() != 0.125f, "news waits for an idle");
         pump(300);

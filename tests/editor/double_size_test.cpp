@@ -12,6 +12,7 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/menu_popup.h"
 #include "platform/gui/option_menu.h"
+#include "tests/support/editor_test_peer.h"
 
 namespace {
 
@@ -87,8 +88,8 @@ TEST_F(DoubleSizeTest, PlacesPicturesTextsAndMenusAreTwiceAsLarge)
     EXPECT_EQ(frame().getScale(), 2);
     EXPECT_EQ(control(kDelay).getViewSize(), (CRect{122, 456, 1314, 516}));
     EXPECT_EQ(control(kGating).getViewSize(), (CRect{72, 112, 110, 150}));
-    EXPECT_EQ(editor().getAboutView()->getViewSize(), (CRect{0, 0, 1350, 726}));
-    EXPECT_EQ(editor().getProgramName()->getViewSize(), (CRect{480, 740, 1120, 798}));
+    EXPECT_EQ(EditorTestPeer(editor()).getAboutView()->getViewSize(), (CRect{0, 0, 1350, 726}));
+    EXPECT_EQ(EditorTestPeer(editor()).getProgramName()->getViewSize(), (CRect{480, 740, 1120, 798}));
     EXPECT_EQ(CBitmap(1180).getWidth(), 124) << "the handle drawn at twice the size";
 
     for (const float v : {0.0f, 0.05f, 0.5f, 1.0f}) {
@@ -108,7 +109,7 @@ TEST_F(DoubleSizeTest, PlacesPicturesTextsAndMenusAreTwiceAsLarge)
     headlessScreen().click({50, 20});
     play();
     ASSERT_FALSE(headlessScreen().popups().empty());
-    const MenuLayout expected = layoutMenu(*editor().getCommandMenu(), {22, 42}, 2);
+    const MenuLayout expected = layoutMenu(*EditorTestPeer(editor()).getCommandMenu(), {22, 42}, 2);
     EXPECT_EQ(headlessScreen().popups()[0].area, expected.area);
     EXPECT_EQ(expected.cells[0].height(), 36);
     takeAutomation();

@@ -4,6 +4,7 @@
 #include "editor/panel_text.h"
 #include "platform/gui/text.h"
 #include "tests/support/event_list.h"
+#include "tests/support/editor_test_peer.h"
 
 CPoint centreOf(const CRect& rect) { return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
 
@@ -80,7 +81,7 @@ Automation EditorTest::takeAutomation()
     return found;
 }
 
-CControl& EditorTest::control(int index) const { return *editor().controlRecord(index).control; }
+CControl& EditorTest::control(int index) const { return *EditorTestPeer(editor()).controlRecord(index).control; }
 
 int EditorTest::hiddenPixels(std::string_view text, const CRect& box, TextAlign align, const GlyphFace& face) const
 {

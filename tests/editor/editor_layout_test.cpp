@@ -10,6 +10,7 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/option_menu.h"
+#include "tests/support/editor_test_peer.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST_F(EditorLayoutTest, ControlsLieInTheirRowsEachUnderItsOverlayWithTheMenuOnT
         EXPECT_EQ(i < 10, dynamic_cast<CHorizontalSlider*>(view) != nullptr);
         EXPECT_EQ(i < 10, view->getTransparency());
         ASSERT_NE(overlay, nullptr);
-        EXPECT_EQ(overlay, editor().controlRecord(i).learnView);
+        EXPECT_EQ(overlay, EditorTestPeer(editor()).controlRecord(i).learnView);
         EXPECT_EQ(overlay->getTarget(), view);
         EXPECT_EQ(overlay->getTag(), 23);
         EXPECT_EQ(overlay->getViewSize(), expected);
@@ -74,13 +75,13 @@ TEST_F(EditorLayoutTest, ControlsLieInTheirRowsEachUnderItsOverlayWithTheMenuOnT
         EXPECT_NE(dynamic_cast<PanelText*>(frame().getView(i)), nullptr) << i;
         EXPECT_FALSE(frame().getView(i)->getMouseEnabled()) << i;
     }
-    EXPECT_EQ(editor().getProgramName()->getViewSize(), (CRect{240, 370, 560, 399}));
-    COptionMenu* menu = editor().getCommandMenu();
+    EXPECT_EQ(EditorTestPeer(editor()).getProgramName()->getViewSize(), (CRect{240, 370, 560, 399}));
+    COptionMenu* menu = EditorTestPeer(editor()).getCommandMenu();
     EXPECT_EQ(frame().getView(kFrameViews - 1), menu);
     EXPECT_EQ(menu->getViewSize(), (CRect{11, 0, 40, 21}));
     EXPECT_EQ(menu->getTag(), kCommandIndex);
-    EXPECT_FALSE(frame().isChild(editor().getAboutView()));
-    EXPECT_EQ(editor().getAboutView()->getViewSize(), (CRect{0, 0, 675, 363}));
+    EXPECT_FALSE(frame().isChild(EditorTestPeer(editor()).getAboutView()));
+    EXPECT_EQ(EditorTestPeer(editor()).getAboutView()->getViewSize(), (CRect{0, 0, 675, 363}));
 }
 
 TEST_F(EditorLayoutTest, EachHandleSitsWhereItsValuePutsIt)
@@ -156,7 +157,7 @@ TEST_F(EditorLayoutTest, TheVersionLineTellsWhetherTheProcessorHasSse)
     for (bool sse : {true, false}) {
         fakeSystem().hasSse = sse;
         ASSERT_TRUE(openEditor());
-        EXPECT_STREQ(editor().getAboutView()->getText(), sse ? "Version 1.0b With SSE" : "Version 1.0b No SSE");
+        EXPECT_STREQ(EditorTestPeer(editor()).getAboutView()->getText(), sse ? "Version 1.0b With SSE" : "Version 1.0b No SSE");
         dispatch(effEditClose);
     }
 }

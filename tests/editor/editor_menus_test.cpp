@@ -8,6 +8,8 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/menu_popup.h"
 #include "platform/gui/option_menu.h"
+#include "tests/support/effect_test_peer.h"
+#include "tests/support/editor_test_peer.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ protected:
         takeAutomation();
     }
 
-    CRect commandCell(int entry) const { return layoutMenu(*editor().getCommandMenu(), kMenuCorner).cells[entry]; }
+    CRect commandCell(int entry) const { return layoutMenu(*EditorTestPeer(editor()).getCommandMenu(), kMenuCorner).cells[entry]; }
 
     // Opens the command menu and hovers entry, so that its submenu opens;
     // answers where the submenu's pop-up lies.
@@ -57,15 +59,15 @@ protected:
 
 TEST_F(EditorMenusTest, MenusHoldTheirEntriesStylesAndMarks)
 {
-    COptionMenu& command = *editor().getCommandMenu();
+    COptionMenu& command = *EditorTestPeer(editor()).getCommandMenu();
     const char* const expected[] = {"About",  "Default",   "MidiForget", "LoadFactory", "SavePresets",
                                     "Volume", "AutoGlide", "-",          "Presets"};
     ASSERT_EQ(command.getNbEntries(), 9);
     for (int i = 0; i < 9; ++i) EXPECT_STREQ(command.getEntry(i), expected[i]) << i;
     EXPECT_TRUE(command.isSeparator(kSeparatorEntry));
-    EXPECT_EQ(command.getSubMenu(kVolumeEntry), editor().getVolumeMenu());
-    EXPECT_EQ(command.getSubMenu(kAutoGlideEntry), editor().getAutoGlideMenu());
-    EXPECT_EQ(command.getSubMenu(kPresetsEntry), editor().getPresetsMenu());
+    EXPECT_EQ(command.getSubMenu(kVolumeEntry), EditorTestPeer(editor()).getVolumeMenu());
+    EXPECT_EQ(command.getSubMenu(kAutoGlideEntry), EditorTestPeer(editor()).getAutoGlideMenu());
+    EXPECT_EQ(command.getSubMenu(kPresetsEntry), EditorTestPeer(editor()).getPresetsMenu());
     EXPECT_EQ(command.getStyle(), 0x1A00);
     EXPECT_FALSE(command.isCheckEntry(0));
 
@@ -73,8 +75,8 @@ TEST_F(EditorMenusTest, MenusHoldTheirEntriesStylesAndMarks)
         COptionMenu* menu;
         long tag;
         std::vector<std::string> entries;
-    } submenus[] = {{editor().getVolumeMenu(), kVolumeMenuIndex, {"High", "Normal", "Soft"}},
-                    {editor().getAutoGlideMenu(), kAutoGlideIndex, {"Off", "On"}}};
+    } submenus[] = {{EditorTestPeer(editor()).getVolumeMenu(), kVolumeMenuIndex, {"High", "Normal", "Soft"}},
+                    {EditorTestPeer(editor()).getAutoGlideMenu(), kAutoGlideIndex, {"Off", "On"}}};
     for (const auto& s : submenus) {
         SCOPED_TRACE(s.tag);
         EXPECT_EQ(s.menu->getTag(), s.tag);
@@ -87,7 +89,7 @@ TEST_F(EditorMenusTest, MenusHoldTheirEntriesStylesAndMarks)
         EXPECT_EQ(s.menu->getFrame(), nullptr) << "submenus are never placed in the frame";
     }
 
-    COptionMenu& presets = *editor().getPresetsMenu();
+    COptionMenu& presets = *EditorTestPeer(editor()).getPresetsMenu();
     EXPECT_EQ(presets.getTag(), kPresetsIndex);
     EXPECT_EQ(presets.getStyle(), 0x1E00);
     ASSERT_EQ(presets.getNbEntries(), 128);
@@ -106,7 +108,7 @@ TEST_F(EditorMenusTest, MenusHoldTheirEntriesStylesAndMarks)
 
 TEST_F(EditorMenusTest, TheProgramsMenuOpensInFourColumnsAndSelectsTheChosenProgram)
 {
-    COptionMenu& presets = *editor().getPresetsMenu();
+    COptionMenu& presets = *EditorTestPeer(editor()).getPresetsMenu();
     const CRect area = submenuArea(kPresetsEntry);
     const MenuLayout layout = layoutMenu(presets, {area.left, area.top});
     EXPECT_EQ(layout.area, area);
@@ -121,16 +123,16 @@ TEST_F(EditorMenusTest, TheProgramsMenuOpensInFourColumnsAndSelectsTheChosenProg
     EXPECT_EQ(takeAutomation(), (Automation{{kPresetsIndex, 70.0f}}));
     EXPECT_EQ(plugin().getProgram(), 70);
     EXPECT_TRUE(presets.isCheckEntry(70));
-    EXPECT_EQ(editor().getProgramName()->getText(), presets.getEntry(70)) << "the panel names it";
+    EXPECT_EQ(EditorTestPeer(editor()).getProgramName()->getText(), presets.getEntry(70)) << "the panel names it";
 }
 
 TEST_F(EditorMenusTest, VolumeAndAutoGlideChoicesTravelAsTheirEntryIndex)
 {
-    chooseFromSubmenu(kVolumeEntry, *editor().getVolumeMenu(), 2);
-    chooseFromSubmenu(kAutoGlideEntry, *editor().getAutoGlideMenu(), 1);
+    chooseFromSubmenu(kVolumeEntry, *EditorTestPeer(editor()).getVolumeMenu(), 2);
+    chooseFromSubmenu(kAutoGlideEntry, *EditorTestPeer(editor()).getAutoGlideMenu(), 1);
     EXPECT_EQ(takeAutomation(), (Automation{{kVolumeMenuIndex, 2.0f}, {kAutoGlideIndex, 1.0f}}));
-    EXPECT_EQ(plugin().core().autoGlideValue(), 1.0f);
-    EXPECT_TRUE(editor().getVolumeMenu()->isCheckEntry(2));
+    EXPECT_EQ(EffectTestPeer::autoGlide(plugin().core()), 1.0f);
+    EXPECT_TRUE(EditorTestPeer(editor()).getVolumeMenu()->isCheckEntry(2));
 }
 
 TEST_F(EditorMenusTest, CommandsTravelAsTheirEntryIndexAndAskTheirQuestion)
@@ -148,7 +150,7 @@ TEST_F(EditorMenusTest, CommandsTravelAsTheirEntryIndexAndAskTheirQuestion)
         EXPECT_EQ(fakeSystem().messages[0].buttons, MessageButtons::yesNoDefaultNo) << "its Yes overwrites";
         EXPECT_NE(fakeSystem().messages[0].owner, 0u);
         EXPECT_EQ(fakeSystem().messages[0].owner, frame().backend().nativeWindow()) << "over the editor window";
-        EXPECT_FALSE(frame().isChild(editor().getAboutView()));
+        EXPECT_FALSE(frame().isChild(EditorTestPeer(editor()).getAboutView()));
     }
     fakeSystem().messages.clear();
     plugin().setParameter(kCommandIndex, 2.0f);  // from the host, outside the editor
@@ -161,7 +163,7 @@ TEST_F(EditorMenusTest, AboutIsModalUntilAClickOnItHidesIt)
     const float mix = control(kMix).getValue();
     chooseCommand(kAboutEntry);
     EXPECT_EQ(takeAutomation(), (Automation{{kCommandIndex, 0.0f}}));
-    AboutView* about = editor().getAboutView();
+    AboutView* about = EditorTestPeer(editor()).getAboutView();
     ASSERT_TRUE(frame().isChild(about));
     EXPECT_EQ(frame().getModalView(), about);
     // The picture covers the upper 363 rows; below them the skin stays.

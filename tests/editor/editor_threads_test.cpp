@@ -12,6 +12,7 @@
 #include "editor_fixture.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/option_menu.h"
+#include "tests/support/editor_test_peer.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST_F(EditorThreadsTest, AClosedWindowIsUntouchedAndTheNextOpenReadsEverythingA
     ASSERT_TRUE(openEditor());
     dispatch(effEditClose);
     EXPECT_TRUE(editor().isClosed());
-    for (int i = 0; i < kNumParameters; ++i) EXPECT_EQ(editor().controlRecord(i).control, nullptr);
+    for (int i = 0; i < kNumParameters; ++i) EXPECT_EQ(EditorTestPeer(editor()).controlRecord(i).control, nullptr);
 
     BankImage image = renamedBank();
     image.programs[6].values[kDelay] = 0.125f;
@@ -44,9 +45,9 @@ TEST_F(EditorThreadsTest, AClosedWindowIsUntouchedAndTheNextOpenReadsEverythingA
     ASSERT_TRUE(openEditor());
     EXPECT_FLOAT_EQ(control(kDelay).getValue(), 0.125f);
     EXPECT_EQ(control(kFix).getValue(), 1.0f);
-    EXPECT_TRUE(editor().getPresetsMenu()->isCheckEntry(6));
-    EXPECT_STREQ(editor().getPresetsMenu()->getEntry(6), "7 Renamed 6");
-    EXPECT_EQ(editor().controlRecord(kStereo).learnView->getController(), 33);
+    EXPECT_TRUE(EditorTestPeer(editor()).getPresetsMenu()->isCheckEntry(6));
+    EXPECT_STREQ(EditorTestPeer(editor()).getPresetsMenu()->getEntry(6), "7 Renamed 6");
+    EXPECT_EQ(EditorTestPeer(editor()).controlRecord(kStereo).learnView->getController(), 33);
 }
 
 TEST_F(EditorThreadsTest, NewsFromOtherThreadsReachesTheWindowAtIdle)
@@ -64,13 +65,13 @@ TEST_F(EditorThreadsTest, NewsFromOtherThreadsReachesTheWindowAtIdle)
     audio.join();
 
     EXPECT_EQ(control(kDelay).getValue(), delay) << "no view is touched from another thread";
-    EXPECT_STRNE(editor().getPresetsMenu()->getEntry(11), "12 Renamed 11");
-    EXPECT_TRUE(editor().getPresetsMenu()->isCheckEntry(0));
+    EXPECT_STRNE(EditorTestPeer(editor()).getPresetsMenu()->getEntry(11), "12 Renamed 11");
+    EXPECT_TRUE(EditorTestPeer(editor()).getPresetsMenu()->isCheckEntry(0));
     idle();
-    EXPECT_TRUE(editor().getPresetsMenu()->isCheckEntry(12));
-    EXPECT_STREQ(editor().getPresetsMenu()->getEntry(11), "12 Renamed 11");
+    EXPECT_TRUE(EditorTestPeer(editor()).getPresetsMenu()->isCheckEntry(12));
+    EXPECT_STREQ(EditorTestPeer(editor()).getPresetsMenu()->getEntry(11), "12 Renamed 11");
     EXPECT_EQ(control(kDelay).getValue(), plugin().getParameter(kDelay));
-    EXPECT_EQ(editor().controlRecord(kStereo).learnView->getController(), 33);
+    EXPECT_EQ(EditorTestPeer(editor()).controlRecord(kStereo).learnView->getController(), 33);
 }
 
 TEST_F(EditorThreadsTest, AMenuCommandOnTheAudioThreadAsksAtTheNextIdle)
@@ -93,7 +94,7 @@ TEST_F(EditorThreadsTest, AMenuCommandOnTheAudioThreadAsksAtTheNextIdle)
     ASSERT_EQ(fakeSystem().messages.size(), 1u);
     EXPECT_EQ(fakeSystem().messages[0].text, "Forget Learned MidiCC?");
     EXPECT_EQ(plugin().core().bankImage().parameters[kRate].midiCc, 0);
-    EXPECT_EQ(editor().controlRecord(kRate).learnView->getController(), 0);
+    EXPECT_EQ(EditorTestPeer(editor()).controlRecord(kRate).learnView->getController(), 0);
 
     // One left waiting while the window closes is dropped.
     std::thread late([&] {
@@ -127,12 +128,12 @@ TEST_F(EditorThreadsTest, ReopeningUsesTheCachedBitmapsAgain)
 {
     ASSERT_TRUE(openEditor());
     CBitmap* switchImages = control(kFix).getBackground();
-    EXPECT_EQ(editor().getBitmapCache().slotsUsed(), 2);
+    EXPECT_EQ(EditorTestPeer(editor()).getBitmapCache().slotsUsed(), 2);
     for (int round = 0; round < 3; ++round) {
         dispatch(effEditClose);
         ASSERT_TRUE(openEditor());
     }
-    EXPECT_EQ(editor().getBitmapCache().slotsUsed(), 2);
+    EXPECT_EQ(EditorTestPeer(editor()).getBitmapCache().slotsUsed(), 2);
     EXPECT_EQ(control(kGating).getBackground(), switchImages);
     EXPECT_EQ(switchImages->getNbReference(), 3) << "the cache's and the two switches'";
     EXPECT_TRUE(fakeSystem().messages.empty());

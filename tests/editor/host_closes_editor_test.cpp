@@ -6,6 +6,7 @@
 #include "editor_fixture.h"
 #include "platform/gui/menu_popup.h"
 #include "platform/gui/option_menu.h"
+#include "tests/support/editor_test_peer.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ protected:
 
     void chooseCommand(int entry)
     {
-        const CRect cell = layoutMenu(*editor().getCommandMenu(), kMenuCorner).cells[entry];
+        const CRect cell = layoutMenu(*EditorTestPeer(editor()).getCommandMenu(), kMenuCorner).cells[entry];
         headlessScreen().click(kMenuButton);
         headlessScreen().click(centreOf(cell));
     }
@@ -48,7 +49,7 @@ protected:
         case Press::aboutView:
             chooseCommand(0);
             play();
-            ASSERT_EQ(frame().getModalView(), editor().getAboutView());
+            ASSERT_EQ(frame().getModalView(), EditorTestPeer(editor()).getAboutView());
             clickAndHold({300, 200});
             break;
         }

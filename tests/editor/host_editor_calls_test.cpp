@@ -1,6 +1,7 @@
 // The editor opcodes a host sends besides open, idle and close: its own
 // window's wheel steps (vendorSpecific) and the knob mode.
 #include "editor_fixture.h"
+#include "tests/support/editor_test_peer.h"
 
 namespace {
 
@@ -22,9 +23,9 @@ TEST_F(EditorTest, HostWheelStepsReachTheControlUnderThePointer)
 TEST_F(EditorTest, KnobModeIsKeptPerEditor)
 {
     EXPECT_EQ(dispatch(effSetEditKnobMode, 0, 1), 1);
-    EXPECT_EQ(editor().getKnobMode(), 1);
+    EXPECT_EQ(EditorTestPeer(editor()).knobMode(), 1);
     EffectPlugin other(RecordingHost::callback);
-    EXPECT_EQ(other.effectEditor()->getKnobMode(), 2) << "a second editor keeps its own, linear";
+    EXPECT_EQ(EditorTestPeer(*other.effectEditor()).knobMode(), 2) << "a second editor keeps its own, linear";
 }
 
 }  // namespace

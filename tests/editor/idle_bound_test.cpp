@@ -6,6 +6,7 @@
 #include "editor_fixture.h"
 #include "platform/gui/menu_popup.h"
 #include "platform/gui/option_menu.h"
+#include "tests/support/editor_test_peer.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST_F(IdleBoundTest, ADragGoesOnAcrossIdlesThatEachReturnAtOnce)
 
 TEST_F(IdleBoundTest, AnOpenMenuStaysOpenAcrossIdlesUntilItsChoice)
 {
-    COptionMenu& command = *editor().getCommandMenu();
+    COptionMenu& command = *EditorTestPeer(editor()).getCommandMenu();
     const MenuLayout layout = layoutMenu(command, {11, 21});
     headlessScreen().click({25, 10});
     for (int entry : {0, 1, 2, 3, 4, 5, 6}) headlessScreen().move(centreOf(layout.cells[std::size_t(entry)]), 0);

@@ -9,6 +9,7 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/menu_popup.h"
 #include "platform/gui/option_menu.h"
+#include "tests/support/editor_test_peer.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_F(LearnOverlayTest, TheLearnMenuArmsAParameterWhoseNextControllerIsLearned)
     playMidi(plugin(), 21, 127);
     EXPECT_EQ(plugin().core().bankImage().parameters[kMix].midiCc, 21);
     idle();
-    EXPECT_EQ(editor().controlRecord(kMix).learnView->getController(), 21);
+    EXPECT_EQ(EditorTestPeer(editor()).controlRecord(kMix).learnView->getController(), 21);
     EXPECT_EQ(control(kMix).getValue(), 1.0f) << "the learning message moves it at once";
     EXPECT_FALSE(slider.isWaitingForController());
     EXPECT_EQ(slider.learnText(), "CC 21");
@@ -100,15 +101,15 @@ TEST_F(LearnOverlayTest, WithAControllerTheMenuOffersANewLearnOrForgettingIt)
         EXPECT_EQ(takeAutomation(), (Automation{{kLearnIndex, c.sent}}));
     }
     EXPECT_EQ(plugin().core().bankImage().parameters[kMix].midiCc, 0);
-    EXPECT_EQ(editor().controlRecord(kMix).learnView->getController(), 0);
+    EXPECT_EQ(EditorTestPeer(editor()).controlRecord(kMix).learnView->getController(), 0);
     EXPECT_EQ(plugin().core().pendingLearnTarget(), kMix) << "the new learn stays pending";
     EXPECT_EQ(static_cast<ParameterSlider&>(control(kMix)).learnText(), "LEARN");
 }
 
 TEST_F(LearnOverlayTest, TheSwitchesTagsTellWhichWaitsAndWhatEachLearned)
 {
-    PanelText& fix = *editor().getSwitchCaption(kFix);
-    PanelText& gating = *editor().getSwitchCaption(kGating);
+    PanelText& fix = *EditorTestPeer(editor()).getSwitchCaption(kFix);
+    PanelText& gating = *EditorTestPeer(editor()).getSwitchCaption(kGating);
     EXPECT_EQ(fix.getText(), "");
     headlessScreen().click(kOnFix, kRButton);
     headlessScreen().click(centreOf(learnMenuLayout(kOnFix, {"MidiLearn"}).cells[0]));

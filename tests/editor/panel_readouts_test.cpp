@@ -11,6 +11,7 @@
 #include "editor_fixture.h"
 #include "platform/gui/text.h"
 #include "tests/support/effect_test_peer.h"
+#include "tests/support/editor_test_peer.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ protected:
         return text;
     }
 
-    std::string programName() const { return editor().getProgramName()->getText(); }
+    std::string programName() const { return EditorTestPeer(editor()).getProgramName()->getText(); }
 };
 
 TEST_F(PanelReadoutsTest, NamesAndValuesReadWhereverTheHandleIs)
@@ -146,7 +147,7 @@ TEST_F(PanelReadoutsTest, ValuesFollowTheHostMidiAndPrograms)
 TEST_F(PanelReadoutsTest, TheProgramsNumberAndNameFollowMidiChunksAndRenames)
 {
     EXPECT_EQ(programName(), "1 Rombo");
-    EXPECT_EQ(hiddenPixels("1 Rombo", editor().getProgramName()->getViewSize(), TextAlign::left), 0);
+    EXPECT_EQ(hiddenPixels("1 Rombo", EditorTestPeer(editor()).getProgramName()->getViewSize(), TextAlign::left), 0);
 
     playMidi(plugin(), -1, 5);
     idle();

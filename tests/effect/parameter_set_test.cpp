@@ -67,9 +67,9 @@ TEST_F(ParameterSetTest, ControlIndicesStoreNothingButAutoGlide)
     const float caches[] = {EffectTestPeer::tuningCubed(effect.core()), EffectTestPeer::rateCubed(effect.core()), EffectTestPeer::randomSquared(effect.core()),
                             EffectTestPeer::feedbackSquared(effect.core())};
     effect.setParameter(kAutoGlideIndex, 1.0f);
-    EXPECT_EQ(effect.core().autoGlideValue(), 1.0f);
+    EXPECT_EQ(EffectTestPeer::autoGlide(effect.core()), 1.0f);
     effect.setParameter(kAutoGlideIndex, 7.5f);
-    EXPECT_EQ(effect.core().autoGlideValue(), 7.5f) << "stored unchanged, not clamped";
+    EXPECT_EQ(EffectTestPeer::autoGlide(effect.core()), 7.5f) << "stored unchanged, not clamped";
     for (VstInt32 index : {-1, 12, 14, 16, 25, 26, 1000}) effect.setParameter(index, index == 25 ? 2.0f : 0.7f);
     EXPECT_EQ(std::memcmp(&before, &effect.core().bankImage(), sizeof before), 0);
     const float after[] = {EffectTestPeer::tuningCubed(effect.core()), EffectTestPeer::rateCubed(effect.core()), EffectTestPeer::randomSquared(effect.core()),
@@ -88,7 +88,7 @@ TEST_F(ParameterSetTest, NothingHappensWhileTheEngineIsBusy)
     effect.setParameter(kCommandIndex, 2.0f);  // "MidiForget" would ask first
     effect.setBusy(false);
     EXPECT_EQ(std::memcmp(&before, &effect.core().bankImage(), sizeof before), 0);
-    EXPECT_EQ(effect.core().autoGlideValue(), 0.0f);
+    EXPECT_EQ(EffectTestPeer::autoGlide(effect.core()), 0.0f);
     EXPECT_TRUE(fakeSystem().messages.empty()) << "the command handler is not reached";
 }
 

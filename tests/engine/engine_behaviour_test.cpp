@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "engine_fixture.h"
-#include "tests/support/event_list.h"
+#include "tests/support/midi_events.h"
 
 namespace {
 
@@ -47,9 +47,9 @@ Rendered processOnce(EngineRig& rig, const std::vector<float>& inL, const std::v
     float* inputs[2] = {left.data(), right.data()};
     float* outputs[2] = {out.left.data(), out.right.data()};
     if (replacing)
-        rig.effect.processReplacing(inputs, outputs, VstInt32(inL.size()));
+        rig.effect.processReplacing(inputs, outputs, std::int32_t(inL.size()));
     else
-        rig.effect.process(inputs, outputs, VstInt32(inL.size()));
+        rig.effect.process(inputs, outputs, std::int32_t(inL.size()));
     return out;
 }
 
@@ -74,7 +74,7 @@ Rendered processWhile(EngineRig& rig, std::vector<float> inL, std::vector<float>
         alongside();
     });
     started = true;
-    rig.effect.processReplacing(inputs, outputs, VstInt32(inL.size()));
+    rig.effect.processReplacing(inputs, outputs, std::int32_t(inL.size()));
     other.join();
     return out;
 }
@@ -118,8 +118,8 @@ TEST(EngineBehaviour, AValueSetOnAnotherThreadDuringABlockLandsAtTheNextSample)
             EngineRig reference;
             reference.apply(kDefaultSettings);
             reference.effect.setParameter(kLearnIndex, float(kMix));  // the first controller moved drives Mix
-            EventList events;
-            events.controlChange(VstInt32(at + 1), 1, 7, 0);  // acts before frame `at`
+            MidiEvents events;
+            events.controlChange(std::int32_t(at + 1), 1, 7, 0);  // acts before frame `at`
             reference.effect.processEvents(events.events());
             if (sameBits(processWhile(reference, inL, inR, [] {}), changed)) return;
         }
@@ -222,7 +222,7 @@ TEST(EngineBehaviour, EmptyBlocksTouchNoSampleButStillCheckTheRateAndDropEvents)
     // A pending controller event that would move Timbre, dropped by an empty block.
     rig.effect.setParameter(kLearnIndex, float(kTimbre));
     reference.effect.setParameter(kLearnIndex, float(kTimbre));
-    EventList events;
+    MidiEvents events;
     events.controlChange(0, 1, 9, 127);
     rig.effect.processEvents(events.events());
 
@@ -230,7 +230,7 @@ TEST(EngineBehaviour, EmptyBlocksTouchNoSampleButStillCheckTheRateAndDropEvents)
     float* channels[2] = {&sentinel[0], &sentinel[1]};
     const int refreshes = displayRefreshCount();
     rig.effect.setSampleRate(48000.0f);
-    for (const VstInt32 frames : {0, -5}) {
+    for (const std::int32_t frames : {0, -5}) {
         rig.effect.processReplacing(channels, channels, frames);
         rig.effect.process(channels, channels, frames);
     }
@@ -252,7 +252,7 @@ TEST(EngineBehaviour, EmptyBlocksTouchNoSampleButStillCheckTheRateAndDropEvents)
 TEST(EngineBehaviour, BlockSizesDifferOnlyThroughTheFollowerRestart)
 {
     const std::int64_t frames = 10 * 44100;
-    const auto renderWith = [frames](float gating, VstInt32 block) {
+    const auto renderWith = [frames](float gating, std::int32_t block) {
         EngineRig rig;
         Settings settings = kDefaultSettings;
         settings[kGating] = gating;
@@ -260,7 +260,7 @@ TEST(EngineBehaviour, BlockSizesDifferOnlyThroughTheFollowerRestart)
         return rig.render(frames, block);
     };
     const struct {
-        VstInt32 block;
+        std::int32_t block;
         double gatedBound;
     } cases[] = {{512, 1e-3}, {32, 5e-3}, {7, 8e-3}};
     for (const float gating : {0.0f, 1.0f}) {

@@ -101,7 +101,7 @@ TEST(EngineFaults, AccumulatedOutputStaysFinite)
         std::vector<float> inL(frames, 0.9f), inR(frames, 0.9f), outL(frames, prior), outR(frames, prior);
         float* inputs[2] = {inL.data(), inR.data()};
         float* outputs[2] = {outL.data(), outR.data()};
-        rig.effect.process(inputs, outputs, VstInt32(frames));
+        rig.effect.process(inputs, outputs, std::int32_t(frames));
         for (std::size_t i = 0; i < frames; ++i) {
             EXPECT_TRUE(std::isfinite(outL[i])) << prior << " at " << i;
             EXPECT_TRUE(std::isfinite(outR[i])) << prior << " at " << i;
@@ -115,7 +115,7 @@ TEST(EngineFaults, UnclampedBankValuesCannotDriveTheEngineToInfinity)
 {
     const struct {
         const char* what;
-        VstInt32 index;  // -1: every parameter
+        std::int32_t index;  // -1: every parameter
         float value;
     } cases[] = {
         {"Feedback 2.0: a delay loop gain of 3.6", kFeedback, 2.0f},
@@ -131,14 +131,14 @@ TEST(EngineFaults, UnclampedBankValuesCannotDriveTheEngineToInfinity)
         EngineRig rig;
         rig.apply(kDefaultSettings);
         rig.effect.setParameter(kGating, 0.0f);
-        BankImage image = rig.effect.core().bankImage();
-        for (VstInt32 i = 0; i < kNumParameters; ++i) {
+        BankImage image = rig.effect.bankImage();
+        for (std::int32_t i = 0; i < kNumParameters; ++i) {
             image.parameters[i].unclamped = 1;
             if (c.index < 0 || i == c.index || (c.index == kDelay && i == kStereo))
                 image.programs[rig.effect.getProgram()].values[i] = c.value;
         }
         image.programs[rig.effect.getProgram()].values[kGating] = 0.0f;
-        rig.effect.setChunk(&image, VstInt32(sizeof image), false);
+        rig.effect.setChunk(&image, std::int32_t(sizeof image), false);
         ASSERT_EQ(rig.effect.getParameter(c.index < 0 ? kTuning : c.index), c.value) << "stored unclamped";
 
         const Rendered out = rig.render(10 * 44100, 512);

@@ -4,14 +4,23 @@
 #include <bit>
 
 namespace {
-int refreshes = 0;
-}
 
-VstIntPtr VSTCALLBACK quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+int refreshes = 0;
+
+class QuietHost final : public EffectHost {
+public:
+    void automate(std::int32_t, float) override {}
+    void beginEdit(std::int32_t) override {}
+    void endEdit(std::int32_t) override {}
+    void updateDisplay() override { ++refreshes; }
+};
+
+}  // namespace
+
+EffectHost* quietHost()
 {
-    if (opcode == audioMasterVersion) return 2400;
-    if (opcode == audioMasterUpdateDisplay) ++refreshes;
-    return 0;
+    static QuietHost host;
+    return &host;
 }
 
 int displayRefreshCount() { return refreshes; }
@@ -31,17 +40,17 @@ float testSignal(int channel, std::int64_t frame)
     return float(0.3 * triangle + (double(noise & 0xFFFF) / 65536.0 - 0.5) * 0.05);
 }
 
-EngineRig::EngineRig() : effect(quietHost) {}
+EngineRig::EngineRig() : effect(quietHost()) {}
 
 void EngineRig::apply(const Settings& settings)
 {
-    for (VstInt32 i = 0; i < kNumParameters; ++i) effect.setParameter(i, settings[std::size_t(i)]);
+    for (std::int32_t i = 0; i < kNumParameters; ++i) effect.setParameter(i, settings[std::size_t(i)]);
 }
 
-void EngineRig::renderBlock(const InputSignal& input, VstInt32 frames, Rendered& out, bool replacing)
+void EngineRig::renderBlock(const InputSignal& input, std::int32_t frames, Rendered& out, bool replacing)
 {
     std::vector<float> inL(static_cast<std::size_t>(frames)), inR(static_cast<std::size_t>(frames));
-    for (VstInt32 i = 0; i < frames; ++i) {
+    for (std::int32_t i = 0; i < frames; ++i) {
         inL[std::size_t(i)] = input(0, framesDone + i);
         inR[std::size_t(i)] = input(1, framesDone + i);
     }
@@ -57,13 +66,13 @@ void EngineRig::renderBlock(const InputSignal& input, VstInt32 frames, Rendered&
     framesDone += frames;
 }
 
-Rendered EngineRig::render(std::int64_t frames, VstInt32 blockSize, const InputSignal& input, bool replacing)
+Rendered EngineRig::render(std::int64_t frames, std::int32_t blockSize, const InputSignal& input, bool replacing)
 {
     Rendered out;
     out.left.reserve(std::size_t(frames));
     out.right.reserve(std::size_t(frames));
     for (std::int64_t done = 0; done < frames;) {
-        const VstInt32 block = VstInt32(std::min<std::int64_t>(blockSize, frames - done));
+        const std::int32_t block = std::int32_t(std::min<std::int64_t>(blockSize, frames - done));
         renderBlock(input, block, out, replacing);
         done += block;
     }

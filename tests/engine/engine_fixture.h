@@ -6,7 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "plugin/effect_plugin.h"
+#include "effect/effect.h"
+#include "interface/effect_host.h"
 
 // The twelve parameter values, in index order.
 using Settings = std::array<float, kNumParameters>;
@@ -15,10 +16,9 @@ using Settings = std::array<float, kNumParameters>;
 inline constexpr Settings kDefaultSettings = {0.3f, 0.1f, 0.4f, 0.9f, 0.1f, 0.4f,
                                               0.4f, 0.4f, 0.1f, 0.1f, 0.0f, 1.0f};
 
-// A host that answers the version query and nothing else, counting the
-// display refreshes the effect asks for.
-VstIntPtr VSTCALLBACK quietHost(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
-                                float opt);
+// A host that hears of nothing but counts the display refreshes the effect
+// asks for (every effect of the tests shares it).
+EffectHost* quietHost();
 int displayRefreshCount();
 
 // Input sample i of a channel (0 left, 1 right).
@@ -38,11 +38,11 @@ public:
 
     void apply(const Settings& settings);
     // Processes frames in blocks of blockSize (the last block may be shorter).
-    Rendered render(std::int64_t frames, VstInt32 blockSize, const InputSignal& input = testSignal,
+    Rendered render(std::int64_t frames, std::int32_t blockSize, const InputSignal& input = testSignal,
                     bool replacing = true);
-    void renderBlock(const InputSignal& input, VstInt32 frames, Rendered& out, bool replacing = true);
+    void renderBlock(const InputSignal& input, std::int32_t frames, Rendered& out, bool replacing = true);
 
-    EffectPlugin effect;
+    Effect effect;
     std::int64_t framesDone = 0;
 };
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr VstInt32 kBlock = 16;
+constexpr std::int32_t kBlock = 16;
 constexpr int kBlocks = 4;  // 64 samples: both lines (delay 14804 and 15404) still unfilled
 
 struct FormulaCase {
@@ -18,7 +18,7 @@ struct FormulaCase {
     float autoGlide;
 };
 
-Settings with(Settings settings, VstInt32 index, float value)
+Settings with(Settings settings, std::int32_t index, float value)
 {
     settings[std::size_t(index)] = value;
     return settings;
@@ -57,7 +57,7 @@ BothRenders renderBoth(const FormulaCase& c, float secondRate = 44100.0f)
         const float rate = block < kBlocks / 2 ? 44100.0f : secondRate;
         rig.effect.setSampleRate(rate);
         both.model.startBlock(rate);
-        for (VstInt32 i = 0; i < kBlock; ++i) {
+        for (std::int32_t i = 0; i < kBlock; ++i) {
             const std::int64_t frame = rig.framesDone + i;
             const auto [left, right] = both.model.step(testSignal(0, frame), testSignal(1, frame));
             both.longForm.left.push_back(left);

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "engine_fixture.h"
-#include "tests/support/event_list.h"
+#include "tests/support/midi_events.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ struct GoldenCase {
     Settings settings;
     float autoGlide;
     float sampleRate;
-    VstInt32 blockSize;
+    std::int32_t blockSize;
     bool silentInput;
     bool replacing;
     bool midiSweep;  // a controller moves Timbre, then Mix as well, once per block
@@ -53,10 +53,10 @@ std::uint64_t renderGoldenCase(const GoldenCase& golden)
     const std::int64_t frames = std::int64_t(kGoldenSeconds * golden.sampleRate);
     Rendered out;
     for (std::int64_t block = 0; rig.framesDone < frames; ++block) {
-        const VstInt32 size = VstInt32(std::min<std::int64_t>(golden.blockSize, frames - rig.framesDone));
-        EventList events;  // valid until the block is rendered
+        const std::int32_t size = std::int32_t(std::min<std::int64_t>(golden.blockSize, frames - rig.framesDone));
+        MidiEvents events;  // valid until the block is rendered
         if (golden.midiSweep) {
-            events.controlChange(VstInt32(block % (size + 1)), int(block % 16) + 1, 1, int((block * 7) % 128));
+            events.controlChange(std::int32_t(block % (size + 1)), int(block % 16) + 1, 1, int((block * 7) % 128));
             rig.effect.processEvents(events.events());
             if (block == 1) rig.effect.setParameter(kLearnIndex, float(kMix));
         }

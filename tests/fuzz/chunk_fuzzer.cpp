@@ -17,6 +17,7 @@
 #include "platform/system/fake/fake_system.h"
 #include "plugin/effect_plugin.h"
 #include "tests/support/event_list.h"
+#include "tests/support/editor_test_peer.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ void checkMenuTexts(AEffect* effect)
         char expected[ProgramEntries::kTextSize];
         std::snprintf(expected, sizeof expected, "%d %s", int(i + 1), name);
         char shown[ProgramEntries::kTextSize];
-        plugin.effectEditor()->programEntries().read(i, shown);
+        EditorTestPeer(*plugin.effectEditor()).programEntries().read(i, shown);
         if (std::strcmp(shown, expected) != 0) fail();
     }
 }

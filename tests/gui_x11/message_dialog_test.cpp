@@ -17,7 +17,7 @@
 #include "platform/gui/popup_palette.h"
 #include "platform/gui/text.h"
 #include "platform/gui/x11/message_dialog_panel.h"
-#include "tests/gui_x11/x_test_client.h"
+#include "x_test_client.h"
 #include "tests/support/x_windows.h"
 
 namespace {

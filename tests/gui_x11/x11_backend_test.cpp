@@ -15,7 +15,7 @@
 #include "platform/gui/x11/x11_window_backend.h"
 #include "platform/gui/x11/x_error_trap.h"
 #include "platform/gui/x11/xlib_functions.h"
-#include "tests/gui_x11/x_test_client.h"
+#include "x_test_client.h"
 #include "tests/support/private_display.h"
 #include "tests/support/x_windows.h"
 

@@ -1,4 +1,4 @@
-#include "tests/gui_x11/x_test_client.h"
+#include "x_test_client.h"
 
 #include <chrono>
 #include <thread>

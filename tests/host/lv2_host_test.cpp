@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/lib/wav_file.h"
-#include "tests/host/tool_run.h"
+#include "tool_run.h"
 
 using namespace vsthost;
 

@@ -3,25 +3,26 @@
 // data no valid message has.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
 
-#include "tests/engine/engine_fixture.h"
+#include "engine_fixture.h"
 #include "tests/support/effect_test_peer.h"
-#include "tests/support/editor_news.h"
-#include "tests/support/event_list.h"
+#include "tests/support/midi_events.h"
+#include "tests/support/news_recorder.h"
 
 namespace {
 
 constexpr float kStep = 0.007874016f;  // one step of a 7-bit controller value
 
 // The effect with a handle on the flag that shuts the host out.
-class TestEffect : public EffectPlugin {
+class TestEffect : public Effect {
 public:
-    TestEffect() : EffectPlugin(quietHost) {}
-    void setBusy(bool busy) { EffectTestPeer::setBusy(core(), busy); }
+    TestEffect() : Effect(quietHost()) {}
+    void setBusy(bool busy) { EffectTestPeer::setBusy(*this, busy); }
 };
 
 // Gating off: the envelope follower then never reaches the output, so a
@@ -36,15 +37,15 @@ Settings ungated()
 class MidiDelivery : public ::testing::Test {
 protected:
     // Assigns controllers to parameters the way a loaded bank does.
-    static void assign(EffectPlugin& effect, std::initializer_list<std::pair<VstInt32, int>> assignments)
+    static void assign(Effect& effect, std::initializer_list<std::pair<std::int32_t, int>> assignments)
     {
-        BankImage image = effect.core().bankImage();
+        BankImage image = effect.bankImage();
         for (const auto& [parameter, controller] : assignments) image.parameters[parameter].midiCc = controller;
-        effect.setChunk(&image, VstInt32(sizeof image), false);
+        effect.setChunk(&image, std::int32_t(sizeof image), false);
     }
 
     // Hands the list to the effect and processes one block of the given size.
-    static Rendered play(EngineRig& rig, EventList& list, VstInt32 frames)
+    static Rendered play(EngineRig& rig, MidiEvents& list, std::int32_t frames)
     {
         rig.effect.processEvents(list.events());
         Rendered out;
@@ -55,10 +56,10 @@ protected:
     // A reference rig that takes parameter changes between the pieces of a
     // block: each step renders its frames, then sets its values.
     struct Step {
-        VstInt32 frames;
-        std::vector<std::pair<VstInt32, float>> thenSet;
+        std::int32_t frames;
+        std::vector<std::pair<std::int32_t, float>> thenSet;
     };
-    static Rendered reference(std::initializer_list<std::pair<VstInt32, float>> initially,
+    static Rendered reference(std::initializer_list<std::pair<std::int32_t, float>> initially,
                               std::initializer_list<Step> steps)
     {
         EngineRig rig;
@@ -82,7 +83,7 @@ TEST_F(MidiDelivery, EventsActAtTheirPositions)
     EngineRig rig;
     rig.apply(ungated());
     assign(rig.effect, {{kTimbre, 7}, {kMix, 8}});
-    EventList list;
+    MidiEvents list;
     list.controlChange(0, 1, 7, 10).controlChange(0, 1, 8, 20).controlChange(5, 1, 7, 100);
     const Rendered out = play(rig, list, 16);
     EXPECT_TRUE(sameBits(out, reference({{kTimbre, 10 * kStep}, {kMix, 20 * kStep}},
@@ -94,7 +95,7 @@ TEST_F(MidiDelivery, AnEventAtTheLastFrameActsAndOneBeyondItNever)
     EngineRig rig;
     rig.apply(ungated());
     assign(rig.effect, {{kTimbre, 7}, {kMix, 8}});
-    EventList list;
+    MidiEvents list;
     list.controlChange(16, 1, 7, 127).controlChange(17, 1, 8, 0);
     Rendered out = play(rig, list, 16);
     rig.renderBlock(testSignal, 16, out);
@@ -105,11 +106,11 @@ TEST_F(MidiDelivery, AnEventAtTheLastFrameActsAndOneBeyondItNever)
 TEST_F(MidiDelivery, VolumeDryDelayAndStereoActFromTheNextBlock)
 {
     // Read once per block, unlike the parameters read at every sample.
-    for (const VstInt32 index : {kVolume, kDry, kDelay, kStereo}) {
+    for (const std::int32_t index : {kVolume, kDry, kDelay, kStereo}) {
         EngineRig rig;
         rig.apply(ungated());
         assign(rig.effect, {{index, 7}});
-        EventList list;
+        MidiEvents list;
         list.controlChange(8, 1, 7, 127);
         Rendered out = play(rig, list, 16);
         rig.renderBlock(testSignal, 16, out);
@@ -120,18 +121,19 @@ TEST_F(MidiDelivery, VolumeDryDelayAndStereoActFromTheNextBlock)
 TEST_F(MidiDelivery, ControllerValuesOnAnyChannelDriveEveryAssignedParameterInIndexOrder)
 {
     EngineRig rig;
+    NewsRecorder news(rig.effect);
     assign(rig.effect, {{kMix, 7}, {kVolume, 7}});
     const struct {
         int channel, value;
         float expected;
     } cases[] = {{1, 64, 0.503937f}, {16, 64, 0.503937f}, {16, 127, 1.0f}, {5, 0, 0.0f}, {1, 0xFF, 1.0f}};
     for (const auto& c : cases) {
-        takeEditorNews(rig.effect);
-        EventList list;
+        news.take();
+        MidiEvents list;
         list.controlChange(0, c.channel, 7, c.value);
         play(rig, list, 1);
-        EXPECT_EQ(takeEditorNews(rig.effect), "parameters 3 8") << c.value;
-        for (const VstInt32 index : {kMix, kVolume}) {
+        EXPECT_EQ(news.take(), "parameters 3 8") << c.value;
+        for (const std::int32_t index : {kMix, kVolume}) {
             if (c.expected == 0.0f || c.expected == 1.0f)
                 EXPECT_EQ(rig.effect.getParameter(index), c.expected) << "exactly, value " << c.value;
             else
@@ -143,26 +145,27 @@ TEST_F(MidiDelivery, ControllerValuesOnAnyChannelDriveEveryAssignedParameterInIn
 TEST_F(MidiDelivery, ProgramChangeSelectsAndAppliesTheProgram)
 {
     EngineRig rig;
+    NewsRecorder news(rig.effect);
     rig.effect.setProgram(5);
     rig.effect.setParameter(kTimbre, 0.77f);
     rig.effect.setProgram(2);
     rig.effect.setParameter(kTimbre, 0.11f);
-    takeEditorNews(rig.effect);
+    news.take();
 
-    EventList change;
+    MidiEvents change;
     change.programChange(0, 1, 5);
     play(rig, change, 4);
     EXPECT_EQ(rig.effect.getProgram(), 5);
     EXPECT_EQ(rig.effect.getParameter(kTimbre), 0.77f);
-    EXPECT_EQ(takeEditorNews(rig.effect), "all parameters, program shown");
+    EXPECT_EQ(news.take(), "all parameters, program shown");
 
     // Data bytes with the top bit set read as negative numbers: no program.
-    EventList negative;
+    MidiEvents negative;
     negative.programChange(0, 1, 0x85).programChange(0, 1, 0xFF);
     play(rig, negative, 4);
     EXPECT_EQ(rig.effect.getProgram(), 5);
 
-    EventList last;
+    MidiEvents last;
     last.programChange(0, 1, 127);
     play(rig, last, 4);
     EXPECT_EQ(rig.effect.getProgram(), 127);
@@ -171,11 +174,12 @@ TEST_F(MidiDelivery, ProgramChangeSelectsAndAppliesTheProgram)
 TEST_F(MidiDelivery, OtherMessagesChangeNothing)
 {
     EngineRig rig;
+    NewsRecorder news(rig.effect);
     assign(rig.effect, {{kMix, 7}});
     rig.effect.setParameter(kLearnIndex, float(kTimbre));
-    const BankImage before = rig.effect.core().bankImage();
-    takeEditorNews(rig.effect);
-    EventList list;
+    const BankImage before = rig.effect.bankImage();
+    news.take();
+    MidiEvents list;
     list.midi(0, 0x90, 7, 100)   // note on
         .midi(0, 0x80, 7, 100)   // note off
         .midi(0, 0xA0, 7, 100)   // polyphonic aftertouch
@@ -183,17 +187,17 @@ TEST_F(MidiDelivery, OtherMessagesChangeNothing)
         .midi(0, 0xE0, 7, 100)   // pitch bend
         .midi(0, 0xF8, 7, 100);  // clock
     play(rig, list, 4);
-    EXPECT_EQ(std::memcmp(&before, &rig.effect.core().bankImage(), sizeof before), 0);
-    EXPECT_EQ(takeEditorNews(rig.effect), "");
-    EXPECT_EQ(rig.effect.core().pendingLearnTarget(), kTimbre) << "only a control change completes a learn";
+    EXPECT_EQ(std::memcmp(&before, &rig.effect.bankImage(), sizeof before), 0);
+    EXPECT_EQ(news.take(), "");
+    EXPECT_EQ(rig.effect.pendingLearnTarget(), kTimbre) << "only a control change completes a learn";
 }
 
 TEST_F(MidiDelivery, EventsBehindOtherKindsAndEmptyEntriesAreDelivered)
 {
     EngineRig rig;
     assign(rig.effect, {{kMix, 7}, {kTimbre, 8}});
-    EventList list;
-    list.sysex(0).controlChange(0, 1, 7, 0).empty().controlChange(1, 1, 8, 127);
+    MidiEvents list;
+    list.notMidi().controlChange(0, 1, 7, 0).notMidi().controlChange(1, 1, 8, 127);
     play(rig, list, 4);
     EXPECT_EQ(rig.effect.getParameter(kMix), 0.0f);
     EXPECT_EQ(rig.effect.getParameter(kTimbre), 1.0f);
@@ -202,28 +206,29 @@ TEST_F(MidiDelivery, EventsBehindOtherKindsAndEmptyEntriesAreDelivered)
 TEST_F(MidiDelivery, LearnIsCompletedByTheNextControlChange)
 {
     EngineRig rig;
+    NewsRecorder news(rig.effect);
     assign(rig.effect, {{kVolume, 21}});
 
     rig.effect.setParameter(kLearnIndex, float(kMix));
-    takeEditorNews(rig.effect);
-    EventList list;
+    news.take();
+    MidiEvents list;
     list.controlChange(0, 5, 21, 127);
     play(rig, list, 1);
-    EXPECT_EQ(rig.effect.core().bankImage().parameters[kMix].midiCc, 21);
-    EXPECT_EQ(rig.effect.core().pendingLearnTarget(), -1);
-    EXPECT_EQ(takeEditorNews(rig.effect), "parameters 3 8, learn views");
+    EXPECT_EQ(rig.effect.bankImage().parameters[kMix].midiCc, 21);
+    EXPECT_EQ(rig.effect.pendingLearnTarget(), -1);
+    EXPECT_EQ(news.take(), "parameters 3 8, learn views");
     EXPECT_EQ(rig.effect.getParameter(kMix), 1.0f) << "the learning message moves it at once";
-    EXPECT_EQ(rig.effect.core().bankImage().parameters[kVolume].midiCc, 21) << "the earlier assignment stays";
+    EXPECT_EQ(rig.effect.bankImage().parameters[kVolume].midiCc, 21) << "the earlier assignment stays";
     EXPECT_EQ(rig.effect.getParameter(kVolume), 1.0f);
 
     // Controller 0 means none: learning it ends the learn without an assignment.
     rig.effect.setParameter(kLearnIndex, float(kTimbre));
     const float timbre = rig.effect.getParameter(kTimbre);
-    EventList zero;
+    MidiEvents zero;
     zero.controlChange(0, 1, 0, 127);
     play(rig, zero, 1);
-    EXPECT_EQ(rig.effect.core().bankImage().parameters[kTimbre].midiCc, 0);
-    EXPECT_EQ(rig.effect.core().pendingLearnTarget(), -1);
+    EXPECT_EQ(rig.effect.bankImage().parameters[kTimbre].midiCc, 0);
+    EXPECT_EQ(rig.effect.pendingLearnTarget(), -1);
     EXPECT_EQ(rig.effect.getParameter(kTimbre), timbre);
 }
 
@@ -234,13 +239,13 @@ TEST_F(MidiDelivery, OutOfRangeControllerDataStaysWithinTheRecords)
     // the current program, and nothing else changes.
     EngineRig rig;
     rig.effect.setParameter(kLearnIndex, float(kGating));
-    BankImage expected = rig.effect.core().bankImage();
+    BankImage expected = rig.effect.bankImage();
     expected.parameters[kGating].midiCc = -1;
     expected.programs[rig.effect.getProgram()].values[kGating] = 0x40 * kStep;
-    EventList list;
+    MidiEvents list;
     list.controlChange(0, 1, 0xFF, 0x40);
     play(rig, list, 1);
-    EXPECT_EQ(std::memcmp(&expected, &rig.effect.core().bankImage(), sizeof expected), 0);
+    EXPECT_EQ(std::memcmp(&expected, &rig.effect.bankImage(), sizeof expected), 0);
 }
 
 TEST_F(MidiDelivery, ProcessEventsKeepsTheLatestListOnly)
@@ -251,16 +256,16 @@ TEST_F(MidiDelivery, ProcessEventsKeepsTheLatestListOnly)
     float* inputs[2] = {in[0], in[1]};
     float* outputs[2] = {out[0], out[1]};
 
-    EventList pending;
+    MidiEvents pending;
     pending.controlChange(0, 1, 7, 127);
-    EventList none;
-    EXPECT_EQ(effect.processEvents(pending.events()), 1);
-    EXPECT_EQ(effect.processEvents(none.events()), 1) << "an empty list drops the pending one";
+    MidiEvents none;
+    effect.processEvents(pending.events());
+    effect.processEvents(none.events());
     effect.processReplacing(inputs, outputs, 4);
-    EXPECT_NE(effect.getParameter(kTimbre), 1.0f);
+    EXPECT_NE(effect.getParameter(kTimbre), 1.0f) << "an empty list drops the pending one";
 
     effect.setBusy(true);
-    EXPECT_EQ(effect.processEvents(pending.events()), 1);
+    effect.processEvents(pending.events());
     effect.setBusy(false);
     effect.processReplacing(inputs, outputs, 4);
     EXPECT_NE(effect.getParameter(kTimbre), 1.0f) << "nothing was kept while busy";
@@ -273,7 +278,7 @@ TEST_F(MidiDelivery, LateEntriesActAtOnceAndNeverStallTheWalk)
     EngineRig rig;
     rig.apply(ungated());
     assign(rig.effect, {{kTimbre, 7}, {kMix, 8}});
-    EventList list;
+    MidiEvents list;
     list.controlChange(5, 1, 7, 10).controlChange(3, 1, 7, 20).controlChange(8, 1, 7, 30).controlChange(-4, 1, 8, 40).controlChange(9, 1, 8, 50);
     const Rendered out = play(rig, list, 16);
     EXPECT_TRUE(sameBits(out, reference({}, {{4, {{kTimbre, 20 * kStep}}},
@@ -284,7 +289,7 @@ TEST_F(MidiDelivery, LateEntriesActAtOnceAndNeverStallTheWalk)
     EngineRig early;
     early.apply(ungated());
     assign(early.effect, {{kTimbre, 7}, {kMix, 8}});
-    EventList negative;
+    MidiEvents negative;
     negative.controlChange(-3, 1, 7, 60).controlChange(2, 1, 8, 70);
     EXPECT_TRUE(sameBits(play(early, negative, 16),
                          reference({{kTimbre, 60 * kStep}}, {{1, {{kMix, 70 * kStep}}}, {15, {}}})));
@@ -298,8 +303,8 @@ TEST_F(MidiDelivery, APauseDropsThePendingList)
 {
     const struct {
         const char* name;
-        std::vector<VstIntPtr> mainsChanges;
-    } pauses[] = {{"suspend and resume", {0, 1}}, {"resume", {1}}, {"suspend", {0}}};
+        std::vector<bool> resumes;  // false: suspend
+    } pauses[] = {{"suspend and resume", {false, true}}, {"resume", {true}}, {"suspend", {false}}};
     for (const auto& pause : pauses) {
         TestEffect effect;
         assign(effect, {{kTimbre, 7}});
@@ -308,10 +313,10 @@ TEST_F(MidiDelivery, APauseDropsThePendingList)
         float* inputs[2] = {in[0], in[1]};
         float* outputs[2] = {out[0], out[1]};
 
-        EventList list;
+        MidiEvents list;
         list.controlChange(0, 1, 7, 127);
         effect.processEvents(list.events());
-        for (const VstIntPtr on : pause.mainsChanges) effect.dispatcher(effMainsChanged, 0, on, nullptr, 0.0f);
+        for (const bool on : pause.resumes) on ? effect.resume() : effect.suspend();
         effect.processReplacing(inputs, outputs, 4);
         EXPECT_EQ(effect.getParameter(kTimbre), timbre) << pause.name;
     }

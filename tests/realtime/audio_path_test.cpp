@@ -14,9 +14,11 @@
 #include "editor/effect_editor.h"
 #include "platform/system/fake/fake_system.h"
 #include "plugin/effect_plugin.h"
-#include "tests/realtime/audio_thread_probe.h"
-#include "tests/realtime/effect_rig.h"
+#include "audio_thread_probe.h"
+#include "effect_rig.h"
 #include "tests/support/event_list.h"
+#include "tests/support/effect_test_peer.h"
+#include "tests/support/editor_test_peer.h"
 
 namespace {
 
@@ -172,7 +174,7 @@ const AudioPathCase kCases[] = {
      },
      [](Session& run) {
          for (VstInt32 i = 0; i < kNumParameters; ++i) EXPECT_EQ(run.value(i), 0.5f) << i;
-         EXPECT_EQ(run.rig.plugin().core().autoGlideValue(), 0.5f);
+         EXPECT_EQ(EffectTestPeer::autoGlide(run.rig.plugin().core()), 0.5f);
      }},
 
     {"MenuCommandsReplayedOnTheAudioThreadWaitForTheEditor", [](Session&) {},
@@ -188,7 +190,7 @@ const AudioPathCase kCases[] = {
      },
      [](Session& run) {
          EXPECT_TRUE(fakeSystem().messages.empty()) << "no question was asked";
-         EditorInbox& inbox = run.rig.plugin().effectEditor()->inbox();
+         EditorInbox& inbox = EditorTestPeer(*run.rig.plugin().effectEditor()).inbox();
          EXPECT_EQ(inbox.takeCommand(), std::optional<float>(4.0f)) << "the last one waits";
          EXPECT_EQ(inbox.takeNews(kAboutRequested), std::uint32_t(kAboutRequested));
      }},

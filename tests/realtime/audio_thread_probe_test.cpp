@@ -10,7 +10,7 @@
 #include <mutex>
 #include <new>
 
-#include "tests/realtime/audio_thread_probe.h"
+#include "audio_thread_probe.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "plugin/effect_plugin.h"
-#include "tests/realtime/audio_thread_probe.h"
-#include "tests/realtime/effect_rig.h"
-#include "tests/realtime/host_threads.h"
+#include "audio_thread_probe.h"
+#include "effect_rig.h"
+#include "host_threads.h"
 #include "tests/support/event_list.h"
 
 namespace {

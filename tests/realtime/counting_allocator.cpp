@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "tests/realtime/audio_thread_probe.h"
+#include "audio_thread_probe.h"
 
 #define EXPORTED __attribute__((visibility("default")))
 

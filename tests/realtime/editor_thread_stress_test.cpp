@@ -19,8 +19,9 @@
 #include "platform/gui/menu_popup.h"
 #include "platform/gui/option_menu.h"
 #include "plugin/effect_plugin.h"
-#include "tests/realtime/effect_rig.h"
+#include "effect_rig.h"
 #include "tests/support/event_list.h"
+#include "tests/support/editor_test_peer.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ void useTheWindow(const EffectRig& rig, int& window)
 {
     HeadlessScreen& screen = headlessScreen();
     if (rig.dispatch(effEditOpen, 0, 0, &window) != 1) return;
-    const auto* editor = rig.plugin().effectEditor();
-    const MenuLayout command = layoutMenu(*editor->getCommandMenu(), {11, 21});
+    auto* editor = rig.plugin().effectEditor();
+    const MenuLayout command = layoutMenu(*EditorTestPeer(*editor).getCommandMenu(), {11, 21});
     const auto centre = [](const CRect& r) { return CPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
     screen.press({19, 65});
     screen.move({19, 65});

@@ -1,4 +1,4 @@
-#include "tests/realtime/effect_rig.h"
+#include "effect_rig.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <ctime>
 
-#include "tests/realtime/audio_thread_probe.h"
+#include "audio_thread_probe.h"
 
 #define EXPORTED __attribute__((visibility("default")))
 

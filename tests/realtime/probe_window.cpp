@@ -1,7 +1,7 @@
 // The per-thread window the interposed functions count into. Everything here
 // runs inside allocation, lock and signal paths, so it touches nothing but a
 // thread-local pointer and the report it points to.
-#include "tests/realtime/audio_thread_probe.h"
+#include "audio_thread_probe.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tests/realtime/audio_thread_probe.h"
+#include "audio_thread_probe.h"
 
 #if defined(__x86_64__)
 

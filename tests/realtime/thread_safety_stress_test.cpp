@@ -18,8 +18,8 @@
 
 #include "platform/vst2/host_strings.h"
 #include "plugin/effect_plugin.h"
-#include "tests/realtime/effect_rig.h"
-#include "tests/realtime/host_threads.h"
+#include "effect_rig.h"
+#include "host_threads.h"
 #include "tests/support/event_list.h"
 
 namespace {

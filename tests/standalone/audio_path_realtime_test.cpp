@@ -9,8 +9,8 @@
 
 #include "standalone/audio_cycle.h"
 #include "standalone/jack_session.h"
-#include "tests/realtime/audio_thread_probe.h"
-#include "tests/standalone/bank_fields.h"
+#include "audio_thread_probe.h"
+#include "bank_fields.h"
 #include "tests/support/jack_server.h"
 #include "tests/support/jack_test_client.h"
 

@@ -11,8 +11,8 @@
 
 #include <unistd.h>
 
-#include "tests/standalone/standalone_run.h"
-#include "tests/standalone/x_display.h"
+#include "standalone_run.h"
+#include "x_display.h"
 #include "tests/support/x_windows.h"
 
 namespace {

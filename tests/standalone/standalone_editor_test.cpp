@@ -16,8 +16,8 @@
 #include "host/lib/screen_capture.h"
 #include "host/lib/synthetic_input.h"
 #include "platform/gui/menu_popup.h"
-#include "tests/standalone/standalone_run.h"
-#include "tests/standalone/x_display.h"
+#include "standalone_run.h"
+#include "x_display.h"
 #include "tests/support/jack_test_client.h"
 #include "tests/support/x_windows.h"
 

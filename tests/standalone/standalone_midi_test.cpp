@@ -10,8 +10,8 @@
 
 #include "host/lib/wav_file.h"
 #include "standalone/state_file.h"
-#include "tests/standalone/bank_fields.h"
-#include "tests/standalone/standalone_run.h"
+#include "bank_fields.h"
+#include "standalone_run.h"
 #include "tests/support/jack_test_client.h"
 
 namespace {

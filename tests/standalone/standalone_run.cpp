@@ -1,4 +1,4 @@
-#include "tests/standalone/standalone_run.h"
+#include "standalone_run.h"
 
 #include <csignal>
 #include <thread>

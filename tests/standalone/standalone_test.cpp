@@ -10,8 +10,8 @@
 #include <jack/jack.h>
 
 #include "standalone/state_file.h"
-#include "tests/standalone/bank_fields.h"
-#include "tests/standalone/standalone_run.h"
+#include "bank_fields.h"
+#include "standalone_run.h"
 
 namespace {
 

@@ -5,22 +5,15 @@
 
 #include "editor/effect_editor.h"
 #include "plugin/effect_plugin.h"
+#include "editor_test_peer.h"
+#include "news_words.h"
 
 std::string takeEditorNews(const EffectPlugin& effect)
 {
-    EditorInbox& inbox = effect.effectEditor()->inbox();
+    EditorInbox& inbox = EditorTestPeer(*effect.effectEditor()).inbox();
     std::string text;
-    const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
-
-    const std::uint32_t parameters = inbox.takeParameters();
-    if (parameters == (1u << kNumParameters) - 1) {
-        add("all parameters");
-    } else if (parameters != 0) {
-        std::string list = "parameters";
-        for (int i = 0; i < kNumParameters; ++i)
-            if (parameters & (1u << i)) list.append(" ").append(std::to_string(i));
-        add(list);
-    }
+    const auto add = [&text](const std::string& part) { addNews(text, part); };
+    if (const std::uint32_t parameters = inbox.takeParameters()) add(parameterNews(parameters));
     const std::uint32_t news = inbox.takeNews();
     const struct {
         EditorNews bit;
@@ -37,6 +30,6 @@ std::string takeEditorNews(const EffectPlugin& effect)
 std::string programEntry(const EffectPlugin& effect, int index)
 {
     char text[ProgramEntries::kTextSize];
-    effect.effectEditor()->programEntries().read(index, text);
+    EditorTestPeer(*effect.effectEditor()).programEntries().read(index, text);
     return text;
 }

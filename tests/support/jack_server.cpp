@@ -1,4 +1,4 @@
-#include "tests/support/jack_server.h"
+#include "jack_server.h"
 
 #include <atomic>
 #include <chrono>

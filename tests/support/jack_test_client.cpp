@@ -1,4 +1,4 @@
-#include "tests/support/jack_test_client.h"
+#include "jack_test_client.h"
 
 #include <algorithm>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "tests/support/private_display.h"
+#include "private_display.h"
 
 #include <csignal>
 #include <cstdlib>

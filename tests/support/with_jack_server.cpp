@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/support/jack_server.h"
+#include "jack_server.h"
 
 int main(int argc, char** argv)
 {

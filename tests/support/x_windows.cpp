@@ -1,4 +1,4 @@
-#include "tests/support/x_windows.h"
+#include "x_windows.h"
 
 #include <chrono>
 #include <thread>

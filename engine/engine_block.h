@@ -1,4 +1,6 @@
-// The sound engine's block routine: the summed input drives two
+// The sound engine's block routine, included where the engine is composed
+// (effect/effect.cpp), so that the block loop and its feed's calls compile
+// as one; nothing else includes it. The routine: the summed input drives two
 // cross-modulated sine oscillators with random detune, an input-following
 // gate and two cross-fed delay lines; the wet result is mixed with the dry
 // input, sample by sample, with MIDI delivered between the samples.
@@ -32,15 +34,19 @@
 // between two samples). The oscillators live in registers for the stretch,
 // floor is done inline, the follower's coefficient is picked by index, and
 // its coefficients are formed again only when the rate changes.
+#pragma once
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+#include "engine/engine.h"
 #include "engine/flush.h"
 #include "engine/hundredth_power.h"
 #include "engine/phase_math.h"
 #include "platform/relaxed.h"
-#include "effect/effect.h"
 
+// Internal to the one file that includes this header.
 namespace {
 
 // The formulas are made for controls within 0..1. A loaded bank can mark a
@@ -53,22 +59,20 @@ namespace {
 // need no bound.
 inline float unitBounded(float value) { return std::min(1.0f, std::max(value, 0.0f)); }
 
-// Input beyond ±1e30 is held there (no audio comes near it; with the
-// controls held to 0..1 no value in the engine can then overflow), and a
-// sample that is not finite is taken as silence.
-constexpr float kInputLimit = 1e30f;
-
-inline float boundedInput(float sample)
-{
-    if (std::fabs(sample) <= kInputLimit) [[likely]] return sample;
-    return std::isfinite(sample) ? std::copysign(kInputLimit, sample) : 0.0f;
-}
-
-// Adding to what the host's buffer holds can overflow, or carry on what the
-// host left there; neither may leave the effect as anything but a number.
-inline float finiteOrSilence(float sample) { return std::isfinite(sample) ? sample : 0.0f; }
-
 inline bool isUsableRate(float rate) { return rate > 0.0f && std::isfinite(rate); }
+
+// The controls as the formulas take them.
+inline EngineControls heldToRange(EngineControls c)
+{
+    c.mix = unitBounded(c.mix);
+    c.fixedRate = unitBounded(c.fixedRate);
+    c.timbre = unitBounded(c.timbre);
+    c.tuning3 = unitBounded(c.tuning3);
+    c.rate3 = unitBounded(c.rate3);
+    c.random2 = unitBounded(c.random2);
+    c.feedback2 = unitBounded(c.feedback2);
+    return c;
+}
 
 // What holds for the whole block.
 struct BlockSettings {
@@ -86,6 +90,30 @@ struct BlockRun {
     float wetL = 0.0f;
     float wetR = 0.0f;
 };
+
+// The host's buffers for a stretch of samples.
+struct Stretch {
+    const float* inLeft;
+    const float* inRight;
+    float* outLeft;
+    float* outRight;
+    std::int32_t frames;
+};
+
+// Input beyond ±1e30 is held there (no audio comes near it; with the
+// controls held to 0..1 no value in the engine can then overflow), and a
+// sample that is not finite is taken as silence.
+constexpr float kInputLimit = 1e30f;
+
+inline float boundedInput(float sample)
+{
+    if (std::fabs(sample) <= kInputLimit) [[likely]] return sample;
+    return std::isfinite(sample) ? std::copysign(kInputLimit, sample) : 0.0f;
+}
+
+// Adding to what the host's buffer holds can overflow, or carry on what the
+// host left there; neither may leave the effect as anything but a number.
+inline float finiteOrSilence(float sample) { return std::isfinite(sample) ? sample : 0.0f; }
 
 // The steps of one sample, in the order the sample takes them.
 
@@ -159,22 +187,16 @@ struct BlockRun {
     state.feedbackRight = flushed(feedbackGain * run.wetR);
 }
 
-// The host's buffers for a stretch of samples.
-struct Stretch {
-    const float* inLeft;
-    const float* inRight;
-    float* outLeft;
-    float* outRight;
-    std::int32_t frames;
-};
-
 // The samples of one stretch, out of line so that no call in the loop forces
-// the oscillators out of registers. Stops early, after the sample in hand,
-// when changes no longer reads seen; answers the samples done.
+// the oscillators out of registers, and on a cache line of its own, so that
+// its speed does not hang on where the linker places it in each binary.
+// Stops early, after the sample in hand, when changes no longer reads seen;
+// answers the samples done.
 template <bool kReplacing>
-[[gnu::noinline]] std::int32_t renderStretch(BlockRun& run, const BlockSettings& block, const EngineControls c,
-                                             const std::uint32_t& changes, std::uint32_t seen,
-                                             DelayLine& leftLine, DelayLine& rightLine, const Stretch& stretch)
+[[gnu::noinline, gnu::aligned(64)]] std::int32_t renderStretch(BlockRun& run, const BlockSettings& block,
+                                                               const EngineControls c, const std::uint32_t& changes,
+                                                               std::uint32_t seen, DelayLine& leftLine,
+                                                               DelayLine& rightLine, const Stretch& stretch)
 {
     // The chain's state in locals for the stretch, so that it stays in registers.
     Oscillators o = run.state.oscillators;
@@ -225,7 +247,7 @@ template <bool kReplacing>
 
 }  // namespace
 
-void Effect::updateEnvelopeCoefficients(float rate)
+inline void Engine::updateEnvelopeCoefficients(float rate)
 {
     if (rate == coefficientRate) return;
     // 1 ms (attack) and 9 ms (release) to fall to 1 %, as double(0.01f)
@@ -237,64 +259,48 @@ void Effect::updateEnvelopeCoefficients(float rate)
 }
 
 // The block's settings: the follower's coefficients, the delay lengths, and
-// a changed sample rate, adopted by re-applying the current program.
-void Effect::prepareBlock()
+// a changed sample rate, adopted by the owner (which re-applies the current
+// program).
+template <EngineFeed Feed>
+void Engine::prepareBlock(Feed& feed)
 {
     // A rate that is zero, negative or not finite would turn the phases into
     // NaN for good: it is not adopted, and the last usable one stays.
-    const float hostRate = getSampleRate();
+    const float hostRate = feed.hostRate();
     const bool hostRateUsable = isUsableRate(hostRate);
     updateEnvelopeCoefficients(hostRateUsable ? hostRate : float(cachedSampleRate));
 
-    const float delay = unitBounded(currentValue(kDelay));
-    const float stereo = unitBounded(currentValue(kStereo));
+    const float delay = unitBounded(feed.delayControl());
+    const float stereo = unitBounded(feed.stereoControl());
     delayLeft->setDelay(100 + 95900 * (delay * delay) - 3995 * (stereo * stereo));
     delayRight->setDelay(100 + 95900 * (delay * delay));
 
     if (hostRateUsable && hostRate != cachedSampleRate) {
         cachedSampleRate = hostRate;
-        setProgram(getProgram());
+        feed.rateAdopted();
     }
 }
 
-// What every sample reads, held to the ranges the formulas are made for.
-// Called after the MIDI due at the stretch's first position.
-EngineControls Effect::engineControls() const
+template <EngineFeed Feed>
+void Engine::process(const float* const* inputs, float* const* outputs, std::int32_t sampleFrames, bool replacing,
+                     Feed& feed)
 {
-    EngineControls c;
-    c.mix = unitBounded(currentValue(kMix));
-    c.gating = currentValue(kGating) != 0;
-    c.fixedLaw = currentValue(kFix) != 0;
-    c.fixedRate = c.fixedLaw ? unitBounded(currentValue(kRate)) : 0.0f;
-    c.timbre = unitBounded(currentValue(kTimbre));
-    c.tuning3 = unitBounded(loadRelaxed(tuningCubed));
-    c.rate3 = unitBounded(loadRelaxed(rateCubed));
-    c.random2 = unitBounded(loadRelaxed(randomSquared));
-    c.feedback2 = unitBounded(loadRelaxed(feedbackSquared));
-    c.gliding = loadRelaxed(autoGlide) > 0;
-    return c;
-}
-
-void Effect::processBlock(const float* const* inputs, float* const* outputs, std::int32_t sampleFrames,
-                          bool replacing)
-{
-    prepareBlock();
+    prepareBlock(feed);
     const BlockSettings block{cachedSampleRate, {attackCoefficient, releaseCoefficient},
-                              unitBounded(currentValue(kVolume)), unitBounded(currentValue(kDry))};
+                              unitBounded(feed.volumeControl()), unitBounded(feed.dryControl())};
+    const std::uint32_t& controlChanges = feed.changeCount();
     BlockRun run;
-    run.state = engineState;
+    run.state = state;
 
     // Stretch by stretch: the MIDI due at a stretch's first position is
     // delivered before it, and it ends where the next event falls due or
     // after a sample during which the controls changed.
     for (std::int32_t done = 0; done < sampleFrames;) {
         const std::int32_t position = done + 1;  // positions count from 1
-        const std::int32_t nextEvent = loadRelaxed(nextEventIndex);
-        const std::int32_t nextDue =
-            nextEvent >= 0 && nextEvent < loadRelaxed(pendingCount) ? dispatchDueEvents(position) : kNoEventDue;
+        const std::int32_t nextDue = feed.deliverDue(position);
         // The count first: a change from here on ends the stretch.
         const std::uint32_t seen = loadAcquired(controlChanges);
-        const EngineControls controls = engineControls();
+        const EngineControls controls = heldToRange(feed.controls());
         const Stretch stretch{inputs[0] + done, inputs[1] + done, outputs[0] + done, outputs[1] + done,
                               std::min(nextDue - position, sampleFrames - done)};
         done += replacing ? renderStretch<true>(run, block, controls, controlChanges, seen, *delayLeft, *delayRight,
@@ -303,12 +309,9 @@ void Effect::processBlock(const float* const* inputs, float* const* outputs, std
                                                  stretch);
     }
 
-    engineState = run.state;
+    state = run.state;
     if (sampleFrames > 0) {
         wetFrame[0] = run.wetL;
         wetFrame[1] = run.wetR;
     }
-
-    // Events not delivered by now are lost with the list.
-    dropPendingEvents();
 }

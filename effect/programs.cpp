@@ -1,8 +1,10 @@
-// The host's chunks: one program record, or the whole bank image.
+// The effect's programs: selection, names, copies, chunks and the bank
+// file, on the program store, with the host and the editor told.
 #include <cstdio>
 
-#include "platform/system/system_services.h"
 #include "effect/effect.h"
+#include "platform/system/system_services.h"
+#include "programs/bank_file.h"
 #include "programs/live_image.h"
 
 namespace {
@@ -22,6 +24,42 @@ bool fitsBankChunk(const void* data, std::int32_t byteSize) { return data && byt
 
 }  // namespace
 
+void Effect::setProgram(std::int32_t program)
+{
+    if (!isProgramIndex(program)) return;
+    programs.select(program);
+    countControlChange();  // the engine's controls now live elsewhere
+    applyProgramValues();
+    if (host) host->updateDisplay();
+    listener->showCurrentProgram();
+}
+
+void Effect::setProgramName(const char* name)
+{
+    const std::int32_t program = getProgram();
+    programs.setNameAt(program, name);
+    // The editor keeps the menu's texts itself; it learns of the new name.
+    renameProgramEntry(program);
+}
+
+void Effect::getProgramName(char* name) const { programs.nameAt(getProgram(), name); }
+
+void Effect::programNameAt(std::int32_t index, char* text) const { programs.nameAt(index, text); }
+
+bool Effect::getProgramNameIndexed(std::int32_t, std::int32_t index, char* text) const
+{
+    if (!isProgramIndex(index)) return false;
+    programNameAt(index, text);
+    return true;
+}
+
+bool Effect::copyProgram(std::int32_t destination)
+{
+    if (!isProgramIndex(destination)) return false;
+    if (programs.copyCurrentTo(destination)) renameProgramEntry(destination);
+    return true;
+}
+
 // User-interface thread, while the audio thread may change the image (MIDI
 // control changes, learns, program changes). The host gets a copy of one
 // state of the image at the call, valid until the next call; it lives in the
@@ -30,11 +68,11 @@ std::int32_t Effect::getChunk(void** data, bool isPreset)
 {
     if (isPreset) {
         ProgramRecord& copy = chunkCopy.programs[0];
-        imageChanges.copySteady([&] { copyProgramRecord(bank.programs[getProgram()], copy); });
+        programs.copyCurrentSteady(copy);
         *data = &copy;
         return std::int32_t(kProgramRecordSize);
     }
-    imageChanges.copySteady([&] { copyImage(bank, chunkCopy); });
+    programs.copySteady(chunkCopy);
     *data = &chunkCopy;
     return std::int32_t(kBankImageSize);
 }
@@ -42,10 +80,7 @@ std::int32_t Effect::getChunk(void** data, bool isPreset)
 // User-interface thread: chunk loads, commands and construction.
 void Effect::writeBankBytes(std::size_t offset, std::span<const std::uint8_t> bytes)
 {
-    {
-        const ImageChange change(imageChanges);
-        writeImageBytes(bank, offset, bytes);
-    }
+    programs.writeBytes(offset, bytes);
     countControlChange();
 }
 
@@ -80,6 +115,24 @@ void Effect::loadBankImage(const void* data, std::int32_t size)
         return;
     }
     writeBankBytes(0, chunkBytes(data, size));
+}
+
+std::string Effect::bankFilePath() const { return ::bankFilePath(); }
+
+void Effect::loadFactoryPrograms()
+{
+    const std::span<const std::uint8_t> factory = factoryPrograms();
+    if (!factory.empty()) writeBankBytes(kProgramsOffset, factory);
+}
+
+void Effect::loadBankAtConstruction()
+{
+    // Even an empty bank file stands in for the factory programs: a short file
+    // replaces only the leading bytes it holds.
+    if (const auto file = readBankFile(bankFilePath()))
+        writeBankBytes(0, *file);
+    else
+        loadFactoryPrograms();
 }
 
 void Effect::showError(const char* text) { systemServices().showMessage(text, "Error!", MessageButtons::ok); }

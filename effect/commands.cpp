@@ -1,9 +1,9 @@
 // The editor's command menu (index 15): each command asks first and runs only
 // on Yes. Learn requests (index 23) go to the learn handler.
-#include "midi/settings_names.h"
+#include "effect/effect.h"
+#include "midi/settings_store.h"
 #include "platform/relaxed.h"
 #include "platform/system/system_services.h"
-#include "effect/effect.h"
 #include "programs/bank_file.h"
 #include "programs/live_image.h"
 
@@ -46,7 +46,9 @@ void Effect::runMenuCommand(float value)
 {
     const MenuCommandEntry* entry = findMenuCommand(value);
     SystemDialogs dialogs;
-    if (entry && dialogs.confirm(entry->question, kCommandQuestionButtons)) runConfirmedCommand(value, dialogs);
+    if (!entry) return;
+    if (dialogs.confirm(entry->question, kCommandQuestionButtons)) runConfirmedCommand(value, dialogs);
+    if (commandListener) commandListener->commandRan(entry->command);
 }
 
 void Effect::runConfirmedCommand(float value, CommandDialogs& dialogs)
@@ -64,7 +66,7 @@ void Effect::runConfirmedCommand(float value, CommandDialogs& dialogs)
 void Effect::runDefaultCommand(CommandDialogs& dialogs)
 {
     bool failed = false;
-    for (const ParameterRecord& record : bank.parameters) {
+    for (const ParameterRecord& record : programs.image().parameters) {
         if (loadRelaxed(record.registryDefault) &&
             !writeRegistryNumber(kEffectName, defaultValueName(record).text,
                                  defaultValueNumber(loadRelaxed(record.value)))) {
@@ -84,7 +86,7 @@ void Effect::runDefaultCommand(CommandDialogs& dialogs)
 void Effect::runMidiForgetCommand()
 {
     // The settings store keeps its assignments, and a pending learn stays pending.
-    for (ParameterRecord& record : bank.parameters) storeRelaxed(record.midiCc, 0);
+    for (std::int32_t i = 0; i < kNumParameters; ++i) storeRelaxed(programs.parameter(i).midiCc, 0);
     listener->refreshLearnViews();
 }
 
@@ -119,6 +121,6 @@ void Effect::runSavePresetsCommand(CommandDialogs& dialogs)
     }
     // Replaced as a whole: a failed write leaves the old bank file as it was.
     BankImage image;
-    imageChanges.copySteady([&] { copyImage(bank, image); });
+    programs.copySteady(image);
     if (!systemServices().replaceFile(path, imageBytes(image))) dialogs.inform("Could not save presets!", "Error!");
 }
