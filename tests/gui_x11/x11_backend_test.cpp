@@ -415,35 +415,51 @@ TEST_F(X11Backend, PopupLiesAboveEverythingAndTakesPointerAndKeyboard)
     XUngrabPointer(client.display(), CurrentTime);
 }
 
-TEST_F(X11Backend, TopLevelWindowCarriesTheTitleAndAnswersCloseLikeEscape)
+// A dialog stays above the host, whose thread waits for it; a window of the
+// editor's own is an ordinary one. Both carry their title and a fixed size,
+// and the window manager's close reaches closeRequested (the dialog's panel
+// takes it as Escape).
+TEST_F(X11Backend, TopLevelWindowsCarryTheTitleAndReportTheWindowManagersClose)
 {
-    X11WindowBackend backend;
-    ASSERT_TRUE(backend.open(nullptr, 300, 120, "Warning!"));
-    EXPECT_EQ(client.parentOf(backend.windowId()), client.root());
-    char* name = nullptr;
-    ASSERT_TRUE(XFetchName(client.display(), backend.windowId(), &name));
-    EXPECT_STREQ(name, "Warning!");
-    XFree(name);
+    struct Case {
+        bool dialog;
+        const char* title;
+        std::vector<std::string> type, state;
+    };
+    for (const Case& c : {Case {true, "Warning!", {"_NET_WM_WINDOW_TYPE_DIALOG"}, {"_NET_WM_STATE_ABOVE"}},
+                          Case {false, "Vexmora", {}, {}}}) {
+        SCOPED_TRACE(c.title);
+        X11WindowBackend backend;
+        ASSERT_TRUE(c.dialog ? backend.open(nullptr, 300, 120, c.title) : backend.openTopLevel(300, 120, c.title));
+        EXPECT_EQ(client.parentOf(backend.windowId()), client.root());
+        char* name = nullptr;
+        ASSERT_TRUE(XFetchName(client.display(), backend.windowId(), &name));
+        EXPECT_STREQ(name, c.title);
+        XFree(name);
+        EXPECT_EQ(atomProperty(client.display(), backend.windowId(), "_NET_WM_WINDOW_TYPE"), c.type);
+        EXPECT_EQ(atomProperty(client.display(), backend.windowId(), "_NET_WM_STATE"), c.state);
 
-    // A dialog that stays above the host, whose thread waits for it.
-    EXPECT_EQ(atomProperty(client.display(), backend.windowId(), "_NET_WM_WINDOW_TYPE"),
-              (std::vector<std::string> {"_NET_WM_WINDOW_TYPE_DIALOG"}));
-    EXPECT_EQ(atomProperty(client.display(), backend.windowId(), "_NET_WM_STATE"),
-              (std::vector<std::string> {"_NET_WM_STATE_ABOVE"}));
+        XSizeHints hints {};
+        long supplied = 0;
+        ASSERT_TRUE(XGetWMNormalHints(client.display(), backend.windowId(), &hints, &supplied));
+        EXPECT_EQ(hints.min_width, 300);
+        EXPECT_EQ(hints.max_width, 300);
+        EXPECT_EQ(hints.max_height, 120);
 
-    XSizeHints hints {};
-    long supplied = 0;
-    ASSERT_TRUE(XGetWMNormalHints(client.display(), backend.windowId(), &hints, &supplied));
-    EXPECT_EQ(hints.min_width, 300);
-    EXPECT_EQ(hints.max_width, 300);
-    EXPECT_EQ(hints.max_height, 120);
+        backend.setTitle("Vexmora - renamed");
+        name = nullptr;
+        ASSERT_TRUE(XFetchName(client.display(), backend.windowId(), &name));
+        EXPECT_STREQ(name, "Vexmora - renamed");
+        XFree(name);
 
-    // What a window manager sends when the user closes the window.
-    requestClose(client.display(), backend.windowId());
-    client.sync();
-    RecordedEvents events;
-    ASSERT_TRUE(pumpUntil(backend, events, [&] { return !events.keys.empty(); }));
-    EXPECT_EQ(events.keys, (std::vector<int> {kEscapeKey}));
+        // What a window manager sends when the user closes the window.
+        requestClose(client.display(), backend.windowId());
+        client.sync();
+        RecordedEvents events;
+        ASSERT_TRUE(pumpUntil(backend, events, [&] { return events.closeRequests > 0; }));
+        EXPECT_EQ(events.closeRequests, 1);
+        EXPECT_TRUE(events.keys.empty());
+    }
 }
 
 // The X server going away under an open editor: the back-end closes itself

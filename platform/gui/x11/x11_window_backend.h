@@ -28,6 +28,8 @@ public:
 
     // User-interface thread, like every member.
     bool open(void* parent, int width, int height, const char* title) override;
+    bool openTopLevel(int width, int height, const char* title) override;
+    void setTitle(const char* title) override;
     void close() override;
     void present(const Framebuffer& pixels, const CRect& dirty) override;
     void pumpEvents(BackendEvents& events) override;
@@ -56,6 +58,7 @@ private:
 
     Window createWindow(Window parent, const CRect& area, bool overrideRedirect, long eventMask);
     void describeTopLevel(const char* title, int width, int height);
+    void nameWindow(const char* title);
     // Where a top-level window of this size opens, in root coordinates.
     CRect topLevelArea(int width, int height);
     // The window below the root that holds owner, or 0.
@@ -87,6 +90,7 @@ private:
     unsigned modalDialogsSeen = 0;
     bool lost = false;  // the X server went away
     std::uintptr_t ownerWindow = 0;
+    bool dialog = true;  // a top-level window opened by open (not openTopLevel) is a dialog
 };
 
 class X11Popup final : public PopupWindow {
