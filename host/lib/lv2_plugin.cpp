@@ -253,6 +253,10 @@ void Lv2Plugin::prepare(double sampleRate, VstInt32 maxFrames)
     for (const LV2_Feature& feature : featureList) features.push_back(&feature);
     features.push_back(nullptr);
 
+    // What is not a regular file (a FIFO, a device) could block the load for good.
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(binaryPath(), ignored))
+        throw std::runtime_error("the LV2 plug-in's binary " + binaryPath() + " is not a regular file");
     instance = lilv_plugin_instantiate(found, sampleRate, features.data());
     if (!instance) throw std::runtime_error("the LV2 plug-in " + uri() + " did not instantiate");
     connectFixedPorts();

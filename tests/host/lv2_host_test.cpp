@@ -3,6 +3,7 @@
 // independent host (lilv, urid:map, presets, an atom sequence of MIDI), and
 // the reasons it gives for what it cannot load.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -233,6 +234,12 @@ TEST_F(Lv2HostTest, WhatCannotBeLoadedExitsWithTheReason)
               "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
               "<urn:vexmora-test:needy> a lv2:Plugin ; lv2:binary <needy.so> ;\n"
               "  lv2:requiredFeature <urn:vexmora-test:telepathy> .\n");
+    // The bundle's own metadata over a binary that is a FIFO: loading it would wait for good.
+    const std::string fifo = folder.file("fifo.lv2");
+    std::filesystem::create_directories(fifo);
+    for (const char* ttl : {"manifest.ttl", "vexmora.ttl", "vexmora_ui.ttl", "presets.ttl"})
+        std::filesystem::copy_file(std::string(VEXMORA_LV2_BUNDLE) + "/" + ttl, fifo + "/" + ttl);
+    ASSERT_EQ(::mkfifo((fifo + "/Vexmora.so").c_str(), 0600), 0);
     const std::string out = folder.file("out.wav");
 
     struct Row {
@@ -245,6 +252,7 @@ TEST_F(Lv2HostTest, WhatCannotBeLoadedExitsWithTheReason)
         {{"info", "urn:vexmora-test:absent"}, kInBuildFolder, 1, "no LV2 plug-in has the URI urn:vexmora-test:absent"},
         {{"info", empty}, "", 1, "is no LV2 bundle: it has no manifest.ttl"},
         {{"digest", nothing}, "", 1, "describes no LV2 plug-in"},
+        {{"digest", fifo}, "", 1, "/Vexmora.so is not a regular file"},
         {{"render", needy, "-o", out, "--silence", "1"},
          "",
          1,
