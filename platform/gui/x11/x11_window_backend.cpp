@@ -194,7 +194,7 @@ void X11WindowBackend::setTitle(const char* title)
 {
     if (!display || !window) return;
     nameWindow(title ? title : "");
-    x->XFlush(display);
+    x->XSync(display, False);
     closeIfLost();
 }
 
