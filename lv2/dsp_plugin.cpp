@@ -7,6 +7,7 @@
 //    steady copy of its image);
 //  - work: the host's worker thread, which may run beside run (the menu
 //    commands' file work, see CommandRunner); work_response is audio.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -339,9 +340,13 @@ private:
     {
         float values[kNumParameters];
         std::int32_t learned[kNumParameters];
+        std::int32_t stale = 0;
         for (std::int32_t i = 0; i < kNumParameters; ++i) {
             values[i] = effect.getParameter(i);
             learned[i] = loadRelaxed(effect.bankImage().parameters[i].midiCc);
+            const float* port = controls[i];
+            if (port && std::bit_cast<std::uint32_t>(*port) != std::bit_cast<std::uint32_t>(values[i]))
+                stale |= 1 << i;
         }
         LV2_Atom_Forge_Frame frame;
         lv2_atom_forge_frame_time(&forge, 0);
@@ -352,6 +357,8 @@ private:
         lv2_atom_forge_vector(&forge, sizeof(float), messages.atomFloat, kNumParameters, values);
         lv2_atom_forge_key(&forge, messages.changed);
         lv2_atom_forge_int(&forge, news.changedValues);
+        lv2_atom_forge_key(&forge, messages.stale);
+        lv2_atom_forge_int(&forge, stale);
         lv2_atom_forge_key(&forge, messages.learned);
         lv2_atom_forge_vector(&forge, sizeof(std::int32_t), messages.atomInt, kNumParameters, learned);
         lv2_atom_forge_key(&forge, messages.pending);

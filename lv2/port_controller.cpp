@@ -63,11 +63,12 @@ void PortController::takeNews(const LV2_Atom_Object& object)
         return;
     }
     if (!listener) return;
-    const LV2_URID keys[] = {urids.index,   urids.programKey, urids.values, urids.changed, urids.learned,
-                             urids.text,    urids.pending,    urids.rate};
+    const LV2_URID keys[] = {urids.index,   urids.programKey, urids.values,  urids.changed, urids.stale,
+                             urids.learned, urids.text,       urids.pending, urids.rate};
     const LV2_Atom* found[std::size(keys)];
     propertiesOf(object, keys, found);
-    const auto [index, programValue, valueList, changedValues, learnedList, text, pendingValue, rateValue] = found;
+    const auto [index, programValue, valueList, changedValues, staleValues, learnedList, text, pendingValue,
+                rateValue] = found;
 
     if (object.body.otype == urids.news) {
         const std::optional<std::int32_t> newProgram = intOf(programValue, urids.atomInt);
@@ -80,7 +81,8 @@ void PortController::takeNews(const LV2_Atom_Object& object)
         if (vectorInto(valueList, urids.atomVector, urids.atomFloat, sizeof(float), kNumParameters,
                        effectValues.data()))
             takeEffectValues(effectValues, intOf(changedValues, urids.atomInt).value_or(0),
-                             newProgram && *newProgram == chosenProgram);
+                             intOf(staleValues, urids.atomInt).value_or(0));
+        if (newProgram && *newProgram == chosenProgram) chosenProgram = -1;
         if (const std::optional<float> taken = floatOf(rateValue, urids.atomFloat);
             taken && *taken > 0.0f && std::isfinite(*taken))
             rate = *taken;
@@ -98,22 +100,22 @@ void PortController::takeNews(const LV2_Atom_Object& object)
 
 // The values the effect changed by itself (a program, a MIDI controller, a
 // restored state) reach the editor here; those the host set reach it as port
-// events, so each value comes one way. After this editor chose a program,
-// the host's controls are given the program's values, as its own controls
-// would have been: what the host saves is then what sounds.
+// events, so each value comes one way. Where the host's control holds
+// another value than the one that sounds (the effect changed it, and no port
+// follows the effect), the editor writes it to the port, as the host's own
+// control would have: what the host shows and saves is then what sounds.
 void PortController::takeEffectValues(const std::array<float, kNumParameters>& effectValues, std::int32_t changed,
-                                      bool answersChoice)
+                                      std::int32_t stale)
 {
-    if (answersChoice) chosenProgram = -1;
     for (std::int32_t i = 0; i < kNumParameters; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        if (answersChoice) {
+        const std::int32_t bit = 1 << i;
+        if (stale & bit)
             writeParameter(i, effectValues[at]);
-        } else if (changed & (1 << i)) {
+        else if (changed & bit)
             values[at] = effectValues[at];
-        } else {
+        else
             continue;
-        }
         listener->setParameter(i, values[at]);
     }
 }

@@ -66,7 +66,7 @@ public:
 private:
     void takeNews(const LV2_Atom_Object& object);
     void takeEffectValues(const std::array<float, kNumParameters>& effectValues, std::int32_t changed,
-                          bool answersChoice);
+                          std::int32_t stale);
     void writeParameter(std::int32_t index, float value);
     void takeMessage(const LV2_Atom_Object& object);
     // Starts a message in the scratch buffer; send() hands it to the host.
@@ -85,7 +85,7 @@ private:
     std::array<float, kNumParameters> values{};
     std::array<std::int32_t, kNumParameters> learned{};
     std::int32_t program = 0;
-    std::int32_t chosenProgram = -1;  // chosen in the editor, until the DSP's news of it
+    std::int32_t chosenProgram = -1;  // chosen in the editor, shown until the DSP's news names it
     std::int32_t pendingLearn = -1;
     float rate = 44100.0f;
 };

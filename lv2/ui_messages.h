@@ -14,6 +14,8 @@
 //   News {program: Int, values: Vector of 12 Float,
 //         changed: Int (bit i: the effect changed value i by itself, not
 //         taken from its port),
+//         stale: Int (bit i: value i's control port holds another value:
+//         the host's control does not show what sounds),
 //         learned: Vector of 12 Int,
 //         pending: Int (the parameter waiting for a controller, -1 for none),
 //         rate: Float (the sample rate the effect runs at)}
@@ -43,6 +45,7 @@ inline constexpr char kValueKey[] = "urn:orbanel:vexmora#value";
 inline constexpr char kProgramKey[] = "urn:orbanel:vexmora#program";
 inline constexpr char kValuesKey[] = "urn:orbanel:vexmora#values";
 inline constexpr char kChangedKey[] = "urn:orbanel:vexmora#changed";
+inline constexpr char kStaleKey[] = "urn:orbanel:vexmora#stale";
 inline constexpr char kLearnedKey[] = "urn:orbanel:vexmora#learned";
 inline constexpr char kTextKey[] = "urn:orbanel:vexmora#text";
 inline constexpr char kPendingKey[] = "urn:orbanel:vexmora#pending";
@@ -73,6 +76,7 @@ struct MessageUrids {
         programKey = id(kProgramKey);
         values = id(kValuesKey);
         changed = id(kChangedKey);
+        stale = id(kStaleKey);
         learned = id(kLearnedKey);
         text = id(kTextKey);
         pending = id(kPendingKey);
@@ -82,7 +86,7 @@ struct MessageUrids {
     }
     LV2_URID atomObject, atomInt, atomBool, atomFloat, atomString, atomVector, eventTransfer;
     LV2_URID control, program, update, news, entry, command, message;
-    LV2_URID index, value, programKey, values, changed, learned, text, pending, rate, userBank, caption;
+    LV2_URID index, value, programKey, values, changed, stale, learned, text, pending, rate, userBank, caption;
 };
 
 }  // namespace lv2bundle

@@ -47,8 +47,10 @@ public:
 private:
     void append(const void* data, std::size_t size)
     {
-        const auto* from = static_cast<const std::uint8_t*>(data);
-        bytes.insert(bytes.end(), from, from + size);
+        if (size == 0) return;
+        const std::size_t at = bytes.size();
+        bytes.resize(at + size);
+        std::memcpy(bytes.data() + at, data, size);
     }
 };
 
