@@ -6,6 +6,7 @@
 // slider then moves its handle at once.
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <memory>
 #include <cstdlib>
 #include <string>
@@ -78,6 +79,20 @@ public:
     Child& operator=(const Child&) = delete;
 
     bool started() const { return process > 0; }
+    // Whether its main thread slept between turns of a loop at some time
+    // within the second: what jalv does while it idles a UI.
+    bool sleepsInALoop() const
+    {
+        const std::string wchan = "/proc/" + std::to_string(process) + "/task/" + std::to_string(process) + "/wchan";
+        for (int sample = 0; sample < 50; ++sample) {
+            std::ifstream file(wchan);
+            std::string where;
+            std::getline(file, where);
+            if (where.find("nanosleep") != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
 
 private:
     pid_t process = -1;
@@ -117,21 +132,68 @@ bool jackServerRuns()
     return false;
 }
 
-TEST(JalvEditor, ShowsTheEditorWithTheVst2EditorsPixelsAndPassesADragToTheDsp)
-{
+// The bundle in a folder of LV2_PATH's own and a dummy JACK server of the
+// test's own, for jalv to find.
+class JalvEditor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+        ASSERT_EQ(::symlink(LV2_BUNDLE, (path + "/Vexmora.lv2").c_str()), 0);
+        ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+        ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+        ::setenv("LV2_PATH", (path + ":/usr/lib/lv2").c_str(), 1);
+        // The rate the host tool runs the VST 2 editor at: the Delay readout shows milliseconds at it.
+        jackd = std::make_unique<Child>(
+            std::vector<std::string>{"jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "44100", "-p", "256"});
+        ASSERT_TRUE(jackd->started());
+        ASSERT_TRUE(jackServerRuns()) << "the dummy JACK server did not start";
+    }
+
     const TempFolder folder;
     const std::string path = folder.file("path");
-    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
-    ASSERT_EQ(::symlink(LV2_BUNDLE, (path + "/Vexmora.lv2").c_str()), 0);
     const std::string server = "vexmora-lv2-test-" + std::to_string(::getpid());
-    ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
-    ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-    ::setenv("LV2_PATH", (path + ":/usr/lib/lv2").c_str(), 1);
+    std::unique_ptr<Child> jackd;
+};
 
-    // The rate the host tool runs the VST 2 editor at: the Delay readout shows milliseconds at it.
-    const Child jackd({"jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "44100", "-p", "256"});
-    ASSERT_TRUE(jackd.started());
-    ASSERT_TRUE(jackServerRuns()) << "the dummy JACK server did not start";
+// Under a window manager, as a user meets it: the editor's own window
+// carries the title "Vexmora", and the window manager's close hides it and
+// reaches jalv through the UI's idle: jalv leaves its idle loop (which sleeps
+// between idles) and waits for its own end.
+TEST_F(JalvEditor, ItsOwnWindowIsTitledAndTheWindowManagersCloseReachesJalv)
+{
+    const Child openbox({"openbox", "--sm-disable"});
+    ASSERT_TRUE(openbox.started());
+    // A window mapped while the window manager starts may be missed by it.
+    bool managing = false;
+    for (int attempt = 0; attempt < 100 && !managing; ++attempt) {
+        managing = std::system("wmctrl -m >/dev/null 2>&1") == 0;
+        if (!managing) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(managing) << "the window manager did not start";
+    const Child jalv({"jalv", "-s", "-x", "-n", server + "-jalv", "urn:orbanel:vexmora"}, folder.file("jalv.out"));
+    ASSERT_TRUE(jalv.started());
+    // wmctrl lists the windows the window manager manages, by title.
+    bool listed = false;
+    for (int attempt = 0; attempt < 100 && !listed; ++attempt) {
+        listed = std::system("wmctrl -l 2>/dev/null | grep -q ' Vexmora$'") == 0;
+        if (!listed) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(listed) << "the window manager shows no window titled Vexmora";
+    EXPECT_TRUE(jalv.sleepsInALoop()) << "jalv idles the UI";
+    // As the close button does: the window manager asks the window to close.
+    ASSERT_EQ(std::system("wmctrl -c Vexmora"), 0);
+    bool gone = false;
+    for (int attempt = 0; attempt < 100 && !gone; ++attempt) {
+        gone = std::system("wmctrl -l 2>/dev/null | grep -q ' Vexmora$'") != 0;
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(gone) << "the window did not close";
+    EXPECT_FALSE(jalv.sleepsInALoop()) << "jalv still idles the UI: it did not learn that the window closed";
+}
+
+TEST_F(JalvEditor, ShowsTheEditorWithTheVst2EditorsPixelsAndPassesADragToTheDsp)
+{
     // jalv dumps every message between the editor and the DSP (-d), line by
     // line, so that the test can read them while it runs.
     const std::string answers = folder.file("jalv.out");
