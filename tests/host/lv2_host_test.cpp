@@ -102,12 +102,10 @@ TEST_F(Lv2HostTest, InfoProgramsAndParamsMatchTheVst2Module)
         for (int program = 0; program < 128; ++program) {
             const std::string key = "program." + std::to_string(program) + ".name";
             const std::string name = value(vstInfo.output, key);
-            char number[8];
-            std::snprintf(number, sizeof number, "%03d", program + 1);
-            std::string label = "\"";
-            label += number;
-            if (name != "\"\"") label += " " + name.substr(1);
-            else label += "\"";
+            // The module's "\"Rombo\"" is the preset's "\"001 Rombo\"", its "\"\"" is "\"128\"".
+            char label[64];
+            const std::string bare = name.size() >= 2 ? name.substr(1, name.size() - 2) : std::string();
+            std::snprintf(label, sizeof label, bare.empty() ? "\"%03d%s\"" : "\"%03d %s\"", program + 1, bare.c_str());
             EXPECT_EQ(value(info.output, key), label) << key;
         }
         EXPECT_EQ(value(info.output, "program.0.name"), "\"001 Rombo\"");
@@ -240,6 +238,26 @@ TEST_F(Lv2HostTest, WhatCannotBeLoadedExitsWithTheReason)
     for (const char* ttl : {"manifest.ttl", "vexmora.ttl", "vexmora_ui.ttl", "presets.ttl"})
         std::filesystem::copy_file(std::string(VEXMORA_LV2_BUNDLE) + "/" + ttl, fifo + "/" + ttl);
     ASSERT_EQ(::mkfifo((fifo + "/Vexmora.so").c_str(), 0600), 0);
+    // The real binary behind metadata that lies about its ports, and behind
+    // metadata that declares none: its audio outputs are never written.
+    const auto lyingBundle = [&](const std::string& name, const std::string& ports) {
+        const std::string folderPath = folder.file(name);
+        std::filesystem::create_directories(folderPath);
+        std::filesystem::create_symlink(std::string(VEXMORA_LV2_BUNDLE) + "/Vexmora.so", folderPath + "/Vexmora.so");
+        std::string manifest = "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                               "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n"
+                               "<urn:orbanel:vexmora> a lv2:Plugin ; lv2:binary <Vexmora.so> ; "
+                               "lv2:requiredFeature urid:map";
+        manifest += ports;
+        manifest += " .\n";
+        writeText(folderPath + "/manifest.ttl", manifest);
+        return folderPath;
+    };
+    const std::string lying = lyingBundle(
+        "lying.lv2", " ;\n  lv2:port [ a lv2:AudioPort , lv2:InputPort ; lv2:index 0 ; lv2:symbol \"in\" ; "
+                     "lv2:name \"In\" ] ,\n  [ a lv2:AudioPort , lv2:OutputPort ; lv2:index 1 ; "
+                     "lv2:symbol \"out\" ; lv2:name \"Out\" ]");
+    const std::string portless = lyingBundle("portless.lv2", "");
     const std::string out = folder.file("out.wav");
 
     struct Row {
@@ -253,6 +271,8 @@ TEST_F(Lv2HostTest, WhatCannotBeLoadedExitsWithTheReason)
         {{"info", empty}, "", 1, "is no LV2 bundle: it has no manifest.ttl"},
         {{"digest", nothing}, "", 1, "describes no LV2 plug-in"},
         {{"digest", fifo}, "", 1, "/Vexmora.so is not a regular file"},
+        {{"digest", lying}, "", 1, "wrote nothing to its audio outputs: its metadata does not match"},
+        {{"digest", portless}, "", 1, "declares no audio output"},
         {{"render", needy, "-o", out, "--silence", "1"},
          "",
          1,
