@@ -1,9 +1,7 @@
 #include "standalone/editor_window.h"
 
-#include <X11/Xutil.h>
+#include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
-
-#include <cstring>
 
 namespace {
 
@@ -27,69 +25,38 @@ short refreshRate(Display* display, Window root)
 
 std::unique_ptr<EditorWindow> EditorWindow::open(StandaloneEffect& effect, std::string& error)
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        error = "no X display could be opened";
-        return nullptr;
-    }
-    std::unique_ptr<EditorWindow> frame(new EditorWindow(effect, display));
     const StandaloneEffect::EditorSize size = effect.editorSize();
     if (size.width <= 0 || size.height <= 0) {
         error = "the editor has no size";
         return nullptr;
     }
-    const int screen = DefaultScreen(display);
-    const Window root = RootWindow(display, screen);
-    frame->window = XCreateSimpleWindow(display, root, 0, 0, unsigned(size.width), unsigned(size.height), 0,
-                                        BlackPixel(display, screen), BlackPixel(display, screen));
-    XStoreName(display, frame->window, kTitle);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    XChangeProperty(display, frame->window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(kTitle), int(std::strlen(kTitle)));
-    // The class the desktop entry's icon is found by.
-    char resourceName[] = "vexmora";
-    char resourceClass[] = "Vexmora";
-    XClassHint classHint{resourceName, resourceClass};
-    XSetClassHint(display, frame->window, &classHint);
-    // The editor's size is fixed.
-    XSizeHints* hints = XAllocSizeHints();
-    if (hints) {
-        hints->flags = PMinSize | PMaxSize;
-        hints->min_width = hints->max_width = size.width;
-        hints->min_height = hints->max_height = size.height;
-        XSetWMNormalHints(display, frame->window, hints);
-        XFree(hints);
+    std::unique_ptr<EditorWindow> frame(new EditorWindow(effect));
+    frame->window = TopLevelWindow::open(size.width, size.height, kTitle);
+    if (!frame->window) {
+        error = "no X display could be opened";
+        return nullptr;
     }
-    frame->deleteMessage = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(display, frame->window, &frame->deleteMessage, 1);
-    XSelectInput(display, frame->window, StructureNotifyMask);
-    frame->period = std::chrono::microseconds(1000000 / refreshRate(display, root));
-    XMapWindow(display, frame->window);
-    XSync(display, False);
-    if (!effect.openEditor(reinterpret_cast<void*>(frame->window))) {
+    // The screen's pace, asked of a connection of its own.
+    if (Display* display = XOpenDisplay(nullptr)) {
+        frame->period = std::chrono::microseconds(1000000 / refreshRate(display, DefaultRootWindow(display)));
+        XCloseDisplay(display);
+    }
+    if (!effect.openEditor(reinterpret_cast<void*>(frame->window->nativeWindow()))) {
         error = "the editor did not open";
         return nullptr;
     }
     frame->editorOpen = true;
-    XFlush(display);
     return frame;
 }
 
 EditorWindow::~EditorWindow()
 {
     if (editorOpen) effect.closeEditor();
-    if (window) XDestroyWindow(display, window);
-    XCloseDisplay(display);
 }
 
 void EditorWindow::takeEvents()
 {
-    while (XPending(display) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteMessage)
-            closing = true;
-    }
+    if (window->closeRequested()) closing = true;
 }
 
 void EditorWindow::idle()

@@ -1,18 +1,17 @@
-// The editor in a top-level X window of the program's own, titled "Vexmora"
-// and as large as the editor, on the main thread's display connection. The
-// editor makes its own child window inside it; this window only carries the
-// frame, tells the main loop when the user closes it, and says how often the
-// screen is redrawn, so that the editor is idled at the screen's pace.
+// The editor in a top-level window of the program's own (the toolkit's),
+// titled "Vexmora" and as large as the editor. The editor makes its own child
+// window inside it; this window only carries the frame, tells the main loop
+// when the user closes it, and says how often the screen is redrawn, so that
+// the editor is idled at the screen's pace.
 //
 // Threads: main thread only.
 #pragma once
-
-#include <X11/Xlib.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
 
+#include "platform/gui/top_level_window.h"
 #include "standalone/standalone_effect.h"
 
 class EditorWindow {
@@ -24,8 +23,8 @@ public:
     EditorWindow(const EditorWindow&) = delete;
     EditorWindow& operator=(const EditorWindow&) = delete;
 
-    // The display connection's descriptor, readable when events wait.
-    int fd() const { return ConnectionNumber(display); }
+    // The window's descriptor, readable when events wait.
+    int fd() const { return window->eventDescriptor(); }
     // The time between two idles: one refresh of the screen.
     std::chrono::microseconds idlePeriod() const { return period; }
     // Takes this window's events (the user closing it).
@@ -35,12 +34,10 @@ public:
     bool closeRequested() const { return closing; }
 
 private:
-    EditorWindow(StandaloneEffect& effect, Display* display) : effect(effect), display(display) {}
+    explicit EditorWindow(StandaloneEffect& effect) : effect(effect) {}
 
     StandaloneEffect& effect;
-    Display* display;
-    Window window = 0;
-    Atom deleteMessage = 0;
+    std::unique_ptr<TopLevelWindow> window;
     bool editorOpen = false;
     bool closing = false;
     std::chrono::microseconds period{16667};

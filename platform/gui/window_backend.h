@@ -53,8 +53,11 @@ public:
     // A top-level window of its own, titled title, of a fixed size; its
     // close button reaches closeRequested. By default a dialog's window.
     virtual bool openTopLevel(int width, int height, const char* title) { return open(nullptr, width, height, title); }
-    // A top-level window's new title.
+    // A top-level window's new title, and its new size (kept fixed).
     virtual void setTitle(const char*) {}
+    virtual void resizeTopLevel(int, int) {}
+    // A descriptor readable when events wait, for a loop that polls; -1 where there is none.
+    virtual int eventDescriptor() const { return -1; }
     virtual void close() = 0;
     // Shows the dirty rectangle of the window's framebuffer.
     virtual void present(const Framebuffer& pixels, const CRect& dirty) = 0;

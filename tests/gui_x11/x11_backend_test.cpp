@@ -2,8 +2,11 @@
 // the screen, and the input it delivers, driven with XTest like a user.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <future>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 #include <string>
@@ -12,6 +15,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include "platform/gui/top_level_window.h"
 #include "platform/gui/x11/x11_window_backend.h"
 #include "platform/gui/x11/x_error_trap.h"
 #include "platform/gui/x11/xlib_functions.h"
@@ -460,6 +464,45 @@ TEST_F(X11Backend, TopLevelWindowsCarryTheTitleAndReportTheWindowManagersClose)
         EXPECT_EQ(events.closeRequests, 1);
         EXPECT_TRUE(events.keys.empty());
     }
+}
+
+// The toolkit's window for a program's editor: the back-end's top-level
+// window, resized at will (kept fixed), of the program's class, and closed
+// only when its owner hears of the close and acts.
+TEST_F(X11Backend, TopLevelWindowForAnEditorResizesAndReportsItsClose)
+{
+    const std::unique_ptr<TopLevelWindow> window = TopLevelWindow::open(1, 1, "Host");
+    ASSERT_NE(window, nullptr);
+    const auto id = static_cast<Window>(window->nativeWindow());
+    EXPECT_EQ(client.parentOf(id), client.root());
+    EXPECT_GE(window->eventDescriptor(), 0);
+    window->resize(675, 399);
+    XWindowAttributes attributes {};
+    ASSERT_TRUE(XGetWindowAttributes(client.display(), id, &attributes));
+    EXPECT_EQ(attributes.width, 675);
+    EXPECT_EQ(attributes.height, 399);
+    XSizeHints hints {};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(client.display(), id, &hints, &supplied));
+    EXPECT_EQ(hints.min_width, 675);
+    EXPECT_EQ(hints.max_height, 399);
+    XClassHint classHint {};
+    ASSERT_TRUE(XGetClassHint(client.display(), id, &classHint));
+    EXPECT_STREQ(classHint.res_name, program_invocation_short_name);
+    XFree(classHint.res_name);
+    XFree(classHint.res_class);
+
+    EXPECT_FALSE(window->closeRequested());
+    requestClose(client.display(), id);
+    client.sync();
+    bool closing = false;
+    for (int turn = 0; turn < 200 && !closing; ++turn) {
+        closing = window->closeRequested();
+        if (!closing) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(closing);
+    EXPECT_TRUE(window->closeRequested()) << "it stays asked to close";
+    EXPECT_NE(client.parentOf(id), 0u) << "the owner closes it, not the window manager";
 }
 
 // The X server going away under an open editor: the back-end closes itself

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -222,6 +224,17 @@ void X11WindowBackend::describeTopLevel(const char* title, int width, int height
     // The window manager's close button reaches closeRequested.
     deleteWindowAtom = x->XInternAtom(display, "WM_DELETE_WINDOW", False);
     x->XSetWMProtocols(display, window, &deleteWindowAtom, 1);
+    fixSize(width, height);
+    // The program's own class, by which the desktop finds its icon: "vexmora", "Vexmora".
+    std::string name = program_invocation_short_name;
+    std::string windowClass = name;
+    if (!windowClass.empty()) windowClass[0] = char(std::toupper(static_cast<unsigned char>(windowClass[0])));
+    XClassHint hint {name.data(), windowClass.data()};
+    x->XSetClassHint(display, window, &hint);
+}
+
+void X11WindowBackend::fixSize(int width, int height)
+{
     if (XSizeHints* hints = x->XAllocSizeHints()) {
         hints->flags = PMinSize | PMaxSize;
         hints->min_width = hints->max_width = width;
@@ -229,6 +242,16 @@ void X11WindowBackend::describeTopLevel(const char* title, int width, int height
         x->XSetWMNormalHints(display, window, hints);
         x->XFree(hints);
     }
+}
+
+void X11WindowBackend::resizeTopLevel(int width, int height)
+{
+    if (!display || !window || width <= 0 || height <= 0) return;
+    fixSize(width, height);
+    x->XResizeWindow(display, window, unsigned(width), unsigned(height));
+    surface = std::make_unique<XSurface>(*x, display, visual, width, height, options.allowSharedMemory);
+    x->XSync(display, False);
+    closeIfLost();
 }
 
 void X11WindowBackend::close()

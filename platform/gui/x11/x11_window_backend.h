@@ -30,6 +30,8 @@ public:
     bool open(void* parent, int width, int height, const char* title) override;
     bool openTopLevel(int width, int height, const char* title) override;
     void setTitle(const char* title) override;
+    void resizeTopLevel(int width, int height) override;
+    int eventDescriptor() const override { return display ? ConnectionNumber(display) : -1; }
     void close() override;
     void present(const Framebuffer& pixels, const CRect& dirty) override;
     void pumpEvents(BackendEvents& events) override;
@@ -59,6 +61,7 @@ private:
     Window createWindow(Window parent, const CRect& area, bool overrideRedirect, long eventMask);
     void describeTopLevel(const char* title, int width, int height);
     void nameWindow(const char* title);
+    void fixSize(int width, int height);
     // Where a top-level window of this size opens, in root coordinates.
     CRect topLevelArea(int width, int height);
     // The window below the root that holds owner, or 0.

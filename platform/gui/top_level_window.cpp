@@ -1,0 +1,35 @@
+#include "platform/gui/top_level_window.h"
+
+namespace {
+
+// Of the window's events only the close counts: the editor inside takes its own.
+class CloseWatch final : public BackendEvents {
+public:
+    void mouseDown(const PointerState&) override {}
+    void mouseMoved(const PointerState&) override {}
+    void mouseUp(const PointerState&) override {}
+    void wheel(const PointerState&, float) override {}
+    void keyDown(int) override {}
+    void exposed(const CRect&) override {}
+    void closeRequested() override { closing = true; }
+
+    bool closing = false;
+};
+
+}  // namespace
+
+void TopLevelWindow::setTitle(const char* title) { backend->setTitle(title); }
+
+void TopLevelWindow::resize(int width, int height) { backend->resizeTopLevel(width, height); }
+
+std::uintptr_t TopLevelWindow::nativeWindow() const { return backend->nativeWindow(); }
+
+bool TopLevelWindow::closeRequested()
+{
+    CloseWatch watch;
+    backend->pumpEvents(watch);
+    closing = closing || watch.closing;
+    return closing;
+}
+
+int TopLevelWindow::eventDescriptor() const { return backend->eventDescriptor(); }
