@@ -21,7 +21,7 @@ constexpr float kSwitchWheelIncrement = 10.0f;
 // The names the rows show (the host's own names carry trailing blanks).
 constexpr const char* kSliderNames[kSliderCount] = {"Tuning", "Rate",     "Random", "Mix",    "Timbre",
                                                     "Stereo", "Delay",    "Feedback", "Volume", "Dry"};
-constexpr const char* kSwitchNames[] = {"Fix", "Gate"};
+constexpr const char* kSwitchNames[] = {"Fix", "Gating"};
 
 }  // namespace
 

@@ -11,7 +11,8 @@
 //
 // The geometry follows the editor's layout: ten slider rows at
 // 61, 12 + 36i - 657, 42 + 36i whose 62 x 30 handle travels with its left
-// edge from 61 to 596, switches at 10,56 and 36,56, the menu button at
+// edge from 133 to 469 (the row's name lies left of the travel, its learn
+// tag and value right of it), switches at 10,56 and 36,56, the menu button at
 // 11,0 - 40,21, the about picture over the upper 363 rows with the version
 // line at 54,240 - 200,250 (all in the normal size's pixels).
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "host/lib/png_file.h"
@@ -43,19 +45,12 @@ constexpr int kRowPitch = 36;
 constexpr int kRowHeight = 30;
 constexpr int kHandleWidth = 62;
 constexpr int kHandleCentre = 31;  // the handle's left edge plus this marks the value
-constexpr int kTravelStart = 61 + kHandleCentre;
-constexpr int kTravelEnd = 596 + kHandleCentre;
+constexpr int kTravelStart = 133 + kHandleCentre;
+constexpr int kTravelEnd = 469 + kHandleCentre;
 constexpr int kSwitchSize = 19;
 constexpr int kSwitchTop = 56;
 constexpr int kSwitchLefts[] = {10, 36};
 constexpr int kBandTop = 366;
-// Where the editor draws a row's name (from the left end) and where its
-// learn tag begins (the value lies right of it).
-constexpr int kNameInset = 10;
-constexpr int kSlotEnd = kRowRight - 10 - 64 - 8 - 56 - 8;
-
-constexpr const char* kParameterNames[] = {"Tuning", "Rate",     "Random", "Mix",    "Timbre",
-                                           "Stereo", "Delay",    "Feedback", "Volume", "Dry"};
 
 // Palette: warm charcoal, one amber accent for what moves, light grey text.
 constexpr Rgb kGroundTop = rgb(0x2b2d31);
@@ -185,33 +180,39 @@ void drawGround(Canvas& canvas)
 
 void drawMenuTab(Canvas& canvas)
 {
-    // A tab hanging from the window's kTop edge over the menu button.
-    const int kLeft = px(11), kTop = px(-4), kRight = px(40), kBottom = px(21);
+    // A button whole within its rectangle, a pixel below the window's top
+    // edge so its rim and rounded corners show all round.
+    const int kLeft = px(11), kTop = px(1), kRight = px(40), kBottom = px(21);
     blendRounded(canvas, kLeft, kTop, kRight, kBottom, pxf(4), kRim);
-    for (int y = 0; y < kBottom - 1; ++y)
+    for (int y = kTop + 1; y < kBottom - 1; ++y)
         for (int x = kLeft + 1; x < kRight - 1; ++x) {
-            const float cover = roundedCoverage(x, y, kLeft + 1, kTop, kRight - 1, kBottom - 1, pxf(3));
-            canvas.blend(x, y, mix(rgb(0x3d4046), rgb(0x2f3236), float(y) / pxf(20)), cover);
+            const float cover = roundedCoverage(x, y, kLeft + 1, kTop + 1, kRight - 1, kBottom - 1, pxf(3));
+            canvas.blend(x, y, mix(rgb(0x3d4046), rgb(0x2f3236), float(y - kTop) / pxf(19)), cover);
+            if (y == kTop + 1) canvas.blend(x, y, rgb(0x5a5e66), cover * 0.6f);
         }
     canvas.blendRect(kLeft + px(2), kBottom - px(2), kRight - px(2), kBottom - 1, rgb(0x1a1b1e), 0.6f);
     // Three bars in the text colour and a down arrow in the accent colour.
-    for (int bar = 0; bar < 3; ++bar) canvas.fill(px(16), px(5 + bar * 4), px(27), px(7 + bar * 4), kText);
+    for (int bar = 0; bar < 3; ++bar) canvas.fill(px(16), px(6 + bar * 4), px(27), px(8 + bar * 4), kText);
     for (int row = 0; row < px(4); ++row)
-        canvas.fill(px(29) + row, px(9) + row, px(36) - row, px(9) + row + 1, kAccent);
+        canvas.fill(px(29) + row, px(10) + row, px(36) - row, px(10) + row + 1, kAccent);
 }
 
 void drawSwitchPanel(Canvas& canvas)
 {
-    // Each switch has its own name centred above it, in the 12-pixel face
-    // the panel's other texts use (the bold capitals of both would not fit
-    // side by side in the 60 pixels left of the sliders).
-    constexpr const char* kSwitchLabels[] = {"Fix", "Gate"};
-    for (int i = 0; i < 2; ++i) {
-        const int centre = px(kSwitchLefts[i]) + px(kSwitchSize) / 2;
-        const int width = textWidth(normalFont(scale), kSwitchLabels[i]);
-        canvas.text(normalFont(scale), centre - width / 2, px(kSwitchTop - 5), kSwitchLabels[i], kText);
-        drawSwitch(canvas, px(kSwitchLefts[i]), px(kSwitchTop), false);
-    }
+    // Each switch carries its parameter's name, in the 12-pixel face the
+    // panel's other texts use: "Fix" centred above its switch, "Gating" (too
+    // wide for its switch's column) a line higher, ending over its switch's
+    // right edge, with a hairline down to the switch.
+    const GlyphFace& face = normalFont(scale);
+    const int lowerBaseline = px(kSwitchTop - 5);
+    const int upperBaseline = lowerBaseline - px(14);
+    const int fixCentre = px(kSwitchLefts[0]) + px(kSwitchSize) / 2;
+    canvas.text(face, fixCentre - textWidth(face, "Fix") / 2, lowerBaseline, "Fix", kText);
+    const int gatingRight = px(kSwitchLefts[1] + kSwitchSize);
+    canvas.text(face, gatingRight - textWidth(face, "Gating"), upperBaseline, "Gating", kText);
+    const int leaderX = px(kSwitchLefts[1]) + px(kSwitchSize) / 2;
+    canvas.blendRect(leaderX, upperBaseline + px(5), leaderX + 1, px(kSwitchTop - 1), kTick, 1);
+    for (const int left : kSwitchLefts) drawSwitch(canvas, px(left), px(kSwitchTop), false);
 }
 
 // In device pixels: the handle's centre column at a quarter of the travel.
@@ -240,12 +241,11 @@ void drawSliderRow(Canvas& canvas, int row)
         canvas.blendRect(x, top - extra, x + 1, laneTop - 1, kTick, 1);
         canvas.blendRect(x, laneBottom + 2, x + 1, top + px(kRowHeight) + extra, kTick, 1);
     }
-    // The name, value and learn tag are the editor's, drawn over the handle
-    // at run time: a fine slot between where the name ends and where the tag
-    // begins is left for the eye to follow.
+    // The name, value and learn tag are the editor's, drawn beside the
+    // travel at run time; a fine slot runs where the handle's value line
+    // goes, from value 0 to value 1.
     const int slotY = top + px(kRowHeight) / 2;
-    const int nameEnd = px(kRowLeft + kNameInset) + textWidth(normalFont(scale), kParameterNames[row]) + px(8);
-    for (int x = nameEnd; x <= px(kSlotEnd); ++x) {
+    for (int x = tickX(0); x <= tickX(4); ++x) {
         canvas.blend(x, slotY - 1, kLaneShadow, 0.9f);
         canvas.blend(x, slotY, rgb(0x2a2d31), 0.8f);
     }
@@ -436,15 +436,16 @@ Canvas aboutPicture()
 
 // The about picture's wave in small: a frequency-modulated stroke in the
 // accent colour over the dark ground, on a square whose corners fall away.
+// Drawn on a 128-pixel layout at the current scale (256 pixels at 2x).
 Canvas icon()
 {
     constexpr int kSize = 128;
     constexpr float kHalf = kSize / 2.0f;
-    Canvas canvas(kSize, kSize, {});
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const float dx = (float(x) + 0.5f - kHalf) / kHalf;
-            const float dy = (float(y) + 0.5f - kHalf) / kHalf;
+    Canvas canvas(px(kSize), px(kSize), {});
+    for (int y = 0; y < px(kSize); ++y)
+        for (int x = 0; x < px(kSize); ++x) {
+            const float dx = (layoutOf(x) + 0.5f - kHalf) / kHalf;
+            const float dy = (layoutOf(y) + 0.5f - kHalf) / kHalf;
             canvas.set(x, y, mix(rgb(0x2c3138), rgb(0x0e0f11), smoothstep(0, 1.4f, std::sqrt(dx * dx + dy * dy))));
         }
     for (int layer = 0; layer < 3; ++layer) {
@@ -460,13 +461,41 @@ Canvas icon()
         drawStroke(canvas, 8, kSize - 8, wave, opacity, {2.4f, 12, 0.4f, 8});
     }
     // Rounded corners in the colour desktop menus mostly show around icons.
-    constexpr int kRadius = 18;
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const float cx = float(std::clamp(x, kRadius, kSize - 1 - kRadius));
-            const float cy = float(std::clamp(y, kRadius, kSize - 1 - kRadius));
-            const float outside = std::hypot(float(x) - cx, float(y) - cy) - float(kRadius);
+    constexpr float kRadius = 18;
+    for (int y = 0; y < px(kSize); ++y)
+        for (int x = 0; x < px(kSize); ++x) {
+            const float lx = layoutOf(x), ly = layoutOf(y);
+            const float cx = std::clamp(lx, kRadius, kSize - 1 - kRadius);
+            const float cy = std::clamp(ly, kRadius, kSize - 1 - kRadius);
+            const float outside = (std::hypot(lx - cx, ly - cy) - kRadius) * float(scale);
             canvas.blend(x, y, rgb(0x3b3f45), std::clamp(outside + 0.5f, 0.0f, 1.0f));
+        }
+    return canvas;
+}
+
+// The picture shrunk to size x size pixels, each the mean of the source area
+// it covers (partly covered source pixels count by their share), so that the
+// small icons keep the stroke's weight instead of losing pixels of it.
+Canvas shrunk(const Canvas& from, int size)
+{
+    Canvas canvas(size, size, {});
+    const float ratio = float(from.width()) / float(size);
+    const auto overlap = [](float low, float high, int pixel) {
+        return std::max(0.0f, std::min(high, float(pixel + 1)) - std::max(low, float(pixel)));
+    };
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float x0 = float(x) * ratio, x1 = x0 + ratio, y0 = float(y) * ratio, y1 = y0 + ratio;
+            Rgb sum{};
+            float weight = 0;
+            for (int sy = int(y0); sy < int(std::ceil(y1)) && sy < from.height(); ++sy)
+                for (int sx = int(x0); sx < int(std::ceil(x1)) && sx < from.width(); ++sx) {
+                    const float w = overlap(x0, x1, sx) * overlap(y0, y1, sy);
+                    const Rgb p = from.at(sx, sy);
+                    sum = {sum.red + p.red * w, sum.green + p.green * w, sum.blue + p.blue * w};
+                    weight += w;
+                }
+            canvas.set(x, y, {sum.red / weight, sum.green / weight, sum.blue / weight});
         }
     return canvas;
 }
@@ -513,12 +542,23 @@ int main(int argc, char** argv)
                 return 1;
             }
     }
-    // The standalone program's icon lives beside the skin, not in the module.
-    scale = 1;
+    // The standalone program's icons live beside the skin, not in the module:
+    // the 128-pixel one as drawn, 256 at twice the scale, and the desktop's
+    // smaller sizes shrunk from that.
     std::string error;
-    if (!vsthost::writePng(folder + "/../vexmora.png", rgbImageOf(icon()), error)) {
+    const auto writeIcon = [&](const std::string& path, const Canvas& picture) {
+        if (vsthost::writePng(path, rgbImageOf(picture), error)) return true;
         std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
+        return false;
+    };
+    scale = 1;
+    if (!writeIcon(folder + "/../vexmora.png", icon())) return 1;
+    scale = 2;
+    const Canvas large = icon();
+    std::error_code made;
+    std::filesystem::create_directories(folder + "/../icons", made);
+    if (!writeIcon(folder + "/../icons/vexmora-256.png", large)) return 1;
+    for (const int size : {16, 24, 32, 48, 64})
+        if (!writeIcon(folder + "/../icons/vexmora-" + std::to_string(size) + ".png", shrunk(large, size))) return 1;
     return 0;
 }
