@@ -72,8 +72,7 @@ void PortController::takeNews(const LV2_Atom_Object& object)
 
     if (object.body.otype == urids.news) {
         const std::optional<std::int32_t> newProgram = intOf(programValue, urids.atomInt);
-        // News sent before the DSP took this editor's choice names the program it replaces.
-        if (newProgram && isProgramIndex(*newProgram) && (chosenProgram < 0 || *newProgram == chosenProgram)) {
+        if (newProgram && isProgramIndex(*newProgram)) {
             program = *newProgram;
             listener->showCurrentProgram();
         }
@@ -82,7 +81,6 @@ void PortController::takeNews(const LV2_Atom_Object& object)
                        effectValues.data()))
             takeEffectValues(effectValues, intOf(changedValues, urids.atomInt).value_or(0),
                              intOf(staleValues, urids.atomInt).value_or(0));
-        if (newProgram && *newProgram == chosenProgram) chosenProgram = -1;
         if (const std::optional<float> taken = floatOf(rateValue, urids.atomFloat);
             taken && *taken > 0.0f && std::isfinite(*taken))
             rate = *taken;
@@ -215,7 +213,7 @@ void PortController::setProgram(std::int32_t chosen)
 {
     if (!isProgramIndex(chosen)) return;
     // Shown at once; the DSP's news of it brings the program's values.
-    program = chosenProgram = chosen;
+    program = chosen;
     LV2_Atom_Forge_Frame frame;
     begin(urids.program, frame);
     lv2_atom_forge_key(&forge, urids.index);

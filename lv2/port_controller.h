@@ -85,7 +85,6 @@ private:
     std::array<float, kNumParameters> values{};
     std::array<std::int32_t, kNumParameters> learned{};
     std::int32_t program = 0;
-    std::int32_t chosenProgram = -1;  // chosen in the editor, shown until the DSP's news names it
     std::int32_t pendingLearn = -1;
     float rate = 44100.0f;
 };

@@ -132,6 +132,16 @@ bool jackServerRuns()
     return false;
 }
 
+// Whether the shell command succeeds (or, with false, fails) within ten seconds.
+bool holdsWithinTenSeconds(const char* command, bool succeeds)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if ((std::system(command) == 0) == succeeds) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
 // The bundle in a folder of LV2_PATH's own and a dummy JACK server of the
 // test's own, for jalv to find.
 class JalvEditor : public ::testing::Test {
@@ -165,30 +175,16 @@ TEST_F(JalvEditor, ItsOwnWindowIsTitledAndTheWindowManagersCloseReachesJalv)
     const Child openbox({"openbox", "--sm-disable"});
     ASSERT_TRUE(openbox.started());
     // A window mapped while the window manager starts may be missed by it.
-    bool managing = false;
-    for (int attempt = 0; attempt < 100 && !managing; ++attempt) {
-        managing = std::system("wmctrl -m >/dev/null 2>&1") == 0;
-        if (!managing) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_TRUE(managing) << "the window manager did not start";
+    ASSERT_TRUE(holdsWithinTenSeconds("wmctrl -m >/dev/null 2>&1", true)) << "the window manager did not start";
     const Child jalv({"jalv", "-s", "-x", "-n", server + "-jalv", "urn:orbanel:vexmora"}, folder.file("jalv.out"));
     ASSERT_TRUE(jalv.started());
     // wmctrl lists the windows the window manager manages, by title.
-    bool listed = false;
-    for (int attempt = 0; attempt < 100 && !listed; ++attempt) {
-        listed = std::system("wmctrl -l 2>/dev/null | grep -q ' Vexmora$'") == 0;
-        if (!listed) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_TRUE(listed) << "the window manager shows no window titled Vexmora";
+    const char* const listed = "wmctrl -l 2>/dev/null | grep -q ' Vexmora$'";
+    ASSERT_TRUE(holdsWithinTenSeconds(listed, true)) << "the window manager shows no window titled Vexmora";
     EXPECT_TRUE(jalv.sleepsInALoop()) << "jalv idles the UI";
     // As the close button does: the window manager asks the window to close.
     ASSERT_EQ(std::system("wmctrl -c Vexmora"), 0);
-    bool gone = false;
-    for (int attempt = 0; attempt < 100 && !gone; ++attempt) {
-        gone = std::system("wmctrl -l 2>/dev/null | grep -q ' Vexmora$'") != 0;
-        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    EXPECT_TRUE(gone) << "the window did not close";
+    EXPECT_TRUE(holdsWithinTenSeconds(listed, false)) << "the window did not close";
     EXPECT_FALSE(jalv.sleepsInALoop()) << "jalv still idles the UI: it did not learn that the window closed";
 }
 
