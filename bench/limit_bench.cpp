@@ -8,6 +8,8 @@
 //    through the dispatcher and processReplacing of its AEffect record;
 //  - the LV2 plug-in's run through a small host on lilv, at blocks of 64
 //    and 512, beside the engine at the same blocks;
+//  - the VST 3 plug-in's process through the tests' small host, with the
+//    (empty) parameter lists hosts always pass, at the same blocks;
 //  - the standalone program's JACK process cycle (what its callback does
 //    once JACK has handed over the port buffers), at the same blocks;
 //  - 64 instances of the engine one after another on the same block, with the
@@ -37,6 +39,7 @@
 #include "lv2/bundle_layout.h"
 #include "platform/vst2/aeffect.h"
 #include "tests/support/lv2_test_host.h"
+#include "tests/support/vst3_driver.h"
 #if defined(VEXMORA_BENCH_JACK)
 #include "standalone/audio_cycle.h"
 #include "standalone/standalone_effect.h"
@@ -287,6 +290,11 @@ int main(int argc, char** argv)
     lv2test::Lv2TestHost lv2(VEXMORA_LV2_BUNDLE, lv2bundle::kPluginUri, kSampleRate, kBlock);
     if (!lv2.usable()) return 1;
     lv2.setEvents({});  // an empty input sequence for every run
+    vst3test::Vst3Module vst3Module(VEXMORA_VST3_BUNDLE);
+    if (!vst3Module.factory()) return 1;
+    vst3test::Vst3Instance vst3Big(vst3Module, kSampleRate, kBlock), vst3Small(vst3Module, kSampleRate, kSmallBlock);
+    if (!vst3Big.usable() || !vst3Small.usable()) return 1;
+    vst3test::ParamChanges noChanges, noOutput;
 
     auto one = makeEffects(1, -1.0f);
     auto oneSmall = makeEffects(1, -1.0f);
@@ -304,6 +312,11 @@ int main(int argc, char** argv)
             lv2.runOnly(input[0], input[1], output.channels[0], output.channels[1], std::uint32_t(frames));
         };
     };
+    const auto vst3Process = [&](vst3test::Vst3Instance& instance, std::int32_t frames) {
+        return [&instance, &output, &noChanges, &noOutput, frames](float* const* input) {
+            instance.process(input, output.channels, frames, &noChanges, &noOutput);
+        };
+    };
     Contender floorRun{"floor", [&](float* const* input) { floor.process(input); }};
     Contender engineRun{"engine", all(one, kBlock)};
     Contender moduleRun{"module", [&](float* const* input) {
@@ -313,6 +326,8 @@ int main(int argc, char** argv)
     Contender lv2Big{"LV2 run", lv2Run(kBlock)};
     Contender engineSmall{"engine, block 64", all(oneSmall, kSmallBlock), kSmallBlock};
     Contender lv2Small{"LV2 run, block 64", lv2Run(kSmallBlock), kSmallBlock};
+    Contender vst3Run{"VST 3 process", vst3Process(vst3Big, kBlock)};
+    Contender vst3RunSmall{"VST 3 process, block 64", vst3Process(vst3Small, kSmallBlock), kSmallBlock};
     Contender manyRun{"engine, many", all(many, kBlock), kBlock, manyInstances};
     Contender longestRun{"engine, many, longest delay", all(manyLongest, kBlock), kBlock, manyInstances};
 #if defined(VEXMORA_BENCH_JACK)
@@ -337,9 +352,10 @@ int main(int argc, char** argv)
     Contender jackBig{"JACK cycle", jackCycle(cycleBig, kBlock)};
     Contender jackSmall{"JACK cycle, block 64", jackCycle(cycleSmall, kSmallBlock), kSmallBlock};
     Contender* contenders[] = {&floorRun, &engineRun, &moduleRun, &lv2Big, &jackBig, &engineSmall,
-                               &lv2Small, &jackSmall, &manyRun, &longestRun};
+                               &lv2Small, &jackSmall, &vst3Run, &vst3RunSmall, &manyRun, &longestRun};
 #else
-    Contender* contenders[] = {&floorRun, &engineRun, &moduleRun, &lv2Big, &engineSmall, &lv2Small, &manyRun, &longestRun};
+    Contender* contenders[] = {&floorRun, &engineRun, &moduleRun, &lv2Big, &engineSmall, &lv2Small,
+                               &vst3Run, &vst3RunSmall, &manyRun, &longestRun};
 #endif
 
     // Warm up: the delay lines touched once through, the branches learnt.
@@ -373,6 +389,8 @@ int main(int argc, char** argv)
     against("module against engine", moduleRun, engineRun, "engine");
     against("LV2 run against engine", lv2Big, engineRun, "engine");
     against("LV2 run against engine, block 64", lv2Small, engineSmall, "engine");
+    against("VST 3 process against engine", vst3Run, engineRun, "engine");
+    against("VST 3 process against engine, block 64", vst3RunSmall, engineSmall, "engine");
 #if defined(VEXMORA_BENCH_JACK)
     against("JACK cycle against engine", jackBig, engineRun, "engine");
     against("JACK cycle against engine, block 64", jackSmall, engineSmall, "engine");

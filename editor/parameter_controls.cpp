@@ -7,6 +7,7 @@
 #include "editor/midi_learn_view.h"
 #include "editor/panel_text.h"
 #include "editor/parameter_slider.h"
+#include "editor/parameter_values.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/frame.h"
@@ -17,11 +18,6 @@ constexpr int kUseEditorBackground = -1;
 constexpr int kNoBitmap = 0;
 // One wheel step drives a switch fully on or off.
 constexpr float kSwitchWheelIncrement = 10.0f;
-
-// The names the rows show (the host's own names carry trailing blanks).
-constexpr const char* kSliderNames[kSliderCount] = {"Tuning", "Rate",     "Random", "Mix",    "Timbre",
-                                                    "Stereo", "Delay",    "Feedback", "Volume", "Dry"};
-constexpr const char* kSwitchNames[] = {"Fix", "Gating"};
 
 }  // namespace
 
@@ -61,7 +57,7 @@ void EffectEditor::applyControllers()
         // A switch's tag in the column beneath the switches.
         PanelText* caption = switchCaptions[std::size_t(i - kSliderCount)];
         if (!caption) continue;
-        const std::string name = kSwitchNames[i - kSliderCount];
+        const std::string name = parameterTitle(i);
         if (waiting == i)
             caption->setText(name + "\nLEARN", kPanelAccent);
         else if (controller != 0)
@@ -90,7 +86,7 @@ void EffectEditor::addSlider(int x, int y, int width, int height, int index, int
     // The slider shows the patch of the background picture that lies under it.
     const CPoint offset{x - offsetX, y - offsetY};
     auto* slider = new ParameterSlider(size, this, index, minPos, maxPos, handle, patch, offset, style,
-                                       kSliderNames[index]);
+                                       parameterTitle(index));
     slider->setValue(plugin.parameterValue(index));
     slider->setSampleRate(plugin.sampleRate());
     placeControl(index, slider, show);

@@ -40,6 +40,7 @@ public:
     CRect screenArea(CPoint where) override;
     void wait(int milliseconds) override;
     std::uintptr_t nativeWindow() const override { return window; }
+    int connectionFd() const override;
 
     // A top-level window opened after this lies centred over owner (an X
     // window of any connection) and is transient for the top-level window
