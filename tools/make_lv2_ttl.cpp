@@ -162,11 +162,18 @@ void audioPort(std::ostringstream& out, std::uint32_t index, const char* directi
         << " ;\n        lv2:symbol \"" << symbol << "\" ;\n        lv2:name \"" << name << "\"\n    ]";
 }
 
-// The licence the build names (VEXMORA_LICENSE_URI); none when it names none.
-std::string license()
+// The licence: the one the build names by its URI (VEXMORA_LICENSE_URI), or
+// the packages' own, described here.
+const std::string kLicenseUri = *VEXMORA_LICENSE_URI ? VEXMORA_LICENSE_URI : std::string(kPluginUri) + "#license";
+
+std::string license() { return "    doap:license <" + kLicenseUri + "> ;\n"; }
+
+std::string licenseDescription()
 {
-    const std::string uri = VEXMORA_LICENSE_URI;
-    return uri.empty() ? std::string() : "    doap:license <" + uri + "> ;\n";
+    if (*VEXMORA_LICENSE_URI) return {};
+    return "\n<" + kLicenseUri + ">\n    rdfs:label \"LicenseRef-proprietary\" ;\n"
+           "    rdfs:comment \"All rights reserved. The plug-in may be installed and used by anyone who obtained it "
+           "from Orbanel; it may not be redistributed in modified form.\" .\n";
 }
 
 std::string pluginDescription(const PluginFacts& facts)
@@ -203,6 +210,7 @@ std::string pluginDescription(const PluginFacts& facts)
         << "        atom:supports atom:Object ;\n        lv2:designation lv2:control ;\n"
         << "        rsz:minimumSize " << kNotifyBufferBytes << " ;\n        lv2:index " << kNotifyOut
         << " ;\n        lv2:symbol \"notify\" ;\n        lv2:name \"Notify\"\n    ] .\n";
+    out << licenseDescription();
     return out.str();
 }
 

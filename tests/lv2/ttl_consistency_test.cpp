@@ -192,6 +192,27 @@ TEST_F(BundleMetadata, OnlyTheUridMapIsRequiredAndTheUiIsAnX11Ui)
     lilv_uis_free(uis);
 }
 
+// What LV2 linters look for beside the ports: a licence that is described,
+// a maintainer, a version and a comment.
+TEST_F(BundleMetadata, NamesItsLicenceMaintainerVersionAndPurpose)
+{
+    for (const char* property : {"http://usefulinc.com/ns/doap#license", "http://usefulinc.com/ns/doap#maintainer",
+                                 "http://lv2plug.in/ns/lv2core#minorVersion", "http://lv2plug.in/ns/lv2core#microVersion",
+                                 "http://www.w3.org/2000/01/rdf-schema#comment"}) {
+        LilvNodes* values = lilv_plugin_get_value(plugin, node(property));
+        EXPECT_EQ(lilv_nodes_size(values), 1u) << property;
+        lilv_nodes_free(values);
+    }
+    LilvNodes* licences = lilv_plugin_get_value(plugin, node("http://usefulinc.com/ns/doap#license"));
+    ASSERT_EQ(lilv_nodes_size(licences), 1u);
+    LilvNode* label = lilv_world_get(world, lilv_nodes_get_first(licences),
+                                     node("http://www.w3.org/2000/01/rdf-schema#label"), nullptr);
+    ASSERT_TRUE(label);
+    EXPECT_STREQ(lilv_node_as_string(label), "LicenseRef-proprietary") << "as the packages' copyright says";
+    lilv_node_free(label);
+    lilv_nodes_free(licences);
+}
+
 TEST_F(BundleMetadata, EachProgramIsAPresetOfItsNameAndTwelveValues)
 {
     LilvNodes* presets = lilv_plugin_get_related(plugin, pset("Preset"));
