@@ -1,7 +1,8 @@
 #include "standalone/editor_window.h"
 
-#include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
+
+#include "platform/gui/window_backend.h"
 
 namespace {
 
@@ -25,22 +26,28 @@ short refreshRate(Display* display, Window root)
 
 std::unique_ptr<EditorWindow> EditorWindow::open(StandaloneEffect& effect, std::string& error)
 {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        error = "no X display could be opened";
+        return nullptr;
+    }
+    std::unique_ptr<EditorWindow> frame(new EditorWindow(effect, display));
     const StandaloneEffect::EditorSize size = effect.editorSize();
     if (size.width <= 0 || size.height <= 0) {
         error = "the editor has no size";
         return nullptr;
     }
-    std::unique_ptr<EditorWindow> frame(new EditorWindow(effect));
-    frame->window = TopLevelWindow::open(size.width, size.height, kTitle);
+    const int scale = desktopScale();
+    const int height = size.height + StatusBar::heightFor(scale);
+    frame->title = kTitle;
+    frame->window = TopLevelWindow::open(size.width, height, frame->title.c_str());
     if (!frame->window) {
-        error = "no X display could be opened";
+        error = "no window could be made on the X display";
         return nullptr;
     }
-    // The screen's pace, asked of a connection of its own.
-    if (Display* display = XOpenDisplay(nullptr)) {
-        frame->period = std::chrono::microseconds(1000000 / refreshRate(display, DefaultRootWindow(display)));
-        XCloseDisplay(display);
-    }
+    const auto window = static_cast<Window>(frame->window->nativeWindow());
+    frame->statusBar = std::make_unique<StatusBar>(display, window, size.height, size.width, scale);
+    frame->period = std::chrono::microseconds(1000000 / refreshRate(display, DefaultRootWindow(display)));
     if (!effect.openEditor(reinterpret_cast<void*>(frame->window->nativeWindow()))) {
         error = "the editor did not open";
         return nullptr;
@@ -51,16 +58,29 @@ std::unique_ptr<EditorWindow> EditorWindow::open(StandaloneEffect& effect, std::
 
 EditorWindow::~EditorWindow()
 {
+    statusBar.reset();
     if (editorOpen) effect.closeEditor();
+    window.reset();
+    XCloseDisplay(display);
 }
 
 void EditorWindow::takeEvents()
 {
     if (window->closeRequested()) closing = true;
+    if (window->takeExposed()) statusBar->repaint();
 }
 
 void EditorWindow::idle()
 {
     takeEvents();
     if (!closing) effect.idleEditor();
+}
+
+void EditorWindow::showStatus(const StatusSnapshot& status)
+{
+    statusBar->show(statusLineText(status));
+    const std::string wanted = windowTitle(status);
+    if (wanted == title) return;
+    title = wanted;
+    window->setTitle(title.c_str());
 }

@@ -1,8 +1,11 @@
 #include "platform/gui/top_level_window.h"
 
+#include <utility>
+
 namespace {
 
-// Of the window's events only the close counts: the editor inside takes its own.
+// Of the window's events only the close and an uncovered area count: the
+// editor inside takes its own.
 class CloseWatch final : public BackendEvents {
 public:
     void mouseDown(const PointerState&) override {}
@@ -10,10 +13,11 @@ public:
     void mouseUp(const PointerState&) override {}
     void wheel(const PointerState&, float) override {}
     void keyDown(int) override {}
-    void exposed(const CRect&) override {}
+    void exposed(const CRect&) override { uncovered = true; }
     void closeRequested() override { closing = true; }
 
     bool closing = false;
+    bool uncovered = false;
 };
 
 }  // namespace
@@ -24,12 +28,24 @@ void TopLevelWindow::resize(int width, int height) { backend->resizeTopLevel(wid
 
 std::uintptr_t TopLevelWindow::nativeWindow() const { return backend->nativeWindow(); }
 
-bool TopLevelWindow::closeRequested()
+void TopLevelWindow::takeEvents()
 {
     CloseWatch watch;
     backend->pumpEvents(watch);
     closing = closing || watch.closing;
+    exposed = exposed || watch.uncovered;
+}
+
+bool TopLevelWindow::closeRequested()
+{
+    takeEvents();
     return closing;
+}
+
+bool TopLevelWindow::takeExposed()
+{
+    takeEvents();
+    return std::exchange(exposed, false);
 }
 
 int TopLevelWindow::eventDescriptor() const { return backend->eventDescriptor(); }

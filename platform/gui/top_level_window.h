@@ -33,12 +33,18 @@ public:
     // Takes the window's events without waiting; true from the window
     // manager's close on.
     bool closeRequested();
+    // Whether part of the window was uncovered since the last call, so
+    // that what its owner draws beside the editor must be drawn again.
+    bool takeExposed();
     // Readable when events wait, for a loop that polls; -1 where there is none.
     int eventDescriptor() const;
 
 private:
     explicit TopLevelWindow(std::unique_ptr<WindowBackend> backend) : backend(std::move(backend)) {}
 
+    void takeEvents();
+
     std::unique_ptr<WindowBackend> backend;
     bool closing = false;
+    bool exposed = false;
 };
