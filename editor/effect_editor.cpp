@@ -96,7 +96,8 @@ bool EffectEditor::open(void* parentWindow)
     closed = true;
     // Everything is read afresh below; news from before is stale.
     news.clear();
-    frame = new CFrame(rect, parentWindow, this);
+    // Without the host's window, a window of its own named after the effect.
+    frame = new CFrame(rect, parentWindow, this, kEffectName);
     if (!frame->isOpen()) {
         delete frame;
         frame = nullptr;
@@ -196,12 +197,25 @@ void EffectEditor::valueChanged(CDrawContext* context, CControl* control)
         chosenCommand = control->getValue();
         return;
     }
+    const std::uint32_t own = ownRequest(std::int32_t(control->getTag()), control->getValue());
     plugin.setParameterAutomated(std::int32_t(control->getTag()), control->getValue());
     control->update(context);
-    // What the control asked for through the effect (the about view shown or
-    // hidden, a program chosen) happens at once: this is the thread the
-    // views belong to.
-    applyRequests(news.takeNews(kWindowRequests));
+    // What is the editor's own to show (the about view shown or hidden, a
+    // program chosen) it shows at once, on the thread the views belong to,
+    // without waiting for the effect to hand the change back: an effect in
+    // another process may take it only at its next block. An effect in this
+    // process hands it back at once, and that echo is the same request.
+    news.takeNews(kWindowRequests);
+    applyRequests(own);
+}
+
+// The request a control of the window makes of the editor itself.
+std::uint32_t EffectEditor::ownRequest(std::int32_t tag, float value)
+{
+    if (tag == kPresetsIndex) return kProgramChosen;
+    if (tag == kAboutIndex) return kAboutDismissed;
+    if (tag == kCommandIndex && value == 0.0f) return kAboutRequested;
+    return 0;
 }
 
 // Any thread.
@@ -264,7 +278,11 @@ void EffectEditor::applyNews()
 void EffectEditor::applyRequests(std::uint32_t requests)
 {
     if (closed || !frame) return;
-    if ((requests & kProgramChosen) && presetsMenu) plugin.setProgram(std::int32_t(presetsMenu->getCurrent()));
+    if ((requests & kProgramChosen) && presetsMenu) {
+        plugin.setProgram(std::int32_t(presetsMenu->getCurrent()));
+        presetsMenu->setCurrent(plugin.currentProgram());
+        applyProgramName();
+    }
     if (requests & kAboutDismissed) hideAbout();
     if (requests & kAboutRequested) showAbout();
 }

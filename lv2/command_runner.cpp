@@ -11,6 +11,8 @@ namespace lv2bundle {
 namespace {
 
 constexpr char kNoWorker[] = "Command not run: the host gives this plug-in no worker thread!";
+constexpr char kQueueFull[] = "Command not run: the host's worker queue is full!";
+constexpr char kNotScheduled[] = "Command not run: the host's worker refused it!";
 constexpr char kStillRunning[] = "Command not run: the last command has not finished yet!";
 constexpr char kErrorCaption[] = "Error!";
 
@@ -42,17 +44,25 @@ void CommandRunner::take(float value, bool userBank)
         messages.add(kNoWorker, kErrorCaption);
         return;
     }
-    if (running) {
+    if (running && framesWaited < kJobTimeout) {
         messages.add(kStillRunning, kErrorCaption);
         return;
     }
     // Set first: a host may answer from inside schedule_work.
     running = true;
-    const Request request{value, userBank ? 1u : 0u};
-    if (schedule->schedule_work(schedule->handle, sizeof request, &request) != LV2_WORKER_SUCCESS) {
+    framesWaited = 0;
+    ++job;
+    const Request request{value, userBank ? 1u : 0u, job};
+    const LV2_Worker_Status status = schedule->schedule_work(schedule->handle, sizeof request, &request);
+    if (status != LV2_WORKER_SUCCESS) {
         running = false;
-        messages.add(kNoWorker, kErrorCaption);
+        messages.add(status == LV2_WORKER_ERR_NO_SPACE ? kQueueFull : kNotScheduled, kErrorCaption);
     }
+}
+
+void CommandRunner::advance(std::uint32_t frames)
+{
+    if (running) framesWaited += frames;
 }
 
 LV2_Worker_Status CommandRunner::work(LV2_Worker_Respond_Function respond, LV2_Worker_Respond_Handle handle,
@@ -61,21 +71,22 @@ LV2_Worker_Status CommandRunner::work(LV2_Worker_Respond_Function respond, LV2_W
     Request request{};
     if (size != sizeof request || !data) return LV2_WORKER_ERR_UNKNOWN;
     std::memcpy(&request, data, sizeof request);
-    workMessages.clear();
-    bankRead = false;
+    Result& result = results[request.job % results.size()];
+    result.messages.clear();
+    result.bankRead = false;
     const MenuCommandEntry* entry = findMenuCommand(request.value);
     if (entry && entry->command == MenuCommand::loadFactory) {
         // Only the read happens here; the programs change on the audio thread,
         // which tells the host and the editor.
         if (request.userBank) {
             if (const std::optional<std::vector<std::uint8_t>> file = effect.readUserBank()) {
-                bankSize = std::min(file->size(), bank.size());
-                std::memcpy(bank.data(), file->data(), bankSize);
-                bankRead = true;
+                result.bankSize = std::min(file->size(), result.bank.size());
+                std::memcpy(result.bank.data(), file->data(), result.bankSize);
+                result.bankRead = true;
             }
         }
     } else if (entry) {
-        CarriedDialogs dialogs(workMessages);
+        CarriedDialogs dialogs(result.messages);
         effect.runConfirmedCommand(request.value, dialogs);
     }
     return respond(handle, sizeof request, &request);
@@ -86,15 +97,18 @@ LV2_Worker_Status CommandRunner::respond(std::uint32_t size, const void* data)
     Request request{};
     if (size != sizeof request || !data) return LV2_WORKER_ERR_UNKNOWN;
     std::memcpy(&request, data, sizeof request);
+    // A job that comes back after another took over has nothing to say.
+    if (request.job != job) return LV2_WORKER_SUCCESS;
     running = false;
+    const Result& result = results[request.job % results.size()];
     const MenuCommandEntry* entry = findMenuCommand(request.value);
     if (entry && entry->command == MenuCommand::loadFactory) {
-        if (bankRead)
-            effect.reloadPrograms(std::span<const std::uint8_t>(bank.data(), bankSize));
+        if (result.bankRead)
+            effect.reloadPrograms(std::span<const std::uint8_t>(result.bank.data(), result.bankSize));
         else
             effect.reloadPrograms(std::nullopt);
     }
-    messages.append(workMessages);
+    messages.append(result.messages);
     return LV2_WORKER_SUCCESS;
 }
 

@@ -7,11 +7,14 @@
 //    steady copy of its image);
 //  - work: the host's worker thread, which may run beside run (the menu
 //    commands' file work, see CommandRunner); work_response is audio.
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
@@ -28,6 +31,7 @@
 #include "lv2/command_runner.h"
 #include "lv2/control_port_follower.h"
 #include "lv2/factory_defaults.h"
+#include "lv2/message_atoms.h"
 #include "lv2/ui_messages.h"
 
 namespace lv2bundle {
@@ -54,10 +58,12 @@ struct Urids {
 };
 
 // What the effect reports, kept until the end of the run: the host learns
-// of state changes, the editor (through the notify port) of values, the
-// program, the learn table, the programs-menu texts and its own indices. The
-// effect tells it from run (audio) and from instantiate and restore
-// (instantiation), which never overlap, and never from save.
+// of state changes, the editor (through the notify port) of the values the
+// effect changed by itself, the program, the learn table and the
+// programs-menu texts. A value taken from a control port is not news: the
+// host tells the editor of its ports. The effect tells it from run (audio)
+// and from instantiate and restore (instantiation), which never overlap, and
+// never from save.
 class EffectNews final : public EffectHost, public EditorListener {
 public:
     // EffectHost: the DSP has no editor in its process, so nothing is
@@ -67,13 +73,12 @@ public:
     void endEdit(std::int32_t) override {}
     void updateDisplay() override {}
 
-    void setParameter(std::int32_t index, float value) override
+    // The editor's own indices (13 and up) it acts on itself, before it sends them.
+    void setParameter(std::int32_t index, float) override
     {
-        if (isParameterIndex(index)) {
-            editorNews = true;
-        } else if (controlCount < kControlRoom) {
-            controls[controlCount++] = {index, value};
-        }
+        if (!isParameterIndex(index) || takingPorts) return;
+        changedValues |= 1u << index;
+        editorNews = true;
     }
     // Learns, renames and program changes change the state the host keeps.
     void showCurrentProgram() override { stateChanged = editorNews = true; }
@@ -95,6 +100,7 @@ public:
     void requestAll()
     {
         editorNews = true;
+        changedValues = kAllValues;
         for (Entry& entry : entries) entry.pending = true;
         anyEntryPending = true;
     }
@@ -102,7 +108,7 @@ public:
     void settle()
     {
         stateChanged = editorNews = false;
-        controlCount = 0;
+        changedValues = 0;
         for (Entry& entry : entries) entry.pending = false;
         anyEntryPending = false;
     }
@@ -113,21 +119,17 @@ public:
         stateChanged = false;
     }
 
-    struct Control {
-        std::int32_t index;
-        float value;
-    };
     struct Entry {
         char text[kNameTextSize + 16];
         bool pending;
     };
-    static constexpr int kControlRoom = 16;
+    static constexpr std::int32_t kAllValues = (1 << kNumParameters) - 1;
 
     bool stateChanged = false;
     bool editorNews = false;
     bool anyEntryPending = false;  // some entry's pending is set
-    Control controls[kControlRoom] = {};
-    int controlCount = 0;
+    bool takingPorts = false;      // the values set now come from the control ports
+    std::int32_t changedValues = 0;  // bit i: the effect changed parameter i by itself
     Entry entries[kNumPrograms] = {};
 };
 
@@ -167,9 +169,12 @@ public:
     void run(std::uint32_t frames)
     {
         if (!inputs[0] || !inputs[1] || !outputs[0] || !outputs[1]) return;
+        news.takingPorts = true;
         follower.follow(controls, [&](std::uint32_t port, float value) {
             effect.setParameter(static_cast<std::int32_t>(port), value);
         });
+        news.takingPorts = false;
+        commands.advance(frames);
         takeEditorMessages();
         midi.reset(events);
         effect.processEvents(&midi);
@@ -231,36 +236,46 @@ public:
     }
 
 private:
-    // The editor's messages act at the start of the block.
+    // The editor's messages act at the start of the block. Each is checked
+    // against its size and its values against what they may be: a message
+    // is the UI's to write, and so anyone's who can write to the port.
     void takeEditorMessages()
     {
         if (!events) return;
+        const auto* end = reinterpret_cast<const std::uint8_t*>(&events->body) + events->atom.size;
         LV2_ATOM_SEQUENCE_FOREACH (events, event) {
-            if (event->body.type != messages.atomObject) continue;
-            const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&event->body);
-            const LV2_Atom* index = nullptr;
-            const LV2_Atom* value = nullptr;
-            const LV2_Atom* userBank = nullptr;
-            lv2_atom_object_get(object, messages.index, &index, messages.value, &value, messages.userBank, &userBank,
-                                0);
-            const bool hasIndex = index && index->type == messages.atomInt;
-            if (object->body.otype == messages.update) {
-                news.requestAll();
-            } else if (object->body.otype == messages.program && hasIndex) {
-                const std::int32_t program = reinterpret_cast<const LV2_Atom_Int*>(index)->body;
-                if (isProgramIndex(program)) effect.setProgram(program);
-            } else if (object->body.otype == messages.control && hasIndex && value &&
-                       value->type == messages.atomFloat) {
-                // Parameters travel as port values; only the editor's own indices come here.
-                const std::int32_t target = reinterpret_cast<const LV2_Atom_Int*>(index)->body;
-                if (!isParameterIndex(target))
-                    effect.setParameter(target, reinterpret_cast<const LV2_Atom_Float*>(value)->body);
-            } else if (object->body.otype == messages.command && value && value->type == messages.atomFloat) {
-                const bool fromUserBank = userBank && userBank->type == messages.atomBool &&
-                                          reinterpret_cast<const LV2_Atom_Bool*>(userBank)->body != 0;
-                commands.take(reinterpret_cast<const LV2_Atom_Float*>(value)->body, fromUserBank);
-            }
+            const auto* bodyEnd = reinterpret_cast<const std::uint8_t*>(&event->body + 1);
+            if (bodyEnd > end || event->body.size > std::size_t(end - bodyEnd)) return;
+            if (const LV2_Atom_Object* object = objectOf(&event->body, messages.atomObject)) takeEditorMessage(*object);
         }
+    }
+
+    void takeEditorMessage(const LV2_Atom_Object& object)
+    {
+        const LV2_URID keys[] = {messages.index, messages.value, messages.userBank};
+        const LV2_Atom* found[std::size(keys)];
+        propertiesOf(object, keys, found);
+        const std::optional<std::int32_t> index = intOf(found[0], messages.atomInt);
+        const std::optional<float> value = floatOf(found[1], messages.atomFloat);
+        const LV2_URID type = object.body.otype;
+        if (type == messages.update) {
+            news.requestAll();
+        } else if (type == messages.program && index && isProgramIndex(*index)) {
+            effect.setProgram(*index);
+        } else if (type == messages.control && index && value && isEffectsOwnIndex(*index)) {
+            effect.setParameter(*index, *value);
+        } else if (type == messages.command && value) {
+            commands.take(*value, boolOf(found[2], messages.atomBool));
+        }
+    }
+
+    // What the editor's Control messages may carry: its menus and learn
+    // requests. Parameters travel as port values; a menu command (15) as a
+    // Command, once its question was answered in the editor's process; the
+    // about view and the programs menu (14, 16) are the editor's own.
+    static bool isEffectsOwnIndex(std::int32_t index)
+    {
+        return index == kAutoGlideIndex || index == kLearnIndex || index == kVolumeMenuIndex;
     }
 
     // Room a message needs at most, so that none is cut off half-written.
@@ -284,17 +299,8 @@ private:
         if (news.editorNews && roomForMessage()) {
             writeEditorNews();
             news.editorNews = false;
+            news.changedValues = 0;
         }
-        for (int i = 0; i < news.controlCount && roomForMessage(); ++i) {
-            lv2_atom_forge_frame_time(&forge, 0);
-            lv2_atom_forge_object(&forge, &frame, 0, messages.control);
-            lv2_atom_forge_key(&forge, messages.index);
-            lv2_atom_forge_int(&forge, news.controls[i].index);
-            lv2_atom_forge_key(&forge, messages.value);
-            lv2_atom_forge_float(&forge, news.controls[i].value);
-            lv2_atom_forge_pop(&forge, &frame);
-        }
-        news.controlCount = 0;
         for (CommandMessages& outbox = commands.outbox(); !outbox.empty() && roomForMessage(); outbox.pop()) {
             lv2_atom_forge_frame_time(&forge, 0);
             lv2_atom_forge_object(&forge, &frame, 0, messages.message);
@@ -334,9 +340,13 @@ private:
     {
         float values[kNumParameters];
         std::int32_t learned[kNumParameters];
+        std::int32_t stale = 0;
         for (std::int32_t i = 0; i < kNumParameters; ++i) {
             values[i] = effect.getParameter(i);
             learned[i] = loadRelaxed(effect.bankImage().parameters[i].midiCc);
+            const float* port = controls[i];
+            if (port && std::bit_cast<std::uint32_t>(*port) != std::bit_cast<std::uint32_t>(values[i]))
+                stale |= 1 << i;
         }
         LV2_Atom_Forge_Frame frame;
         lv2_atom_forge_frame_time(&forge, 0);
@@ -345,6 +355,10 @@ private:
         lv2_atom_forge_int(&forge, effect.getProgram());
         lv2_atom_forge_key(&forge, messages.values);
         lv2_atom_forge_vector(&forge, sizeof(float), messages.atomFloat, kNumParameters, values);
+        lv2_atom_forge_key(&forge, messages.changed);
+        lv2_atom_forge_int(&forge, news.changedValues);
+        lv2_atom_forge_key(&forge, messages.stale);
+        lv2_atom_forge_int(&forge, stale);
         lv2_atom_forge_key(&forge, messages.learned);
         lv2_atom_forge_vector(&forge, sizeof(std::int32_t), messages.atomInt, kNumParameters, learned);
         lv2_atom_forge_key(&forge, messages.pending);
@@ -380,7 +394,10 @@ LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV
         if (std::strcmp((*feature)->URI, LV2_WORKER__schedule) == 0)
             schedule = static_cast<const LV2_Worker_Schedule*>((*feature)->data);
     }
-    if (!map) return nullptr;
+    // The engine's coefficients come from the rate, as a float: one that is
+    // not finite and above zero would make every sample a NaN for good.
+    const auto effectRate = static_cast<float>(rate);
+    if (!map || !(effectRate > 0.0f && std::isfinite(effectRate))) return nullptr;
     std::unique_ptr<Plugin> plugin(new (std::nothrow) Plugin(rate, *map, schedule));
     if (!plugin || !plugin->usable()) return nullptr;
     return plugin.release();

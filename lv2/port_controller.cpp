@@ -2,37 +2,15 @@
 
 #include <cmath>
 #include <cstring>
-
-#include <lv2/atom/util.h>
+#include <optional>
 
 #include "lv2/bundle_layout.h"
+#include "lv2/message_atoms.h"
 #include "platform/system/system_services.h"
 #include "programs/menu_commands.h"
 
 namespace lv2bundle {
 
-namespace {
-
-const LV2_Atom_Vector* vectorOf(const LV2_Atom* atom, LV2_URID vectorType, LV2_URID childType, std::uint32_t size)
-{
-    if (!atom || atom->type != vectorType) return nullptr;
-    const auto* vector = reinterpret_cast<const LV2_Atom_Vector*>(atom);
-    const std::uint32_t bytes = atom->size - sizeof(LV2_Atom_Vector_Body);
-    if (vector->body.child_type != childType || vector->body.child_size != size ||
-        bytes < kNumParameters * size)
-        return nullptr;
-    return vector;
-}
-
-// A string atom's text; null unless the forge's terminator ends it.
-const char* stringOf(const LV2_Atom* atom, LV2_URID stringType)
-{
-    if (!atom || atom->type != stringType || atom->size == 0) return nullptr;
-    const char* body = reinterpret_cast<const char*>(atom + 1);
-    return body[atom->size - 1] == '\0' ? body : nullptr;
-}
-
-}  // namespace
 
 PortController::PortController(const LV2_URID_Map& map, LV2UI_Write_Function writeFunction,
                                LV2UI_Controller hostController, const LV2UI_Touch* touchFeature,
@@ -65,15 +43,17 @@ void PortController::requestUpdate()
 
 void PortController::portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format, const void* buffer)
 {
+    if (!buffer) return;
     if (port < kControlPortCount && format == 0 && size == sizeof(float)) {
         std::memcpy(&values[port], buffer, sizeof(float));
         if (listener) listener->setParameter(static_cast<std::int32_t>(port), values[port]);
         return;
     }
+    // The message must lie within what the host handed over, its own header first.
     if (port != kNotifyOut || format != urids.eventTransfer || size < sizeof(LV2_Atom)) return;
     const auto* atom = static_cast<const LV2_Atom*>(buffer);
-    if (atom->type != urids.atomObject || lv2_atom_total_size(atom) > size) return;
-    takeNews(*reinterpret_cast<const LV2_Atom_Object*>(atom));
+    if (atom->size > size - sizeof(LV2_Atom)) return;
+    if (const LV2_Atom_Object* object = objectOf(atom, urids.atomObject)) takeNews(*object);
 }
 
 void PortController::takeNews(const LV2_Atom_Object& object)
@@ -83,49 +63,65 @@ void PortController::takeNews(const LV2_Atom_Object& object)
         return;
     }
     if (!listener) return;
-    const LV2_Atom* index = nullptr;
-    const LV2_Atom* value = nullptr;
-    const LV2_Atom* programValue = nullptr;
-    const LV2_Atom* valueList = nullptr;
-    const LV2_Atom* learnedList = nullptr;
-    const LV2_Atom* text = nullptr;
-    const LV2_Atom* pendingValue = nullptr;
-    const LV2_Atom* rateValue = nullptr;
-    lv2_atom_object_get(&object, urids.index, &index, urids.value, &value, urids.programKey, &programValue,
-                        urids.values, &valueList, urids.learned, &learnedList, urids.text, &text, urids.pending,
-                        &pendingValue, urids.rate, &rateValue, 0);
-    const bool hasIndex = index && index->type == urids.atomInt;
-    const std::int32_t at = hasIndex ? reinterpret_cast<const LV2_Atom_Int*>(index)->body : -1;
+    const LV2_URID keys[] = {urids.index,   urids.programKey, urids.values,  urids.changed, urids.stale,
+                             urids.learned, urids.text,       urids.pending, urids.rate};
+    const LV2_Atom* found[std::size(keys)];
+    propertiesOf(object, keys, found);
+    const auto [index, programValue, valueList, changedValues, staleValues, learnedList, text, pendingValue,
+                rateValue] = found;
 
     if (object.body.otype == urids.news) {
-        if (programValue && programValue->type == urids.atomInt) {
-            program = reinterpret_cast<const LV2_Atom_Int*>(programValue)->body;
+        const std::optional<std::int32_t> newProgram = intOf(programValue, urids.atomInt);
+        if (newProgram && isProgramIndex(*newProgram)) {
+            program = *newProgram;
             listener->showCurrentProgram();
         }
-        if (const auto* list = vectorOf(valueList, urids.atomVector, urids.atomFloat, sizeof(float))) {
-            const auto* items = reinterpret_cast<const float*>(list + 1);
-            for (std::int32_t i = 0; i < kNumParameters; ++i) {
-                values[static_cast<std::size_t>(i)] = items[i];
-                listener->setParameter(i, items[i]);
-            }
-        }
-        if (rateValue && rateValue->type == urids.atomFloat) {
-            const float taken = reinterpret_cast<const LV2_Atom_Float*>(rateValue)->body;
-            if (taken > 0.0f && std::isfinite(taken)) rate = taken;
-        }
-        if (pendingValue && pendingValue->type == urids.atomInt) {
-            const std::int32_t target = reinterpret_cast<const LV2_Atom_Int*>(pendingValue)->body;
-            pendingLearn = isParameterIndex(target) ? target : -1;
-        }
-        if (const auto* list = vectorOf(learnedList, urids.atomVector, urids.atomInt, sizeof(std::int32_t))) {
-            std::memcpy(learned.data(), list + 1, sizeof learned);
+        std::array<float, kNumParameters> effectValues{};
+        if (vectorInto(valueList, urids.atomVector, urids.atomFloat, sizeof(float), kNumParameters,
+                       effectValues.data()))
+            takeEffectValues(effectValues, intOf(changedValues, urids.atomInt).value_or(0),
+                             intOf(staleValues, urids.atomInt).value_or(0));
+        if (const std::optional<float> taken = floatOf(rateValue, urids.atomFloat);
+            taken && *taken > 0.0f && std::isfinite(*taken))
+            rate = *taken;
+        if (const std::optional<std::int32_t> target = intOf(pendingValue, urids.atomInt))
+            pendingLearn = isParameterIndex(*target) ? *target : -1;
+        if (vectorInto(learnedList, urids.atomVector, urids.atomInt, sizeof(std::int32_t), kNumParameters,
+                       learned.data()))
             listener->refreshLearnViews();
-        }
-    } else if (object.body.otype == urids.entry && isProgramIndex(at)) {
-        if (const char* body = stringOf(text, urids.atomString)) listener->setProgramEntry(at, body);
-    } else if (object.body.otype == urids.control && hasIndex && value && value->type == urids.atomFloat) {
-        listener->setParameter(at, reinterpret_cast<const LV2_Atom_Float*>(value)->body);
+    } else if (object.body.otype == urids.entry) {
+        const std::optional<std::int32_t> at = intOf(index, urids.atomInt);
+        const char* body = stringOf(text, urids.atomString);
+        if (at && isProgramIndex(*at) && body) listener->setProgramEntry(*at, body);
     }
+}
+
+// The values the effect changed by itself (a program, a MIDI controller, a
+// restored state) reach the editor here; those the host set reach it as port
+// events, so each value comes one way. Where the host's control holds
+// another value than the one that sounds (the effect changed it, and no port
+// follows the effect), the editor writes it to the port, as the host's own
+// control would have: what the host shows and saves is then what sounds.
+void PortController::takeEffectValues(const std::array<float, kNumParameters>& effectValues, std::int32_t changed,
+                                      std::int32_t stale)
+{
+    for (std::int32_t i = 0; i < kNumParameters; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const std::int32_t bit = 1 << i;
+        if (stale & bit)
+            writeParameter(i, effectValues[at]);
+        else if (changed & bit)
+            values[at] = effectValues[at];
+        else
+            continue;
+        listener->setParameter(i, values[at]);
+    }
+}
+
+void PortController::writeParameter(std::int32_t index, float value)
+{
+    values[static_cast<std::size_t>(index)] = value;
+    write(controller, static_cast<std::uint32_t>(index), sizeof value, 0, &value);
 }
 
 void PortController::takeMessage(const LV2_Atom_Object& object)
@@ -188,10 +184,12 @@ void PortController::setParameterAutomated(std::int32_t index, float value)
         return;
     }
     if (isParameterIndex(index)) {
-        values[static_cast<std::size_t>(index)] = value;
-        write(controller, static_cast<std::uint32_t>(index), sizeof value, 0, &value);
+        writeParameter(index, value);
         return;
     }
+    // The about view and the programs menu are the editor's own to show,
+    // and it showed them already; the program chosen goes as a Program.
+    if (index != kAutoGlideIndex && index != kLearnIndex && index != kVolumeMenuIndex) return;
     LV2_Atom_Forge_Frame frame;
     begin(urids.control, frame);
     lv2_atom_forge_key(&forge, urids.index);
@@ -213,6 +211,9 @@ void PortController::endEdit(std::int32_t index)
 
 void PortController::setProgram(std::int32_t chosen)
 {
+    if (!isProgramIndex(chosen)) return;
+    // Shown at once; the DSP's news of it brings the program's values.
+    program = chosen;
     LV2_Atom_Forge_Frame frame;
     begin(urids.program, frame);
     lv2_atom_forge_key(&forge, urids.index);

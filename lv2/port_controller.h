@@ -1,7 +1,11 @@
 // The editor's way to an effect it shares no memory with: parameter values
 // are written to the control ports (with ui:touch around a drag), the
-// editor's other indices and program choices go to the DSP as messages, and
-// what the editor shows comes from the host's port events and the DSP's news.
+// editor's menus, learn requests and program choices go to the DSP as
+// messages, and what the editor shows comes from the host's port events (the
+// values the host set), the DSP's news (the values the effect changed by
+// itself, the program, the learn table, the menu texts) and what the editor
+// did itself (a program chosen shows at once). Every message from the DSP is
+// checked against its size before it is read.
 // A menu command asks its questions here, in the editor's process, and goes
 // to the DSP only on Yes; the messages it shows there come back to be shown
 // here.
@@ -61,6 +65,9 @@ public:
 
 private:
     void takeNews(const LV2_Atom_Object& object);
+    void takeEffectValues(const std::array<float, kNumParameters>& effectValues, std::int32_t changed,
+                          std::int32_t stale);
+    void writeParameter(std::int32_t index, float value);
     void takeMessage(const LV2_Atom_Object& object);
     // Starts a message in the scratch buffer; send() hands it to the host.
     void begin(LV2_URID type, LV2_Atom_Forge_Frame& frame);

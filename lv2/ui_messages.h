@@ -1,9 +1,9 @@
 // The messages between the LV2 editor and the DSP, as atom objects on the
 // event ports (the editor may run in another process, so they carry values,
 // never addresses). The editor sends on the input sequence:
-//   Control {index: Int, value: Float}  a change of one of the editor's own
-//                                       indices (13 and up: menus, learn
-//                                       requests, about view)
+//   Control {index: Int, value: Float}  a change of the auto-glide or
+//                                       volume menu or a learn request (13,
+//                                       25, 23; the DSP takes no other)
 //   Program {index: Int}                an entry of the programs menu chosen
 //   Update {}                           send me everything (the editor opened)
 //   Command {value: Float, userBank: Bool}
@@ -11,12 +11,15 @@
 //                                       user answered Yes, and the answer to
 //                                       LoadFactory's second question
 // The DSP sends on the notify port:
-//   News {program: Int, values: Vector of 12 Float, learned: Vector of 12 Int,
+//   News {program: Int, values: Vector of 12 Float,
+//         changed: Int (bit i: the effect changed value i by itself, not
+//         taken from its port),
+//         stale: Int (bit i: value i's control port holds another value:
+//         the host's control does not show what sounds),
+//         learned: Vector of 12 Int,
 //         pending: Int (the parameter waiting for a controller, -1 for none),
 //         rate: Float (the sample rate the effect runs at)}
 //   Entry {index: Int, text: String}    one programs-menu text
-//   Control {index: Int, value: Float}  what the effect tells its editor of
-//                                       an index of 13 and up
 //   Message {text: String, caption: String}
 //                                       a message a command shows (one OK
 //                                       button), or why it could not run
@@ -41,6 +44,8 @@ inline constexpr char kIndexKey[] = "urn:orbanel:vexmora#index";
 inline constexpr char kValueKey[] = "urn:orbanel:vexmora#value";
 inline constexpr char kProgramKey[] = "urn:orbanel:vexmora#program";
 inline constexpr char kValuesKey[] = "urn:orbanel:vexmora#values";
+inline constexpr char kChangedKey[] = "urn:orbanel:vexmora#changed";
+inline constexpr char kStaleKey[] = "urn:orbanel:vexmora#stale";
 inline constexpr char kLearnedKey[] = "urn:orbanel:vexmora#learned";
 inline constexpr char kTextKey[] = "urn:orbanel:vexmora#text";
 inline constexpr char kPendingKey[] = "urn:orbanel:vexmora#pending";
@@ -70,6 +75,8 @@ struct MessageUrids {
         value = id(kValueKey);
         programKey = id(kProgramKey);
         values = id(kValuesKey);
+        changed = id(kChangedKey);
+        stale = id(kStaleKey);
         learned = id(kLearnedKey);
         text = id(kTextKey);
         pending = id(kPendingKey);
@@ -79,7 +86,7 @@ struct MessageUrids {
     }
     LV2_URID atomObject, atomInt, atomBool, atomFloat, atomString, atomVector, eventTransfer;
     LV2_URID control, program, update, news, entry, command, message;
-    LV2_URID index, value, programKey, values, learned, text, pending, rate, userBank, caption;
+    LV2_URID index, value, programKey, values, changed, stale, learned, text, pending, rate, userBank, caption;
 };
 
 }  // namespace lv2bundle

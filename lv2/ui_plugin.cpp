@@ -1,6 +1,7 @@
 // The LV2 editor: the format-free editor in an X11 window, inside the host's
-// ui:parent window or, without one, a top-level window of its own (shown
-// and hidden through ui:showInterface). The host drives it through
+// ui:parent window or, without one, a top-level window of its own titled
+// "Vexmora" (shown and hidden through ui:showInterface; the window manager's
+// close hides it, and idle tells the host so). The host drives it through
 // ui:idleInterface. It reaches the DSP only through the PortController.
 //
 // User-interface thread, every call.
@@ -20,7 +21,6 @@
 #include "lv2/bundle_layout.h"
 #include "lv2/port_controller.h"
 #include "platform/gui/frame.h"
-#include "platform/gui/x11/x11_window_backend.h"
 #include "platform/message_answer.h"
 #include "platform/system/system_services.h"
 
@@ -53,12 +53,18 @@ public:
         return true;
     }
     void close() { editor->close(); }
-    void idle()
+    // Answers whether the UI's own window was closed by the window manager:
+    // it is hidden then, and the host may end the UI or show it again.
+    bool idle()
     {
         editor->idle();
         // Over the editor, as its questions are.
         const MessageOwner owner(reinterpret_cast<std::uintptr_t>(widget()));
         ports.showMessages();
+        CFrame* frame = editor->getFrame();
+        if (parent || !frame || !frame->takeCloseRequest()) return false;
+        editor->close();
+        return true;
     }
     void portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format, const void* buffer)
     {
@@ -69,8 +75,7 @@ public:
     LV2UI_Widget widget() const
     {
         CFrame* frame = editor->getFrame();
-        auto* x11 = frame ? dynamic_cast<X11WindowBackend*>(&frame->backend()) : nullptr;
-        return x11 ? reinterpret_cast<LV2UI_Widget>(static_cast<std::uintptr_t>(x11->windowId())) : nullptr;
+        return frame ? reinterpret_cast<LV2UI_Widget>(frame->nativeWindow()) : nullptr;
     }
 
 private:
@@ -128,11 +133,8 @@ void portEvent(LV2UI_Handle handle, std::uint32_t port, std::uint32_t size, std:
     self(handle)->portEvent(port, size, format, buffer);
 }
 
-int idle(LV2UI_Handle handle)
-{
-    self(handle)->idle();
-    return 0;
-}
+// Non-zero once the UI's own window was closed: the host learns of it here.
+int idle(LV2UI_Handle handle) { return self(handle)->idle() ? 1 : 0; }
 
 int show(LV2UI_Handle handle) { return self(handle)->open() ? 0 : 1; }
 

@@ -13,7 +13,7 @@ packages=(
     ardour sox libsox-fmt-base
     zam-plugins
     libx11-dev libxext-dev libxtst-dev xvfb xauth x11-utils fonts-liberation libfreetype-dev libcli11-dev libpng-dev
-    lv2-dev sordi lilv-utils liblilv-dev jalv jackd2 libjack-jackd2-dev libxrandr-dev
+    lv2-dev sordi lilv-utils liblilv-dev jalv jackd2 libjack-jackd2-dev libxrandr-dev openbox wmctrl
     lintian appstream desktop-file-utils debootstrap nsis zip unzip strace
     tesseract-ocr tesseract-ocr-eng
     # The aarch64 build: the cross compiler, qemu-user for its tests, and the

@@ -1,8 +1,6 @@
 #include "standalone/editor_window.h"
 
-#include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
-
 
 #include "platform/gui/window_backend.h"
 
@@ -39,41 +37,22 @@ std::unique_ptr<EditorWindow> EditorWindow::open(StandaloneEffect& effect, std::
         error = "the editor has no size";
         return nullptr;
     }
-    const int screen = DefaultScreen(display);
-    const Window root = RootWindow(display, screen);
     const int scale = desktopScale();
     const int height = size.height + StatusBar::heightFor(scale);
-    frame->window = XCreateSimpleWindow(display, root, 0, 0, unsigned(size.width), unsigned(height), 0,
-                                        BlackPixel(display, screen), BlackPixel(display, screen));
     frame->title = kTitle;
-    setWindowTitle(display, frame->window, frame->title);
-    // The class the desktop entry's icon is found by.
-    char resourceName[] = "vexmora";
-    char resourceClass[] = "Vexmora";
-    XClassHint classHint{resourceName, resourceClass};
-    XSetClassHint(display, frame->window, &classHint);
-    // The editor's size is fixed.
-    XSizeHints* hints = XAllocSizeHints();
-    if (hints) {
-        hints->flags = PMinSize | PMaxSize;
-        hints->min_width = hints->max_width = size.width;
-        hints->min_height = hints->max_height = height;
-        XSetWMNormalHints(display, frame->window, hints);
-        XFree(hints);
+    frame->window = TopLevelWindow::open(size.width, height, frame->title.c_str());
+    if (!frame->window) {
+        error = "no window could be made on the X display";
+        return nullptr;
     }
-    frame->deleteMessage = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(display, frame->window, &frame->deleteMessage, 1);
-    XSelectInput(display, frame->window, StructureNotifyMask | ExposureMask);
-    frame->statusBar = std::make_unique<StatusBar>(display, frame->window, size.height, size.width, scale);
-    frame->period = std::chrono::microseconds(1000000 / refreshRate(display, root));
-    XMapWindow(display, frame->window);
-    XSync(display, False);
-    if (!effect.openEditor(reinterpret_cast<void*>(frame->window))) {
+    const auto window = static_cast<Window>(frame->window->nativeWindow());
+    frame->statusBar = std::make_unique<StatusBar>(display, window, size.height, size.width, scale);
+    frame->period = std::chrono::microseconds(1000000 / refreshRate(display, DefaultRootWindow(display)));
+    if (!effect.openEditor(reinterpret_cast<void*>(frame->window->nativeWindow()))) {
         error = "the editor did not open";
         return nullptr;
     }
     frame->editorOpen = true;
-    XFlush(display);
     return frame;
 }
 
@@ -81,19 +60,14 @@ EditorWindow::~EditorWindow()
 {
     statusBar.reset();
     if (editorOpen) effect.closeEditor();
-    if (window) XDestroyWindow(display, window);
+    window.reset();
     XCloseDisplay(display);
 }
 
 void EditorWindow::takeEvents()
 {
-    while (XPending(display) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteMessage)
-            closing = true;
-        if (event.type == Expose && event.xexpose.window == window && event.xexpose.count == 0) statusBar->repaint();
-    }
+    if (window->closeRequested()) closing = true;
+    if (window->takeExposed()) statusBar->repaint();
 }
 
 void EditorWindow::idle()
@@ -108,5 +82,5 @@ void EditorWindow::showStatus(const StatusSnapshot& status)
     const std::string wanted = windowTitle(status);
     if (wanted == title) return;
     title = wanted;
-    setWindowTitle(display, window, title);
+    window->setTitle(title.c_str());
 }

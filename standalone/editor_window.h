@@ -1,6 +1,6 @@
-// The editor in a top-level X window of the program's own, titled "Vexmora"
-// and as wide as the editor, on the main thread's display connection, with
-// the status line below the editor. The editor makes its own child window
+// The editor in a top-level window of the program's own (the toolkit's),
+// titled "Vexmora" and as wide as the editor, with the status line below the
+// editor, drawn on a display connection of its own. The editor makes its own child window
 // inside it; this window only carries the frame and the status line, tells
 // the main loop when the user closes it, and says how often the screen is
 // redrawn, so that the editor is idled at the screen's pace.
@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/gui/top_level_window.h"
 #include "standalone/standalone_effect.h"
 #include "standalone/status_bar.h"
 #include "standalone/status_line.h"
@@ -27,8 +28,8 @@ public:
     EditorWindow(const EditorWindow&) = delete;
     EditorWindow& operator=(const EditorWindow&) = delete;
 
-    // The display connection's descriptor, readable when events wait.
-    int fd() const { return ConnectionNumber(display); }
+    // The window's descriptor, readable when events wait.
+    int fd() const { return window->eventDescriptor(); }
     // The time between two idles: one refresh of the screen.
     std::chrono::microseconds idlePeriod() const { return period; }
     // Takes this window's events (the user closing it).
@@ -44,9 +45,8 @@ private:
     EditorWindow(StandaloneEffect& effect, Display* display) : effect(effect), display(display) {}
 
     StandaloneEffect& effect;
-    Display* display;
-    Window window = 0;
-    Atom deleteMessage = 0;
+    Display* display;  // the status line's and the screen's refresh rate's
+    std::unique_ptr<TopLevelWindow> window;
     bool editorOpen = false;
     bool closing = false;
     std::chrono::microseconds period{16667};

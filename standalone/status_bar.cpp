@@ -1,6 +1,5 @@
 #include "standalone/status_bar.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include "platform/gui/text.h"
@@ -75,12 +74,4 @@ void StatusBar::repaint()
         XDrawString(display, window, gc, kMargin, top + pixels.height() - kMargin, shown.data(), int(shown.size()));
     }
     XFlush(display);
-}
-
-void setWindowTitle(Display* display, Window window, const std::string& title)
-{
-    XStoreName(display, window, title.c_str());
-    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
-                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
 }

@@ -1,6 +1,5 @@
 // The status line: a strip along the bottom of the program's window, below
-// the editor, with one line of text in the toolkit's font; and the window's
-// title, which window managers show in the frame and task lists.
+// the editor, with one line of text in the toolkit's font.
 //
 // Threads: main thread only.
 #pragma once
@@ -39,6 +38,3 @@ private:
     XImage* image = nullptr;  // over pixels' memory, where the screen takes 0x00RRGGBB pixels
     std::string shown;
 };
-
-// The title in WM_NAME and, as UTF-8, in _NET_WM_NAME.
-void setWindowTitle(Display* display, Window window, const std::string& title);

@@ -111,6 +111,15 @@ std::string presetNode(std::size_t program)
     return node;
 }
 
+// A preset's label keeps the editor's order in hosts that sort presets by
+// name, and names an unnamed program by its number: "001 Rombo", "126".
+std::string presetLabel(std::size_t program, const std::string& name)
+{
+    char number[8];
+    std::snprintf(number, sizeof number, "%03zu", program + 1);
+    return name.empty() ? std::string(number) : std::string(number) + " " + name;
+}
+
 const std::string kPlugin = std::string("<") + kPluginUri + ">";
 const std::string kUi = std::string("<") + kUiUri + ">";
 
@@ -120,12 +129,14 @@ constexpr char kPrefixes[] = "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n
                              "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
                              "@prefix midi: <http://lv2plug.in/ns/ext/midi#> .\n"
                              "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+                             "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
                              "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
                              "@prefix rsz: <http://lv2plug.in/ns/ext/resize-port#> .\n"
                              "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
                              "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
                              "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n"
-                             "@prefix work: <http://lv2plug.in/ns/ext/worker#> .\n\n";
+                             "@prefix work: <http://lv2plug.in/ns/ext/worker#> .\n"
+                             "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n\n";
 
 // Room on the notify port for the largest message the plug-in sends the UI.
 constexpr int kNotifyBufferBytes = 16384;
@@ -139,7 +150,8 @@ std::string manifest(const PluginFacts& facts)
     // Stubs, so that a host lists the presets without reading them all.
     for (std::size_t program = 0; program < facts.programs.size(); ++program)
         out << "\n" << presetNode(program) << "\n    a pset:Preset ;\n    lv2:appliesTo " << kPlugin
-            << " ;\n    rdfs:label " << literal(facts.programs[program].name) << " ;\n    rdfs:seeAlso <presets.ttl> .\n";
+            << " ;\n    rdfs:label " << literal(presetLabel(program, facts.programs[program].name))
+            << " ;\n    rdfs:seeAlso <presets.ttl> .\n";
     return out.str();
 }
 
@@ -150,12 +162,31 @@ void audioPort(std::ostringstream& out, std::uint32_t index, const char* directi
         << " ;\n        lv2:symbol \"" << symbol << "\" ;\n        lv2:name \"" << name << "\"\n    ]";
 }
 
+// The licence: the one the build names by its URI (VEXMORA_LICENSE_URI), or
+// the packages' own, described here.
+const std::string kLicenseUri = *VEXMORA_LICENSE_URI ? VEXMORA_LICENSE_URI : std::string(kPluginUri) + "#license";
+
+std::string license() { return "    doap:license <" + kLicenseUri + "> ;\n"; }
+
+std::string licenseDescription()
+{
+    if (*VEXMORA_LICENSE_URI) return {};
+    return "\n<" + kLicenseUri + ">\n    rdfs:label \"LicenseRef-proprietary\" ;\n"
+           "    rdfs:comment \"All rights reserved. The plug-in may be installed and used by anyone who obtained it "
+           "from Orbanel; it may not be redistributed in modified form.\" .\n";
+}
+
 std::string pluginDescription(const PluginFacts& facts)
 {
     std::ostringstream out;
     out << kPrefixes;
     out << kPlugin << "\n    a lv2:Plugin , lv2:DelayPlugin , doap:Project ;\n    doap:name " << literal(kEffectName)
         << " ;\n    doap:maintainer [ foaf:name " << literal(kVendorName) << " ] ;\n"
+        << "    rdfs:comment \"An input-driven stereo synthesiser: two cross-modulated sine oscillators "
+           "with random detune, an input gate and two cross-fed delay lines, mixed with the dry input.\" ;\n"
+        << license()
+        << "    lv2:minorVersion " << VEXMORA_VERSION_MINOR << " ;\n    lv2:microVersion " << VEXMORA_VERSION_PATCH
+        << " ;\n"
         // The worker carries the menu commands' file work; without one they
         // are refused, so it is not required.
         << "    lv2:requiredFeature urid:map ;\n    lv2:optionalFeature lv2:hardRTCapable , work:schedule ;\n"
@@ -179,6 +210,7 @@ std::string pluginDescription(const PluginFacts& facts)
         << "        atom:supports atom:Object ;\n        lv2:designation lv2:control ;\n"
         << "        rsz:minimumSize " << kNotifyBufferBytes << " ;\n        lv2:index " << kNotifyOut
         << " ;\n        lv2:symbol \"notify\" ;\n        lv2:name \"Notify\"\n    ] .\n";
+    out << licenseDescription();
     return out.str();
 }
 
@@ -194,15 +226,20 @@ std::string uiDescription()
     return out.str();
 }
 
-// Port values only: a factory preset must not overwrite the user's bank.
+// The port values and, as state, the program they are: a factory preset
+// selects its program but leaves the user's bank alone.
 std::string presets(const PluginFacts& facts)
 {
     std::ostringstream out;
     out << kPrefixes;
+    out << "<" << kStateProgramKey << ">\n    a rdf:Property ;\n    rdfs:label \"program\" ;\n"
+        << "    rdfs:comment \"The program that sounds, from 0: the preset chooses it in the plug-in's bank.\" ;\n"
+        << "    rdfs:range atom:Int .\n\n";
     for (std::size_t program = 0; program < facts.programs.size(); ++program) {
         const Program& entry = facts.programs[program];
         out << (program ? "\n" : "") << presetNode(program) << "\n    a pset:Preset ;\n    lv2:appliesTo " << kPlugin
-            << " ;\n    rdfs:label " << literal(entry.name) << " ;\n    lv2:port ";
+            << " ;\n    rdfs:label " << literal(presetLabel(program, entry.name))
+            << " ;\n    state:state [\n        <" << kStateProgramKey << "> \"" << program << "\"^^xsd:int\n    ] ;\n    lv2:port ";
         for (std::uint32_t port = 0; port < kControlPortCount; ++port)
             out << (port ? " , " : "") << "[\n        lv2:symbol \"" << kControlSymbols[port]
                 << "\" ;\n        pset:value " << decimal(entry.values[port]) << "\n    ]";

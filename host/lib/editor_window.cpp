@@ -27,12 +27,13 @@ bool EditorWindow::openEditor(const std::string& title, std::string& error)
     const std::optional<EditorSize> before = reportedEditorSize(instance);
     editorSize = before.value_or(EditorSize{1, 1});
 
-    frame = makeFrameWindow(display, editorSize, title);
-    if (before) fixWindowSize(display, frame.window, editorSize);
-    showFrameWindow(display, frame.window);
-
+    frame = TopLevelWindow::open(editorSize.width, editorSize.height, title.c_str());
+    if (!frame) {
+        error = "cannot open a window on the X display";
+        return false;
+    }
     const VstIntPtr opened = instance.dispatch(effEditOpen, 0, reinterpret_cast<VstIntPtr>(display),
-                                               reinterpret_cast<void*>(frame.window));
+                                               reinterpret_cast<void*>(frame->nativeWindow()));
     if (!opened) {
         error = "the editor did not open (effEditOpen answered 0)";
         return false;
@@ -46,9 +47,7 @@ bool EditorWindow::openEditor(const std::string& title, std::string& error)
     }
     if (after && (after->width != editorSize.width || after->height != editorSize.height)) {
         editorSize = *after;
-        fixWindowSize(display, frame.window, editorSize);
-        XResizeWindow(display, frame.window, static_cast<unsigned>(editorSize.width),
-                      static_cast<unsigned>(editorSize.height));
+        frame->resize(editorSize.width, editorSize.height);
     }
     XSync(display, False);
     return true;
@@ -57,14 +56,14 @@ bool EditorWindow::openEditor(const std::string& title, std::string& error)
 EditorWindow::~EditorWindow()
 {
     if (editorOpen) instance.dispatch(effEditClose);
-    if (frame.window) XDestroyWindow(display, frame.window);
+    frame.reset();
     XCloseDisplay(display);
 }
 
 void EditorWindow::idle()
 {
     instance.dispatch(effEditIdle);
-    if (takeWindowEvents(display, frame)) closing = true;
+    if (frame->closeRequested()) closing = true;
 }
 
 }  // namespace vsthost

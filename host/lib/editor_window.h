@@ -1,4 +1,5 @@
-// A module's editor in a top-level X window of the host's own: the window is
+// A module's editor in a top-level window of the host's own (the toolkit's,
+// on a connection of its own): the window is
 // sized from effEditGetRect, handed to effEditOpen as the parent, and the
 // editor is idled and closed through the dispatcher. The plug-in makes its
 // own child window on its own connection; this one only carries the frame.
@@ -11,9 +12,9 @@
 #include <string>
 
 #include "host/lib/editor_size.h"
-#include "host/lib/frame_window.h"
 #include "host/lib/plugin_editor.h"
 #include "host/lib/plugin_instance.h"
+#include "platform/gui/top_level_window.h"
 
 namespace vsthost {
 
@@ -28,7 +29,7 @@ public:
     EditorWindow(const EditorWindow&) = delete;
     EditorWindow& operator=(const EditorWindow&) = delete;
 
-    Window window() const override { return frame.window; }
+    Window window() const override { return frame ? static_cast<Window>(frame->nativeWindow()) : 0; }
     EditorSize size() const override { return editorSize; }
     // effEditIdle, then our own window's events.
     void idle() override;
@@ -40,7 +41,7 @@ private:
 
     PluginInstance& instance;
     Display* display;
-    FrameWindow frame;
+    std::unique_ptr<TopLevelWindow> frame;  // the toolkit's
     EditorSize editorSize;
     bool editorOpen = false;
     bool closing = false;

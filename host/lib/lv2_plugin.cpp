@@ -1,6 +1,7 @@
 #include "host/lib/lv2_plugin.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -253,6 +254,10 @@ void Lv2Plugin::prepare(double sampleRate, VstInt32 maxFrames)
     for (const LV2_Feature& feature : featureList) features.push_back(&feature);
     features.push_back(nullptr);
 
+    // What is not a regular file (a FIFO, a device) could block the load for good.
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(binaryPath(), ignored))
+        throw std::runtime_error("the LV2 plug-in's binary " + binaryPath() + " is not a regular file");
     instance = lilv_plugin_instantiate(found, sampleRate, features.data());
     if (!instance) throw std::runtime_error("the LV2 plug-in " + uri() + " did not instantiate");
     connectFixedPorts();
@@ -446,7 +451,29 @@ bool Lv2Plugin::processReplacing(float** inputs, float** outputs, VstInt32 frame
         }
     }
     pendingEvents = nullptr;
-    lilv_instance_run(instance, static_cast<std::uint32_t>(std::max(frames, 0)));
+    const auto count = static_cast<std::uint32_t>(std::max(frames, 0));
+    // Outputs that share the inputs' buffers cannot be filled beforehand.
+    bool inPlace = false;
+    for (std::size_t c = 0; c < audioOutputs.size(); ++c)
+        for (std::size_t d = 0; d < audioInputs.size(); ++d) inPlace = inPlace || outputs[c] == inputs[d];
+    if (!outputsChecked && !inPlace && count > 0) {
+        // Metadata that lies about the ports (or declares none for audio)
+        // leaves the binary unable to write what the host reads: say so
+        // rather than hand on silence.
+        if (audioOutputs.empty()) throw std::runtime_error("the LV2 plug-in declares no audio output");
+        for (std::size_t c = 0; c < audioOutputs.size(); ++c) std::fill_n(outputs[c], count, kUnwritten);
+        lilv_instance_run(instance, count);
+        bool written = false;
+        for (std::size_t c = 0; c < audioOutputs.size() && !written; ++c)
+            for (std::uint32_t i = 0; i < count && !written; ++i)
+                written = std::bit_cast<std::uint32_t>(outputs[c][i]) != std::bit_cast<std::uint32_t>(kUnwritten);
+        if (!written)
+            throw std::runtime_error("the LV2 plug-in wrote nothing to its audio outputs: its metadata does not "
+                                     "match its binary's ports");
+        outputsChecked = true;
+    } else {
+        lilv_instance_run(instance, count);
+    }
     if (portListener) tellListener();
     return true;
 }

@@ -12,6 +12,7 @@
 // thread, which owns the plug-in's run.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -156,6 +157,9 @@ private:
     const LilvPlugin* found = nullptr;
     LilvInstance* instance = nullptr;
     bool active = false;
+    // The first run's outputs start as a NaN no plug-in writes, to see that it writes them.
+    static constexpr float kUnwritten = std::bit_cast<float>(0x7FC0ABCDu);
+    bool outputsChecked = false;
     std::vector<std::uint32_t> audioInputs;
     std::vector<std::uint32_t> audioOutputs;
     std::vector<Control> controls;

@@ -108,15 +108,18 @@ bool Lv2UiWindow::openUi(const std::string& title, std::string& error)
         return false;
     }
 
-    frame = makeFrameWindow(display, editorSize, title);
-    showFrameWindow(display, frame.window);
+    frame = TopLevelWindow::open(editorSize.width, editorSize.height, title.c_str());
+    if (!frame) {
+        error = "cannot open a window on the X display";
+        return false;
+    }
     touch.handle = this;
     touch.touch = [](LV2UI_Feature_Handle self, std::uint32_t port, bool grabbed) {
         static_cast<Lv2UiWindow*>(self)->plugin.touchPort(port, grabbed);
     };
     featureList = {{LV2_URID__map, plugin.urids().mapFeature()},
                    {LV2_URID__unmap, plugin.urids().unmapFeature()},
-                   {LV2_UI__parent, reinterpret_cast<void*>(frame.window)},
+                   {LV2_UI__parent, reinterpret_cast<void*>(frame->nativeWindow())},
                    {LV2_UI__touch, &touch},
                    {LV2_UI__idleInterface, nullptr}};
     for (const LV2_Feature& feature : featureList) features.push_back(&feature);
@@ -145,10 +148,7 @@ bool Lv2UiWindow::openUi(const std::string& title, std::string& error)
         return false;
     }
     editorSize = *size;
-    fixWindowSize(display, frame.window, editorSize);
-    XResizeWindow(display, frame.window, static_cast<unsigned>(editorSize.width),
-                  static_cast<unsigned>(editorSize.height));
-    XSync(display, False);
+    frame->resize(editorSize.width, editorSize.height);
 
     const auto frames = static_cast<std::size_t>(plugin.maxFrames());
     silence.assign(frames, 0.0f);
@@ -169,7 +169,7 @@ Lv2UiWindow::~Lv2UiWindow()
 {
     plugin.setPortListener(nullptr);
     if (handle && descriptor->cleanup) descriptor->cleanup(handle);
-    if (frame.window) XDestroyWindow(display, frame.window);
+    frame.reset();
     XCloseDisplay(display);
 }
 
@@ -179,7 +179,7 @@ void Lv2UiWindow::idle()
     plugin.processReplacing(inputs.data(), outputs.data(), plugin.maxFrames());
 
     if (idleInterface && idleInterface->idle(handle) != 0) closing = true;
-    if (takeWindowEvents(display, frame)) closing = true;
+    if (frame->closeRequested()) closing = true;
 }
 
 }  // namespace vsthost

@@ -15,10 +15,10 @@
 
 #include <lv2/ui/ui.h>
 
-#include "host/lib/frame_window.h"
 #include "host/lib/lv2_plugin.h"
 #include "host/lib/module_library.h"
 #include "host/lib/plugin_editor.h"
+#include "platform/gui/top_level_window.h"
 
 namespace vsthost {
 
@@ -34,7 +34,7 @@ public:
     Lv2UiWindow(const Lv2UiWindow&) = delete;
     Lv2UiWindow& operator=(const Lv2UiWindow&) = delete;
 
-    Window window() const override { return frame.window; }
+    Window window() const override { return frame ? static_cast<Window>(frame->nativeWindow()) : 0; }
     EditorSize size() const override { return editorSize; }
     void idle() override;
     bool closeRequested() const override { return closing; }
@@ -46,7 +46,7 @@ private:
 
     Lv2Plugin& plugin;
     Display* display;
-    FrameWindow frame;
+    std::unique_ptr<TopLevelWindow> frame;  // the toolkit's
     EditorSize editorSize{1, 1};
     bool closing = false;
     // The block each idle runs: silence in, the outputs to nowhere.

@@ -40,9 +40,7 @@ bool Vst3ViewWindow::attach(const std::string& title, std::string& error)
     // As hosts do: the frame first, then the size, then the parent.
     plugFrame.resize = [this](int width, int height) {
         editorSize = EditorSize{width, height};
-        fixWindowSize(display, frame.window, editorSize);
-        XResizeWindow(display, frame.window, static_cast<unsigned>(width), static_cast<unsigned>(height));
-        XFlush(display);
+        if (frame) frame->resize(width, height);
         return true;
     };
     view->setFrame(&plugFrame);
@@ -51,10 +49,12 @@ bool Vst3ViewWindow::attach(const std::string& title, std::string& error)
         const int width = rect.right - rect.left, height = rect.bottom - rect.top;
         if (width > 0 && height > 0 && width <= kLongestSide && height <= kLongestSide) editorSize = {width, height};
     }
-    frame = makeFrameWindow(display, editorSize, title);
-    fixWindowSize(display, frame.window, editorSize);
-    showFrameWindow(display, frame.window);
-    if (view->attached(reinterpret_cast<void*>(frame.window), kPlatformTypeX11EmbedWindowID) != kResultOk) {
+    frame = TopLevelWindow::open(editorSize.width, editorSize.height, title.c_str());
+    if (!frame) {
+        error = "cannot open a window on the X display";
+        return false;
+    }
+    if (view->attached(reinterpret_cast<void*>(frame->nativeWindow()), kPlatformTypeX11EmbedWindowID) != kResultOk) {
         error = "the plug-in's editor refused to attach to the window";
         return false;
     }
@@ -83,7 +83,7 @@ Vst3ViewWindow::~Vst3ViewWindow()
         view->setFrame(nullptr);
         view->release();
     }
-    if (frame.window) XDestroyWindow(display, frame.window);
+    frame.reset();
     XCloseDisplay(display);
 }
 
@@ -102,7 +102,7 @@ void Vst3ViewWindow::idle()
             processFailed = true;
         }
     }
-    if (takeWindowEvents(display, frame)) closing = true;
+    if (frame->closeRequested()) closing = true;
 }
 
 }  // namespace vsthost

@@ -1,4 +1,5 @@
-// A VST 3 plug-in's editor in a top-level X window of the host's own: the
+// A VST 3 plug-in's editor in a top-level window of the host's own (the
+// toolkit's, on a connection of its own): the
 // controller's "editor" view attached to our window as X11EmbedWindowID,
 // given a frame that offers our run loop, resized when the view asks. Each
 // idle runs the run loop (the view's timers and its X connection), then the
@@ -14,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "host/lib/frame_window.h"
 #include "host/lib/plugin_editor.h"
 #include "host/lib/vst3_plugin.h"
 #include "host/lib/vst3_run_loop.h"
+#include "platform/gui/top_level_window.h"
 
 namespace vsthost {
 
@@ -33,7 +34,7 @@ public:
     Vst3ViewWindow(const Vst3ViewWindow&) = delete;
     Vst3ViewWindow& operator=(const Vst3ViewWindow&) = delete;
 
-    Window window() const override { return frame.window; }
+    Window window() const override { return frame ? static_cast<Window>(frame->nativeWindow()) : 0; }
     EditorSize size() const override { return editorSize; }
     void idle() override;
     bool closeRequested() const override { return closing; }
@@ -49,7 +50,7 @@ private:
     PlugFrame plugFrame{loop};
     vst3::IPlugView* view = nullptr;
     bool attached = false;
-    FrameWindow frame;
+    std::unique_ptr<TopLevelWindow> frame;  // the toolkit's
     EditorSize editorSize{1, 1};
     bool closing = false;
     bool processFailed = false;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -28,6 +29,14 @@ std::string rangeText(const char* what, VstInt32 count)
     return std::string(what) + " run from 0 to " + std::to_string(count - 1);
 }
 
+// "003 " for program index 2.
+std::string numberedPrefix(VstInt32 program)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%03d ", static_cast<int>(program) + 1);
+    return text;
+}
+
 }  // namespace
 
 std::string comparableName(const std::string& name)
@@ -49,6 +58,13 @@ VstInt32 findProgram(HostedPlugin& plugin, const std::string& text)
     const std::string wanted = comparableName(text);
     for (VstInt32 program = 0; program < count; ++program)
         if (comparableName(plugin.programName(program)) == wanted) return program;
+    // LV2 presets lead their names with the program's number ("003 Crazy"),
+    // so that hosts sorting by name keep the editor's order.
+    for (VstInt32 program = 0; program < count; ++program) {
+        const std::string name = plugin.programName(program);
+        const std::string number = numberedPrefix(program);
+        if (name.starts_with(number) && comparableName(name.substr(number.size())) == wanted) return program;
+    }
     throw UsageError("no program is named \"" + text + "\" (vexmora-host programs MODULE lists them)");
 }
 

@@ -56,16 +56,19 @@ public:
     }
     void keyDown(int key) override { events.push_back({FrameEvent::Kind::key, {}, 0.0f, key}); }
     void exposed(const CRect&) override {}  // the back-end repainted it from what was presented
+    void closeRequested() override { closing = true; }
 
     std::vector<FrameEvent> events;
+    bool closing = false;
 };
 
 }  // namespace
 
-CFrame::CFrame(const CRect& rect, void* systemWindow, FrameEditor* owner)
+CFrame::CFrame(const CRect& rect, void* systemWindow, FrameEditor* owner, const char* title)
     : CView(rect), editor(owner), window(createWindowBackend()), pixels(rect.width(), rect.height())
 {
-    windowOpen = window && window->open(systemWindow, rect.width(), rect.height(), "");
+    windowOpen = window && (systemWindow ? window->open(systemWindow, rect.width(), rect.height(), "")
+                                         : window->openTopLevel(rect.width(), rect.height(), title));
 }
 
 CFrame::~CFrame()
@@ -209,6 +212,7 @@ void CFrame::pumpEvents()
 {
     CollectedEvents collected;
     window->pumpEvents(collected);
+    if (collected.closing) closeWanted = true;
     const std::vector<FrameEvent>& events = collected.events;
     for (std::size_t i = 0; i < events.size(); ++i) {
         // A handler's call to the host may have shut the window.

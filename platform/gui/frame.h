@@ -3,7 +3,9 @@
 // the modal view, while there is one, gets the mouse and is drawn.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/gui/framebuffer.h"
@@ -18,8 +20,9 @@ struct FrameEvent;
 
 class CFrame : public CView {
 public:
-    // Opens a window of size in systemWindow (the host's window handle).
-    CFrame(const CRect& size, void* systemWindow, FrameEditor* editor);
+    // Opens a window of size in systemWindow (the host's window handle); with
+    // none, a top-level window of its own titled title.
+    CFrame(const CRect& size, void* systemWindow, FrameEditor* editor, const char* title = "");
     // Forgets every view it holds, then closes the window.
     ~CFrame() override;
 
@@ -31,6 +34,12 @@ public:
     // it after the call has unwound releases the views.
     void shutDown();
     FrameEditor* getEditor() const { return editor; }
+    // The window's native id (an X window, an HWND); 0 while none is open.
+    std::uintptr_t nativeWindow() const { return windowOpen ? window->nativeWindow() : 0; }
+    // A top-level window of its own: the window manager asked it to close
+    // since the last call (its owner decides what closing means).
+    bool takeCloseRequest() { return std::exchange(closeWanted, false); }
+    void setTitle(const char* title) { if (windowOpen) window->setTitle(title); }
 
     // Device pixels per layout pixel (1, or 2 on a high-density screen): the
     // text and the menus are drawn at that size. The views are laid out by
@@ -105,6 +114,7 @@ private:
     FrameEditor* editor;
     std::unique_ptr<WindowBackend> window;
     bool windowOpen = false;
+    bool closeWanted = false;  // the window manager asked the top-level window to close
     int scale = 1;
     Framebuffer pixels;
     CBitmap* background = nullptr;

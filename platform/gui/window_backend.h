@@ -31,6 +31,8 @@ public:
     virtual void wheel(const PointerState& pointer, float distance) = 0;  // +1 per step away from the user
     virtual void keyDown(int key) = 0;                                   // kEscapeKey, or a character
     virtual void exposed(const CRect& area) = 0;                         // already repainted by the back-end
+    // The window manager asked a top-level window to close (its close button).
+    virtual void closeRequested() = 0;
 };
 
 class PopupWindow {
@@ -45,9 +47,17 @@ public:
     virtual ~WindowBackend() = default;
 
     // A child window of parent (the host's window handle; null: a top-level
-    // window titled title). False when no window can be made (no display,
-    // no windowing library): the editor then stays closed.
+    // dialog titled title, kept above its owner). False when no window can
+    // be made (no display, no windowing library): the editor then stays closed.
     virtual bool open(void* parent, int width, int height, const char* title) = 0;
+    // A top-level window of its own, titled title, of a fixed size; its
+    // close button reaches closeRequested. By default a dialog's window.
+    virtual bool openTopLevel(int width, int height, const char* title) { return open(nullptr, width, height, title); }
+    // A top-level window's new title, and its new size (kept fixed).
+    virtual void setTitle(const char*) {}
+    virtual void resizeTopLevel(int, int) {}
+    // A descriptor readable when events wait, for a loop that polls; -1 where there is none.
+    virtual int eventDescriptor() const { return -1; }
     virtual void close() = 0;
     // Shows the dirty rectangle of the window's framebuffer.
     virtual void present(const Framebuffer& pixels, const CRect& dirty) = 0;

@@ -2,8 +2,11 @@
 // the screen, and the input it delivers, driven with XTest like a user.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <future>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 #include <string>
@@ -12,6 +15,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include "platform/gui/top_level_window.h"
 #include "platform/gui/x11/x11_window_backend.h"
 #include "platform/gui/x11/x_error_trap.h"
 #include "platform/gui/x11/xlib_functions.h"
@@ -415,35 +419,90 @@ TEST_F(X11Backend, PopupLiesAboveEverythingAndTakesPointerAndKeyboard)
     XUngrabPointer(client.display(), CurrentTime);
 }
 
-TEST_F(X11Backend, TopLevelWindowCarriesTheTitleAndAnswersCloseLikeEscape)
+// A dialog stays above the host, whose thread waits for it; a window of the
+// editor's own is an ordinary one. Both carry their title and a fixed size,
+// and the window manager's close reaches closeRequested (the dialog's panel
+// takes it as Escape).
+TEST_F(X11Backend, TopLevelWindowsCarryTheTitleAndReportTheWindowManagersClose)
 {
-    X11WindowBackend backend;
-    ASSERT_TRUE(backend.open(nullptr, 300, 120, "Warning!"));
-    EXPECT_EQ(client.parentOf(backend.windowId()), client.root());
-    char* name = nullptr;
-    ASSERT_TRUE(XFetchName(client.display(), backend.windowId(), &name));
-    EXPECT_STREQ(name, "Warning!");
-    XFree(name);
+    struct Case {
+        bool dialog;
+        const char* title;
+        std::vector<std::string> type, state;
+    };
+    for (const Case& c : {Case {true, "Warning!", {"_NET_WM_WINDOW_TYPE_DIALOG"}, {"_NET_WM_STATE_ABOVE"}},
+                          Case {false, "Vexmora", {}, {}}}) {
+        SCOPED_TRACE(c.title);
+        X11WindowBackend backend;
+        ASSERT_TRUE(c.dialog ? backend.open(nullptr, 300, 120, c.title) : backend.openTopLevel(300, 120, c.title));
+        EXPECT_EQ(client.parentOf(backend.windowId()), client.root());
+        char* name = nullptr;
+        ASSERT_TRUE(XFetchName(client.display(), backend.windowId(), &name));
+        EXPECT_STREQ(name, c.title);
+        XFree(name);
+        EXPECT_EQ(atomProperty(client.display(), backend.windowId(), "_NET_WM_WINDOW_TYPE"), c.type);
+        EXPECT_EQ(atomProperty(client.display(), backend.windowId(), "_NET_WM_STATE"), c.state);
 
-    // A dialog that stays above the host, whose thread waits for it.
-    EXPECT_EQ(atomProperty(client.display(), backend.windowId(), "_NET_WM_WINDOW_TYPE"),
-              (std::vector<std::string> {"_NET_WM_WINDOW_TYPE_DIALOG"}));
-    EXPECT_EQ(atomProperty(client.display(), backend.windowId(), "_NET_WM_STATE"),
-              (std::vector<std::string> {"_NET_WM_STATE_ABOVE"}));
+        XSizeHints hints {};
+        long supplied = 0;
+        ASSERT_TRUE(XGetWMNormalHints(client.display(), backend.windowId(), &hints, &supplied));
+        EXPECT_EQ(hints.min_width, 300);
+        EXPECT_EQ(hints.max_width, 300);
+        EXPECT_EQ(hints.max_height, 120);
 
+        backend.setTitle("Vexmora - renamed");
+        name = nullptr;
+        ASSERT_TRUE(XFetchName(client.display(), backend.windowId(), &name));
+        EXPECT_STREQ(name, "Vexmora - renamed");
+        XFree(name);
+
+        // What a window manager sends when the user closes the window.
+        requestClose(client.display(), backend.windowId());
+        client.sync();
+        RecordedEvents events;
+        ASSERT_TRUE(pumpUntil(backend, events, [&] { return events.closeRequests > 0; }));
+        EXPECT_EQ(events.closeRequests, 1);
+        EXPECT_TRUE(events.keys.empty());
+    }
+}
+
+// The toolkit's window for a program's editor: the back-end's top-level
+// window, resized at will (kept fixed), of the program's class, and closed
+// only when its owner hears of the close and acts.
+TEST_F(X11Backend, TopLevelWindowForAnEditorResizesAndReportsItsClose)
+{
+    const std::unique_ptr<TopLevelWindow> window = TopLevelWindow::open(1, 1, "Host");
+    ASSERT_NE(window, nullptr);
+    const auto id = static_cast<Window>(window->nativeWindow());
+    EXPECT_EQ(client.parentOf(id), client.root());
+    EXPECT_GE(window->eventDescriptor(), 0);
+    window->resize(675, 399);
+    XWindowAttributes attributes {};
+    ASSERT_TRUE(XGetWindowAttributes(client.display(), id, &attributes));
+    EXPECT_EQ(attributes.width, 675);
+    EXPECT_EQ(attributes.height, 399);
     XSizeHints hints {};
     long supplied = 0;
-    ASSERT_TRUE(XGetWMNormalHints(client.display(), backend.windowId(), &hints, &supplied));
-    EXPECT_EQ(hints.min_width, 300);
-    EXPECT_EQ(hints.max_width, 300);
-    EXPECT_EQ(hints.max_height, 120);
+    ASSERT_TRUE(XGetWMNormalHints(client.display(), id, &hints, &supplied));
+    EXPECT_EQ(hints.min_width, 675);
+    EXPECT_EQ(hints.max_height, 399);
+    XClassHint classHint {};
+    ASSERT_TRUE(XGetClassHint(client.display(), id, &classHint));
+    EXPECT_STREQ(classHint.res_name, program_invocation_short_name);
+    XFree(classHint.res_name);
+    XFree(classHint.res_class);
 
-    // What a window manager sends when the user closes the window.
-    requestClose(client.display(), backend.windowId());
+    EXPECT_FALSE(window->closeRequested());
+    requestClose(client.display(), id);
     client.sync();
-    RecordedEvents events;
-    ASSERT_TRUE(pumpUntil(backend, events, [&] { return !events.keys.empty(); }));
-    EXPECT_EQ(events.keys, (std::vector<int> {kEscapeKey}));
+    bool closing = false;
+    for (int turn = 0; turn < 200 && !closing; ++turn) {
+        closing = window->closeRequested();
+        if (!closing) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(closing);
+    EXPECT_TRUE(window->closeRequested()) << "it stays asked to close";
+    EXPECT_NE(client.parentOf(id), 0u) << "the owner closes it, not the window manager";
 }
 
 // The X server going away under an open editor: the back-end closes itself

@@ -51,6 +51,7 @@ struct RecordedEvents final : BackendEvents {
     void wheel(const PointerState& pointer, float distance) override { wheels.push_back({pointer, distance}); }
     void keyDown(int key) override { keys.push_back(key); }
     void exposed(const CRect& area) override { exposures.push_back(area); }
+    void closeRequested() override { ++closeRequests; }
 
     struct Wheel {
         PointerState pointer;
@@ -60,6 +61,7 @@ struct RecordedEvents final : BackendEvents {
     std::vector<PointerState> moves;
     std::vector<PointerState> releases;
     std::vector<Wheel> wheels;
+    int closeRequests = 0;
     std::vector<int> keys;
     std::vector<CRect> exposures;
 };

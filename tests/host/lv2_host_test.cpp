@@ -3,7 +3,9 @@
 // independent host (lilv, urid:map, presets, an atom sequence of MIDI), and
 // the reasons it gives for what it cannot load.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -71,7 +73,6 @@ protected:
 TEST_F(Lv2HostTest, InfoProgramsAndParamsMatchTheVst2Module)
 {
     const ToolRun vstInfo = run({"info", VEXMORA_MODULE});
-    const ToolRun vstPrograms = run({"programs", VEXMORA_MODULE});
     ASSERT_EQ(vstInfo.exitCode, 0) << vstInfo.errors;
     struct Way {
         std::string argument;
@@ -96,16 +97,24 @@ TEST_F(Lv2HostTest, InfoProgramsAndParamsMatchTheVst2Module)
             name.erase(name.find_last_not_of(" \"") + 1).push_back('"');
             EXPECT_EQ(value(info.output, key + ".name"), name) << key;
         }
+        // Preset names lead with the program's number, so that hosts that
+        // sort them keep the editor's order; an unnamed program is its number.
         for (int program = 0; program < 128; ++program) {
             const std::string key = "program." + std::to_string(program) + ".name";
-            EXPECT_EQ(value(info.output, key), value(vstInfo.output, key)) << key;
+            const std::string name = value(vstInfo.output, key);
+            // The module's "\"Rombo\"" is the preset's "\"001 Rombo\"", its "\"\"" is "\"128\"".
+            char label[64];
+            const std::string bare = name.size() >= 2 ? name.substr(1, name.size() - 2) : std::string();
+            std::snprintf(label, sizeof label, bare.empty() ? "\"%03d%s\"" : "\"%03d %s\"", program + 1, bare.c_str());
+            EXPECT_EQ(value(info.output, key), label) << key;
         }
+        EXPECT_EQ(value(info.output, "program.0.name"), "\"001 Rombo\"");
+        EXPECT_EQ(value(info.output, "program.127.name"), "\"128\"");
 
-        // The listing is the module's, but for the mark of a current program LV2 has not.
+        // The listing names the same programs by the same numbers.
         const ToolRun programs = run({"programs", way.argument}, way.environment);
-        std::string expected = vstPrograms.output;
-        expected.erase(expected.find("  (current)"), std::string("  (current)").size());
-        EXPECT_EQ(programs.output, expected);
+        EXPECT_NE(programs.output.find("    2     3  003 Crazy\n"), std::string::npos) << programs.output;
+        EXPECT_NE(programs.output.find("  127   128  128\n"), std::string::npos) << programs.output;
         const ToolRun params = run({"params", way.argument, "-q"}, way.environment);
         EXPECT_EQ(params.exitCode, 0);
         EXPECT_NE(params.output.find("   11  Gating    0           off\n"), std::string::npos) << params.output;
@@ -223,6 +232,32 @@ TEST_F(Lv2HostTest, WhatCannotBeLoadedExitsWithTheReason)
               "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
               "<urn:vexmora-test:needy> a lv2:Plugin ; lv2:binary <needy.so> ;\n"
               "  lv2:requiredFeature <urn:vexmora-test:telepathy> .\n");
+    // The bundle's own metadata over a binary that is a FIFO: loading it would wait for good.
+    const std::string fifo = folder.file("fifo.lv2");
+    std::filesystem::create_directories(fifo);
+    for (const char* ttl : {"manifest.ttl", "vexmora.ttl", "vexmora_ui.ttl", "presets.ttl"})
+        std::filesystem::copy_file(std::string(VEXMORA_LV2_BUNDLE) + "/" + ttl, fifo + "/" + ttl);
+    ASSERT_EQ(::mkfifo((fifo + "/Vexmora.so").c_str(), 0600), 0);
+    // The real binary behind metadata that lies about its ports, and behind
+    // metadata that declares none: its audio outputs are never written.
+    const auto lyingBundle = [&](const std::string& name, const std::string& ports) {
+        const std::string folderPath = folder.file(name);
+        std::filesystem::create_directories(folderPath);
+        std::filesystem::create_symlink(std::string(VEXMORA_LV2_BUNDLE) + "/Vexmora.so", folderPath + "/Vexmora.so");
+        std::string manifest = "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                               "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n"
+                               "<urn:orbanel:vexmora> a lv2:Plugin ; lv2:binary <Vexmora.so> ; "
+                               "lv2:requiredFeature urid:map";
+        manifest += ports;
+        manifest += " .\n";
+        writeText(folderPath + "/manifest.ttl", manifest);
+        return folderPath;
+    };
+    const std::string lying = lyingBundle(
+        "lying.lv2", " ;\n  lv2:port [ a lv2:AudioPort , lv2:InputPort ; lv2:index 0 ; lv2:symbol \"in\" ; "
+                     "lv2:name \"In\" ] ,\n  [ a lv2:AudioPort , lv2:OutputPort ; lv2:index 1 ; "
+                     "lv2:symbol \"out\" ; lv2:name \"Out\" ]");
+    const std::string portless = lyingBundle("portless.lv2", "");
     const std::string out = folder.file("out.wav");
 
     struct Row {
@@ -235,6 +270,9 @@ TEST_F(Lv2HostTest, WhatCannotBeLoadedExitsWithTheReason)
         {{"info", "urn:vexmora-test:absent"}, kInBuildFolder, 1, "no LV2 plug-in has the URI urn:vexmora-test:absent"},
         {{"info", empty}, "", 1, "is no LV2 bundle: it has no manifest.ttl"},
         {{"digest", nothing}, "", 1, "describes no LV2 plug-in"},
+        {{"digest", fifo}, "", 1, "/Vexmora.so is not a regular file"},
+        {{"digest", lying}, "", 1, "wrote nothing to its audio outputs: its metadata does not match"},
+        {{"digest", portless}, "", 1, "declares no audio output"},
         {{"render", needy, "-o", out, "--silence", "1"},
          "",
          1,

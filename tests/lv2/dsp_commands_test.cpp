@@ -257,4 +257,29 @@ TEST_F(DspCommands, ACommandWhileTheLastIsWithTheWorkerIsRefusedAndValuesNamingN
     EXPECT_TRUE(messages().empty());
 }
 
+// What the host did is what the message says: a full queue is not a missing
+// worker. A job the host loses holds later commands back only for a while:
+// after ten seconds of audio at 48 kHz the next command takes over.
+TEST_F(DspCommands, AFullWorkerQueueIsToldAsSuchAndALostJobBlocksCommandsOnlyForAWhile)
+{
+    load();
+    host->fillWorkQueue();
+    run({command(kSavePresets, false)});
+    EXPECT_EQ(messages(), (std::vector<Message>{{"Command not run: the host's worker queue is full!", "Error!"}}));
+    host->loseWork();
+
+    run({command(kSavePresets, false)});
+    host->loseWork();
+    run({command(kSavePresets, false)});
+    EXPECT_EQ(messages(),
+              (std::vector<Message>{{"Command not run: the last command has not finished yet!", "Error!"}}));
+    // 480000 frames in blocks of 64, the lost job's and the refused one's included.
+    for (int block = 2; block < 480000 / int(kBlock); ++block) run();
+    run({command(kSavePresets, false)});
+    EXPECT_TRUE(messages().empty()) << "the next command took over";
+    host->work();
+    run();
+    EXPECT_TRUE(std::filesystem::exists(bankFile));
+}
+
 }  // namespace

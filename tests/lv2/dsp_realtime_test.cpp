@@ -14,6 +14,7 @@
 #include "interface/control_indices.h"
 #include "lv2/bundle_layout.h"
 #include "lv2/ui_messages.h"
+#include "forged_messages.h"
 #include "lv2_test_host.h"
 #include "tests/realtime/audio_thread_probe.h"
 #include "tests/realtime/probe_expectations.h"
@@ -122,6 +123,55 @@ TEST(Lv2RunOnTheAudioThread, TakesMenuCommandsAndTheWorkersResponsesWithoutTheSy
     std::int32_t program = -1;
     std::memcpy(&program, after.at(kStateProgramKey).bytes.data(), sizeof program);
     EXPECT_EQ(program, 9) << "the program change beside the commands landed";
+}
+
+// Every kind of message the editor may send, forged with hostile values,
+// wrong types and sizes that lie, many times over: the run handles each
+// within the real-time rules (a Control for index 15 asks no question here),
+// and none changes the program, the sound's finiteness or anything it must not.
+TEST(Lv2RunOnTheAudioThread, ForgedMessagesOfEveryKindAreCheckedWithoutTheSystem)
+{
+    lv2test::Lv2TestHost host(LV2_BUNDLE, kPluginUri, 44100.0, kBlock, true);
+    ASSERT_TRUE(host.usable());
+    lv2test::UridMap& urids = host.urids();
+    const LV2_URID_Map& map = *urids.mapFeature();
+    const MessageUrids messages(map);
+    std::vector<lv2test::TimedEvent> events;
+    for (const std::vector<std::uint8_t>& body : forged::toTheDsp(messages))
+        events.push_back({0, messages.atomObject, body});
+    std::vector<float> input(kBlock, 0.25f);
+    std::vector<float> left(kBlock);
+    std::vector<float> right(kBlock);
+    host.setEvents(events);
+    const auto blocks = [&] {
+        for (int block = 0; block < kBlocks; ++block)
+            host.runOnly(input.data(), input.data(), left.data(), right.data(), kBlock);
+    };
+    blocks();
+    const ProbeReport report = runOnAudioThread(blocks);
+    expectNothingOfTheSystem(report);
+    EXPECT_GE(events.size() * kBlocks * 2, 580u);
+
+    lv2test::StateValues after;
+    ASSERT_EQ(host.save(after), LV2_STATE_SUCCESS);
+    std::int32_t program = -1;
+    std::memcpy(&program, after.at(kStateProgramKey).bytes.data(), sizeof program);
+    EXPECT_EQ(program, 0) << "no forged program change landed";
+    bool finite = true;
+    for (float sample : left) finite = finite && std::isfinite(sample);
+    EXPECT_TRUE(finite);
+}
+
+// A rate that is no rate is refused at instantiation, so that no output
+// turns into NaN for good.
+TEST(Lv2Instantiate, RefusesSampleRatesThatAreNotFiniteAndAboveZero)
+{
+    for (const double rate : {0.0, -1.0, std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, 1e-50}) {
+        lv2test::Lv2TestHost host(LV2_BUNDLE, kPluginUri, rate, kBlock);
+        EXPECT_FALSE(host.usable()) << rate;
+    }
+    lv2test::Lv2TestHost host(LV2_BUNDLE, kPluginUri, 8000.0, kBlock);
+    EXPECT_TRUE(host.usable());
 }
 
 }  // namespace

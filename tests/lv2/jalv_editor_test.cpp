@@ -2,10 +2,11 @@
 // under a private dummy JACK server on the test's private X display, and the
 // window's pixels are the VST 2 editor's, as the host tool shows it, pixel
 // for pixel: the same skin and the values of a fresh instance, which the
-// editor learned through the DSP's news. A drag on a slider then reaches the
-// DSP as port values.
+// editor learned from the host's ports and the DSP's news. A drag on a
+// slider then moves its handle at once.
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <memory>
 #include <cstdlib>
 #include <string>
@@ -78,6 +79,20 @@ public:
     Child& operator=(const Child&) = delete;
 
     bool started() const { return process > 0; }
+    // Whether its main thread slept between turns of a loop at some time
+    // within the second: what jalv does while it idles a UI.
+    bool sleepsInALoop() const
+    {
+        const std::string wchan = "/proc/" + std::to_string(process) + "/task/" + std::to_string(process) + "/wchan";
+        for (int sample = 0; sample < 50; ++sample) {
+            std::ifstream file(wchan);
+            std::string where;
+            std::getline(file, where);
+            if (where.find("nanosleep") != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
 
 private:
     pid_t process = -1;
@@ -117,21 +132,64 @@ bool jackServerRuns()
     return false;
 }
 
-TEST(JalvEditor, ShowsTheEditorWithTheVst2EditorsPixelsAndPassesADragToTheDsp)
+// Whether the shell command succeeds (or, with false, fails) within ten seconds.
+bool holdsWithinTenSeconds(const char* command, bool succeeds)
 {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if ((std::system(command) == 0) == succeeds) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// The bundle in a folder of LV2_PATH's own and a dummy JACK server of the
+// test's own, for jalv to find.
+class JalvEditor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+        ASSERT_EQ(::symlink(LV2_BUNDLE, (path + "/Vexmora.lv2").c_str()), 0);
+        ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+        ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+        ::setenv("LV2_PATH", (path + ":/usr/lib/lv2").c_str(), 1);
+        // The rate the host tool runs the VST 2 editor at: the Delay readout shows milliseconds at it.
+        jackd = std::make_unique<Child>(
+            std::vector<std::string>{"jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "44100", "-p", "256"});
+        ASSERT_TRUE(jackd->started());
+        ASSERT_TRUE(jackServerRuns()) << "the dummy JACK server did not start";
+    }
+
     const TempFolder folder;
     const std::string path = folder.file("path");
-    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
-    ASSERT_EQ(::symlink(LV2_BUNDLE, (path + "/Vexmora.lv2").c_str()), 0);
     const std::string server = "vexmora-lv2-test-" + std::to_string(::getpid());
-    ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
-    ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-    ::setenv("LV2_PATH", (path + ":/usr/lib/lv2").c_str(), 1);
+    std::unique_ptr<Child> jackd;
+};
 
-    // The rate the host tool runs the VST 2 editor at: the Delay readout shows milliseconds at it.
-    const Child jackd({"jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "44100", "-p", "256"});
-    ASSERT_TRUE(jackd.started());
-    ASSERT_TRUE(jackServerRuns()) << "the dummy JACK server did not start";
+// Under a window manager, as a user meets it: the editor's own window
+// carries the title "Vexmora", and the window manager's close hides it and
+// reaches jalv through the UI's idle: jalv leaves its idle loop (which sleeps
+// between idles) and waits for its own end.
+TEST_F(JalvEditor, ItsOwnWindowIsTitledAndTheWindowManagersCloseReachesJalv)
+{
+    const Child openbox({"openbox", "--sm-disable"});
+    ASSERT_TRUE(openbox.started());
+    // A window mapped while the window manager starts may be missed by it.
+    ASSERT_TRUE(holdsWithinTenSeconds("wmctrl -m >/dev/null 2>&1", true)) << "the window manager did not start";
+    const Child jalv({"jalv", "-s", "-x", "-n", server + "-jalv", "urn:orbanel:vexmora"}, folder.file("jalv.out"));
+    ASSERT_TRUE(jalv.started());
+    // wmctrl lists the windows the window manager manages, by title.
+    const char* const listed = "wmctrl -l 2>/dev/null | grep -q ' Vexmora$'";
+    ASSERT_TRUE(holdsWithinTenSeconds(listed, true)) << "the window manager shows no window titled Vexmora";
+    EXPECT_TRUE(jalv.sleepsInALoop()) << "jalv idles the UI";
+    // As the close button does: the window manager asks the window to close.
+    ASSERT_EQ(std::system("wmctrl -c Vexmora"), 0);
+    EXPECT_TRUE(holdsWithinTenSeconds(listed, false)) << "the window did not close";
+    EXPECT_FALSE(jalv.sleepsInALoop()) << "jalv still idles the UI: it did not learn that the window closed";
+}
+
+TEST_F(JalvEditor, ShowsTheEditorWithTheVst2EditorsPixelsAndPassesADragToTheDsp)
+{
     // jalv dumps every message between the editor and the DSP (-d), line by
     // line, so that the test can read them while it runs.
     const std::string answers = folder.file("jalv.out");
@@ -149,8 +207,8 @@ TEST(JalvEditor, ShowsTheEditorWithTheVst2EditorsPixelsAndPassesADragToTheDsp)
     ASSERT_TRUE(vsthost::captureArea(display, vsthost::editorLayout(display, window).window, shown, error)) << error;
     XCloseDisplay(display);
 
-    // A drag of the Tuning handle to the right reaches the DSP as new port
-    // values: the DSP's news for the editor carry Tuning's new value first.
+    // A drag of the Tuning handle to the right moves it: the editor writes
+    // the port and shows the value itself, without waiting for the DSP.
     const std::unique_ptr<vsthost::SyntheticInput> input = vsthost::SyntheticInput::open(error);
     ASSERT_TRUE(input) << error;
     // Paced as a hand would, for jalv idles its editor some 30 times a second.
@@ -166,14 +224,20 @@ TEST(JalvEditor, ShowsTheEditorWithTheVst2EditorsPixelsAndPassesADragToTheDsp)
     pause(200);
     input->button(1, false);
     pause(500);
-    const std::string said = fileText(answers);
-    const std::size_t news = said.rfind("<urn:orbanel:vexmora#values>");
-    ASSERT_NE(news, std::string::npos) << "no news from the DSP";
-    const std::size_t first = said.find("(\n", news);
-    ASSERT_NE(first, std::string::npos);
-    const std::size_t quote = said.find('"', first);
-    ASSERT_NE(quote, std::string::npos);
-    EXPECT_GT(std::stof(said.substr(quote + 1)), 0.3f) << "Tuning was 0.214953 before the drag";
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    vsthost::RgbImage dragged;
+    ASSERT_TRUE(vsthost::captureArea(display, vsthost::editorLayout(display, window).window, dragged, error)) << error;
+    XCloseDisplay(display);
+    ASSERT_EQ(dragged.pixels.size(), shown.pixels.size());
+    // Tuning's row (y 12 to 42) changed where the handle went.
+    int moved = 0;
+    for (int y = 12; y < 42; ++y)
+        for (int x = 300; x < 420; ++x) {
+            const std::size_t at = 3 * (std::size_t(y) * kWidth + std::size_t(x));
+            if (dragged.pixels[at] != shown.pixels[at] || dragged.pixels[at + 1] != shown.pixels[at + 1]) ++moved;
+        }
+    EXPECT_GT(moved, 100) << "the Tuning handle did not follow the drag";
 
     const std::string reference = folder.file("vst2.png");
     const std::string command =

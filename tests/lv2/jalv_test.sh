@@ -51,7 +51,9 @@ jalv_pid=
 
 presets=$(grep -c "^.*$uri#preset[0-9]\{3\} (" "$work/jalv.out" || true)
 [ "$presets" -eq 128 ] || fail "jalv lists $presets presets, not 128"
-grep -q "$uri#preset001 (Rombo)" "$work/jalv.out" || fail "preset 1 is not Rombo"
+grep -q "$uri#preset001 (001 Rombo)" "$work/jalv.out" || fail "preset 1 is not 001 Rombo"
+# An unnamed program is named by its number, not left empty.
+grep -q "$uri#preset128 (128)" "$work/jalv.out" || fail "preset 128 is not named 128"
 grep -q 'mix = 0.500000' "$work/jalv.out" || fail "the control value was not taken"
 # Program 3, "Crazy", sets Timbre to 0.9327103.
 grep -q 'timbre = 0.932710' "$work/jalv.out" || fail "the preset was not applied"

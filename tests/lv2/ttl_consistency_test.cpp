@@ -192,6 +192,27 @@ TEST_F(BundleMetadata, OnlyTheUridMapIsRequiredAndTheUiIsAnX11Ui)
     lilv_uis_free(uis);
 }
 
+// What LV2 linters look for beside the ports: a licence that is described,
+// a maintainer, a version and a comment.
+TEST_F(BundleMetadata, NamesItsLicenceMaintainerVersionAndPurpose)
+{
+    for (const char* property : {"http://usefulinc.com/ns/doap#license", "http://usefulinc.com/ns/doap#maintainer",
+                                 "http://lv2plug.in/ns/lv2core#minorVersion", "http://lv2plug.in/ns/lv2core#microVersion",
+                                 "http://www.w3.org/2000/01/rdf-schema#comment"}) {
+        LilvNodes* values = lilv_plugin_get_value(plugin, node(property));
+        EXPECT_EQ(lilv_nodes_size(values), 1u) << property;
+        lilv_nodes_free(values);
+    }
+    LilvNodes* licences = lilv_plugin_get_value(plugin, node("http://usefulinc.com/ns/doap#license"));
+    ASSERT_EQ(lilv_nodes_size(licences), 1u);
+    LilvNode* label = lilv_world_get(world, lilv_nodes_get_first(licences),
+                                     node("http://www.w3.org/2000/01/rdf-schema#label"), nullptr);
+    ASSERT_TRUE(label);
+    EXPECT_STREQ(lilv_node_as_string(label), "LicenseRef-proprietary") << "as the packages' copyright says";
+    lilv_node_free(label);
+    lilv_nodes_free(licences);
+}
+
 TEST_F(BundleMetadata, EachProgramIsAPresetOfItsNameAndTwelveValues)
 {
     LilvNodes* presets = lilv_plugin_get_related(plugin, pset("Preset"));
@@ -200,9 +221,19 @@ TEST_F(BundleMetadata, EachProgramIsAPresetOfItsNameAndTwelveValues)
     lilv_nodes_free(presets);
     ASSERT_EQ(found.size(), std::size_t(kNumPrograms));
 
-    // One label, the program's name, in each of the two files that name it:
-    // the manifest's stubs, which hosts list without reading further, and
-    // the presets themselves.
+    // One label, the program's number and name, in each of the two files
+    // that name it: the manifest's stubs, which hosts list without reading
+    // further, and the presets themselves. Sorted by name they keep the
+    // editor's order, and an unnamed program is its number.
+    const auto labelOf = [&](int program) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d", program + 1);
+        std::string label = number;
+        if (!programs[program].name.empty()) label += " " + programs[program].name;
+        return label;
+    };
+    EXPECT_EQ(labelOf(0), "001 Rombo");
+    EXPECT_EQ(labelOf(127), "128");
     for (const char* file : {"manifest.ttl", "presets.ttl"}) {
         const auto labels = labelsIn(LV2_BUNDLE "/" + std::string(file));
         for (int program = 0; program < kNumPrograms; ++program) {
@@ -210,7 +241,7 @@ TEST_F(BundleMetadata, EachProgramIsAPresetOfItsNameAndTwelveValues)
             ASSERT_TRUE(found.count(uri)) << uri;
             const auto entry = labels.find(uri);
             ASSERT_NE(entry, labels.end()) << file << " " << uri;
-            EXPECT_EQ(entry->second, std::vector<std::string>{programs[program].name}) << file << " " << uri;
+            EXPECT_EQ(entry->second, std::vector<std::string>{labelOf(program)}) << file << " " << uri;
         }
     }
 
@@ -241,8 +272,15 @@ TEST_F(BundleMetadata, EachProgramIsAPresetOfItsNameAndTwelveValues)
         }
         EXPECT_EQ(lilv_nodes_size(ports), kControlPortCount);
         lilv_nodes_free(ports);
-        // Port values only: no state that could overwrite the user's bank.
-        EXPECT_FALSE(lilv_world_ask(world, preset, node("http://lv2plug.in/ns/ext/state#state"), nullptr));
+        // As state, the program number alone: the user's bank stays.
+        LilvNode* state = lilv_world_get(world, preset, node("http://lv2plug.in/ns/ext/state#state"), nullptr);
+        ASSERT_TRUE(state);
+        LilvNode* number = lilv_world_get(world, state, node(kStateProgramKey), nullptr);
+        ASSERT_TRUE(number);
+        EXPECT_EQ(lilv_node_as_string(number), std::to_string(program));
+        EXPECT_FALSE(lilv_world_ask(world, state, node(kStateBankKey), nullptr));
+        lilv_node_free(number);
+        lilv_node_free(state);
     }
 }
 

@@ -139,12 +139,13 @@ TEST_F(EditorCommands, EachCommandAsksItsQuestionHereAndNoSendsNothing)
         EXPECT_EQ(shown(), std::vector{question(command.question)}) << command.value;
         EXPECT_TRUE(sent.empty()) << command.value;
     }
-    // The about view is the editor's own: no question, its index goes on as before.
+    // The about view and the programs menu are the editor's own to show:
+    // no question, and nothing for the DSP (which takes none of them).
     fakeSystem().messages.clear();
-    editor->setParameterAutomated(kCommandIndex, 0.0f);
+    for (const std::int32_t own : {std::int32_t(kCommandIndex), std::int32_t(kAboutIndex), std::int32_t(kPresetsIndex)})
+        editor->setParameterAutomated(own, 0.0f);
     EXPECT_TRUE(fakeSystem().messages.empty());
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_TRUE(sentCommands().empty());
+    EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(EditorCommands, YesSendsTheCommandAndLoadFactoryAsksOfTheUserBankOnlyWhenItsFileOpens)

@@ -1,7 +1,8 @@
 // The editor binary as a host that embeds it sees it: with ui:parent it puts
 // its window into the host's, asks the DSP for everything at once, and turns
 // port events and news into what it shows; without ui:parent it opens a
-// window of its own only when shown, and hides it again.
+// window of its own, titled, only when shown, and hides it again, also when
+// the window manager closes it.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -17,6 +18,7 @@
 #include "lv2/bundle_layout.h"
 #include "lv2/ui_messages.h"
 #include "lv2_test_host.h"
+#include "x_windows.h"
 
 using namespace lv2bundle;
 
@@ -164,6 +166,35 @@ TEST_F(EditorBinary, WithoutAParentOpensAWindowOfItsOwnOnlyWhenShown)
     EXPECT_EQ(show->hide(ui), 0);
     EXPECT_EQ(show->show(ui), 0);
     EXPECT_EQ(messagesSent().size(), 2u);
+    descriptor->cleanup(ui);
+}
+
+// The window of its own is titled; the window manager's close hides it and
+// idle answers non-zero once, so the host can end the UI or show it again.
+TEST_F(EditorBinary, ItsOwnWindowIsTitledAndItsCloseReachesTheHostThroughIdle)
+{
+    LV2UI_Handle ui = instantiate(0);
+    ASSERT_NE(ui, nullptr);
+    const auto* show = extension<LV2UI_Show_Interface>(LV2_UI__showInterface);
+    const auto* idle = extension<LV2UI_Idle_Interface>(LV2_UI__idleInterface);
+    ASSERT_TRUE(show && idle);
+    ASSERT_EQ(show->show(ui), 0);
+    const Window own = findWindowTitled(display, "Vexmora", 5000);
+    ASSERT_NE(own, 0u) << "no window titled Vexmora";
+    EXPECT_EQ(idle->idle(ui), 0);
+
+    requestClose(display, own);
+    XSync(display, False);
+    int answer = 0;
+    for (int turn = 0; turn < 200 && !answer; ++turn) answer = idle->idle(ui);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(idle->idle(ui), 0) << "told once";
+    XSync(display, False);
+    EXPECT_TRUE(windowsTitled(display, "Vexmora").empty()) << "the window is hidden";
+
+    ASSERT_EQ(show->show(ui), 0);
+    EXPECT_NE(findWindowTitled(display, "Vexmora", 5000), 0u) << "shown again";
+    EXPECT_EQ(idle->idle(ui), 0);
     descriptor->cleanup(ui);
 }
 

@@ -106,6 +106,10 @@ public:
         doWork();
         deliverResponses();
     }
+    // A host that lost what was scheduled: the requests go unanswered.
+    void loseWork() { requests.count = 0; }
+    // A host whose worker queue has no room left (other plug-ins filled it).
+    void fillWorkQueue() { requests.count = requests.slots.size(); }
 
     // The state interface, called directly.
     bool hasStateInterface() const { return state != nullptr; }

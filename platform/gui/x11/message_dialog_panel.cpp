@@ -82,6 +82,8 @@ public:
         if (!answer) answer = panel.answerForKey(key);
     }
     void exposed(const CRect&) override {}  // the back-end repainted it from what was presented
+    // The window manager's close is the dialog's Escape.
+    void closeRequested() override { keyDown(kEscapeKey); }
 
     const MessageDialogPanel& panel;
     int pressed = -1;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -121,7 +123,7 @@ bool X11WindowBackend::open(void* parent, int width, int height, const char* tit
         if (window) {
             if (!parentWindow) describeTopLevel(title ? title : "", width, height);
             // A dialog of the editor's stays above the host's window.
-            if (const Window holder = parentWindow ? 0 : topLevelOf(Window(ownerWindow)))
+            if (const Window holder = parentWindow || !dialog ? 0 : topLevelOf(Window(ownerWindow)))
                 x->XSetTransientForHint(display, window, holder);
             gc = x->XCreateGC(display, window, 0, nullptr);
             surface = std::make_unique<XSurface>(*x, display, visual, width, height, options.allowSharedMemory);
@@ -182,23 +184,57 @@ Window X11WindowBackend::createWindow(Window parent, const CRect& area, bool ove
                             &attributes);
 }
 
-void X11WindowBackend::describeTopLevel(const char* title, int width, int height)
+bool X11WindowBackend::openTopLevel(int width, int height, const char* title)
+{
+    dialog = false;
+    const bool opened = open(nullptr, width, height, title);
+    dialog = true;
+    return opened;
+}
+
+void X11WindowBackend::setTitle(const char* title)
+{
+    if (!display || !window) return;
+    nameWindow(title ? title : "");
+    x->XSync(display, False);
+    closeIfLost();
+}
+
+void X11WindowBackend::nameWindow(const char* title)
 {
     x->XStoreName(display, window, title);
     const std::string name = utf8FromLatin1(title);
     x->XChangeProperty(display, window, x->XInternAtom(display, "_NET_WM_NAME", False),
                        x->XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
                        reinterpret_cast<const unsigned char*>(name.data()), int(name.size()));
-    const Atom dialogType = x->XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
-    x->XChangeProperty(display, window, x->XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
-                       PropModeReplace, reinterpret_cast<const unsigned char*>(&dialogType), 1);
-    // The question blocks the host's user-interface thread: it must not hide behind the host's windows.
-    const Atom above = x->XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
-    x->XChangeProperty(display, window, x->XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
-                       PropModeReplace, reinterpret_cast<const unsigned char*>(&above), 1);
-    // Closing the window through the window manager is answered like Escape.
+}
+
+void X11WindowBackend::describeTopLevel(const char* title, int width, int height)
+{
+    nameWindow(title);
+    if (dialog) {
+        const Atom dialogType = x->XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        x->XChangeProperty(display, window, x->XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                           PropModeReplace, reinterpret_cast<const unsigned char*>(&dialogType), 1);
+        // The question blocks the host's user-interface thread: it must not hide behind the host's windows.
+        const Atom above = x->XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
+        x->XChangeProperty(display, window, x->XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
+                           PropModeReplace, reinterpret_cast<const unsigned char*>(&above), 1);
+    }
+    // The window manager's close button reaches closeRequested.
     deleteWindowAtom = x->XInternAtom(display, "WM_DELETE_WINDOW", False);
     x->XSetWMProtocols(display, window, &deleteWindowAtom, 1);
+    fixSize(width, height);
+    // The program's own class, by which the desktop finds its icon: "vexmora", "Vexmora".
+    std::string name = program_invocation_short_name;
+    std::string windowClass = name;
+    if (!windowClass.empty()) windowClass[0] = char(std::toupper(static_cast<unsigned char>(windowClass[0])));
+    XClassHint hint {name.data(), windowClass.data()};
+    x->XSetClassHint(display, window, &hint);
+}
+
+void X11WindowBackend::fixSize(int width, int height)
+{
     if (XSizeHints* hints = x->XAllocSizeHints()) {
         hints->flags = PMinSize | PMaxSize;
         hints->min_width = hints->max_width = width;
@@ -206,6 +242,16 @@ void X11WindowBackend::describeTopLevel(const char* title, int width, int height
         x->XSetWMNormalHints(display, window, hints);
         x->XFree(hints);
     }
+}
+
+void X11WindowBackend::resizeTopLevel(int width, int height)
+{
+    if (!display || !window || width <= 0 || height <= 0) return;
+    fixSize(width, height);
+    x->XResizeWindow(display, window, unsigned(width), unsigned(height));
+    surface = std::make_unique<XSurface>(*x, display, visual, width, height, options.allowSharedMemory);
+    x->XSync(display, False);
+    closeIfLost();
 }
 
 void X11WindowBackend::close()
@@ -366,7 +412,7 @@ void X11WindowBackend::dispatch(const XEvent& event, BackendEvents& events, bool
     }
     case ClientMessage:
         if (event.xclient.format == 32 && Atom(event.xclient.data.l[0]) == deleteWindowAtom && deleteWindowAtom)
-            events.keyDown(kEscapeKey);
+            events.closeRequested();
         break;
     default: break;
     }

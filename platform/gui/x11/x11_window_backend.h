@@ -28,6 +28,10 @@ public:
 
     // User-interface thread, like every member.
     bool open(void* parent, int width, int height, const char* title) override;
+    bool openTopLevel(int width, int height, const char* title) override;
+    void setTitle(const char* title) override;
+    void resizeTopLevel(int width, int height) override;
+    int eventDescriptor() const override { return display ? ConnectionNumber(display) : -1; }
     void close() override;
     void present(const Framebuffer& pixels, const CRect& dirty) override;
     void pumpEvents(BackendEvents& events) override;
@@ -58,6 +62,8 @@ private:
 
     Window createWindow(Window parent, const CRect& area, bool overrideRedirect, long eventMask);
     void describeTopLevel(const char* title, int width, int height);
+    void nameWindow(const char* title);
+    void fixSize(int width, int height);
     // Where a top-level window of this size opens, in root coordinates.
     CRect topLevelArea(int width, int height);
     // The monitor holding point (root coordinates), or the one nearest to
@@ -92,6 +98,7 @@ private:
     unsigned modalDialogsSeen = 0;
     bool lost = false;  // the X server went away
     std::uintptr_t ownerWindow = 0;
+    bool dialog = true;  // a top-level window opened by open (not openTopLevel) is a dialog
 };
 
 class X11Popup final : public PopupWindow {

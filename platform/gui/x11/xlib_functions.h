@@ -16,7 +16,8 @@
     F(XTranslateCoordinates) F(XQueryPointer) F(XStoreName) F(XChangeProperty) F(XSetWMProtocols)     \
     F(XAllocSizeHints) F(XSetWMNormalHints) F(XCreateGC) F(XFreeGC) F(XCreateImage) F(XPutImage)      \
     F(XGrabPointer) F(XUngrabPointer) F(XGrabKeyboard) F(XUngrabKeyboard) F(XLookupString)            \
-    F(XPeekEvent) F(XGetDefault) F(XQueryTree) F(XSetTransientForHint)
+    F(XPeekEvent) F(XGetDefault) F(XQueryTree) F(XSetTransientForHint)   \
+    F(XSetClassHint) F(XResizeWindow)
 
 // libX11 1.7 and later; without it a lost connection still ends the process.
 #define VEXMORA_XLIB_LATER_FUNCTIONS(F) F(XSetIOErrorExitHandler)
