@@ -1,0 +1,54 @@
+// The editor embedded in the host's window, as the gui extension asks: X11
+// on Linux, Win32 on Windows, never floating. The window is made and mapped
+// in setParent, since some hosts never call show; on Linux it is idled by
+// the host's timer and by the X connection's file descriptor, either of
+// which a host may lack.
+//
+// Main thread, every call.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/clap/clap_extensions.h"
+
+class EffectEditor;
+
+namespace clapedge {
+
+class ClapEffect;
+
+class ClapGui {
+public:
+    ClapGui(ClapEffect& owner, EffectEditor& editor) : owner(owner), editor(editor) {}
+    ~ClapGui() { destroy(); }
+
+    ClapGui(const ClapGui&) = delete;
+    ClapGui& operator=(const ClapGui&) = delete;
+
+    static bool isApiSupported(const char* api, bool floating);
+    static const char* preferredApi();
+
+    bool create(const char* api, bool floating);
+    void destroy();
+    bool setScale(double scale);
+    bool getSize(std::uint32_t& width, std::uint32_t& height);
+    bool adjustSize(std::uint32_t& width, std::uint32_t& height);
+    bool setSize(std::uint32_t width, std::uint32_t height);
+    bool setParent(const clap::Window& window);
+    bool show();
+    bool hide();
+    void onTimer(clap::Id timer);
+    void onFd(int fd, std::uint32_t flags);
+
+private:
+    void watch();
+    void unwatch();
+
+    ClapEffect& owner;
+    EffectEditor& editor;
+    bool created = false;
+    clap::Id timer = clap::kInvalidId;
+    int watchedFd = -1;
+};
+
+}  // namespace clapedge

@@ -1,0 +1,86 @@
+// The parameters as the host lists them: the twelve of the effect with
+// their indices as stable ids, plain values from 0 to 1 (the effect's own,
+// so a value travels bit for bit), Fix and Gating stepped; and the tail the
+// delay lines can ring for.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "clap/clap_effect.h"
+
+namespace clapedge {
+
+namespace {
+
+bool isToggle(std::int32_t index) { return index == kFix || index == kGating; }
+
+}  // namespace
+
+std::uint32_t ClapEffect::parameterCount() const { return kNumParameters; }
+
+bool ClapEffect::parameterInfo(std::uint32_t index, clap::ParamInfo& info)
+{
+    if (index >= parameterCount()) return false;
+    const auto i = static_cast<std::int32_t>(index);
+    info = {};
+    info.id = index;
+    info.flags = clap::kParamIsAutomatable | (isToggle(i) ? clap::kParamIsStepped : 0u);
+    char name[kNameTextSize + 1] = {};
+    effect.getParameterName(i, name);
+    // The records' names keep trailing blanks ("Mix  "); a host's list does not.
+    std::size_t length = std::strlen(name);
+    while (length > 0 && name[length - 1] == ' ') --length;
+    std::snprintf(info.name, sizeof info.name, "%.*s", static_cast<int>(length), name);
+    info.minValue = 0.0;
+    info.maxValue = 1.0;
+    info.defaultValue = defaults[index];
+    return true;
+}
+
+bool ClapEffect::parameterValue(clap::Id id, double& value)
+{
+    if (!isParameterIndex(static_cast<std::int32_t>(id))) return false;
+    value = effect.getParameter(static_cast<std::int32_t>(id));
+    return true;
+}
+
+bool ClapEffect::valueToText(clap::Id id, double value, char* text, std::uint32_t capacity)
+{
+    if (!isParameterIndex(static_cast<std::int32_t>(id)) || !text || capacity == 0 || !std::isfinite(value))
+        return false;
+    const int written = std::snprintf(text, capacity, "%.6f", value);
+    return written > 0 && static_cast<std::uint32_t>(written) < capacity;
+}
+
+bool ClapEffect::textToValue(clap::Id id, const char* text, double& value)
+{
+    if (!isParameterIndex(static_cast<std::int32_t>(id)) || !text) return false;
+    char* end = nullptr;
+    const double parsed = std::strtod(text, &end);
+    if (end == text || !std::isfinite(parsed)) return false;
+    value = parsed < 0.0 ? 0.0 : parsed > 1.0 ? 1.0 : parsed;
+    return true;
+}
+
+// The delay lines' lengths in frames (the engine's formula, whatever the
+// rate), and their loop's gain: each line feeds back 0.9 x Feedback^2 of its
+// own and a third of the other's. Without Gating the voice never stops, nor
+// does a loop that does not fade.
+std::uint32_t ClapEffect::tailFrames() const
+{
+    constexpr std::uint32_t kEndless = 0x7FFFFFFFu;
+    if (effect.getParameter(kGating) < 0.5f) return kEndless;
+    const double delay = effect.getParameter(kDelay);
+    const double feedback = effect.getParameter(kFeedback);
+    const double length = 100.0 + 95900.0 * delay * delay;
+    const double loopGain = 0.9 * feedback * feedback * (1.0 + 1.0 / 3.0);
+    if (loopGain >= 1.0) return kEndless;
+    // Rounds of the loop until the ring is 90 dB down, and one more for the
+    // voice's own release.
+    const double rounds = loopGain > 0.0 ? std::ceil(std::log(std::pow(10.0, -90.0 / 20.0)) / std::log(loopGain)) : 0.0;
+    const double frames = length * (rounds + 1.0);
+    return frames >= kEndless ? kEndless : static_cast<std::uint32_t>(frames);
+}
+
+}  // namespace clapedge
