@@ -1,10 +1,6 @@
-// What the program keeps between runs: the bank image (its parameter records
-// carry the learned controllers) and the current program, in one small
-// binary file replaced atomically, so a crash leaves the old or the new one.
-//
-// The file, little-endian: "VXST", format version 1 (u32), the current
-// program (i32), the 9648-byte bank image, and an FNV-1a sum (u32) of every
-// byte before it. 9664 bytes in all.
+// What the program keeps between runs: the effect's state record (its bank
+// image with the learned controllers, and the current program), in one small
+// file replaced atomically, so a crash leaves the old or the new one.
 //
 // Threads: main thread only.
 #pragma once
@@ -13,18 +9,8 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
-struct ProgramState {
-    std::vector<std::uint8_t> bank;  // kBankImageSize bytes
-    std::int32_t program = 0;
-};
-
-inline constexpr std::size_t kStateFileSize = 4 + 4 + 4 + 9648 + 4;
-
-std::vector<std::uint8_t> encodeState(std::span<const std::uint8_t> bank, std::int32_t program);
-// Nothing when the bytes are not a whole, undamaged state of this version.
-std::optional<ProgramState> decodeState(std::span<const std::uint8_t> bytes);
+#include "edge/program_state.h"
 
 // $XDG_CONFIG_HOME/Orbanel/Vexmora/standalone.state, or under ~/.config when
 // that is not set; empty when no absolute folder is known.

@@ -199,7 +199,7 @@ TEST(Standalone, DamagedStateIsSetAsideAndTheFactoryBankLoads)
     // Cut short, grown, of another kind, and one flipped bit in the bank.
     std::string flipped = whole;
     flipped[1000] = static_cast<char>(flipped[1000] ^ 0x10);
-    const std::string damaged[] = {whole.substr(0, 5000), whole + "x", std::string(kStateFileSize, 'A'), flipped};
+    const std::string damaged[] = {whole.substr(0, 5000), whole + "x", std::string(kProgramStateSize, 'A'), flipped};
     for (const std::string& bytes : damaged) {
         writeText(run.statePath(), bytes);
         runOnce(run, {"--no-gui"});
