@@ -77,6 +77,16 @@ void CLAP_CALL paramsFlush(const clap::Plugin* plugin, const clap::InputEvents* 
 const clap::PluginParams kParams = {paramsCount,       paramsInfo,        paramsValue,
                                     paramsValueToText, paramsTextToValue, paramsFlush};
 
+bool CLAP_CALL stateSave(const clap::Plugin* plugin, const clap::OutputStream* stream)
+{
+    return stream && self(plugin).saveState(*stream);
+}
+bool CLAP_CALL stateLoad(const clap::Plugin* plugin, const clap::InputStream* stream)
+{
+    return stream && self(plugin).loadState(*stream);
+}
+const clap::PluginState kState = {stateSave, stateLoad};
+
 std::uint32_t CLAP_CALL latencyGet(const clap::Plugin*) { return 0; }
 const clap::PluginLatency kLatency = {latencyGet};
 
@@ -145,7 +155,8 @@ const void* extensionFor(const char* id)
     };
     static const Entry kExtensions[] = {
         {clap::kExtAudioPorts, &kAudioPorts}, {clap::kExtNotePorts, &kNotePorts},
-        {clap::kExtParams, &kParams},         {clap::kExtLatency, &kLatency},
+        {clap::kExtParams, &kParams},         {clap::kExtState, &kState},
+        {clap::kExtLatency, &kLatency},
         {clap::kExtTail, &kTail},             {clap::kExtGui, &kGui},
         {clap::kExtTimerSupport, &kTimer},
 #if !defined(_WIN32)
