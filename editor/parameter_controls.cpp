@@ -7,6 +7,7 @@
 #include "editor/midi_learn_view.h"
 #include "editor/panel_text.h"
 #include "editor/parameter_slider.h"
+#include "editor/parameter_values.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/frame.h"
@@ -18,9 +19,7 @@ constexpr int kNoBitmap = 0;
 // One wheel step drives a switch fully on or off.
 constexpr float kSwitchWheelIncrement = 10.0f;
 
-// The names the rows show (the host's own names carry trailing blanks).
-constexpr const char* kSliderNames[kSliderCount] = {"Tuning", "Rate",     "Random", "Mix",    "Timbre",
-                                                    "Stereo", "Delay",    "Feedback", "Volume", "Dry"};
+// The switches' names in their narrow learn tags.
 constexpr const char* kSwitchNames[] = {"Fix", "Gate"};
 
 }  // namespace
@@ -90,7 +89,7 @@ void EffectEditor::addSlider(int x, int y, int width, int height, int index, int
     // The slider shows the patch of the background picture that lies under it.
     const CPoint offset{x - offsetX, y - offsetY};
     auto* slider = new ParameterSlider(size, this, index, minPos, maxPos, handle, patch, offset, style,
-                                       kSliderNames[index]);
+                                       parameterTitle(index));
     slider->setValue(plugin.parameterValue(index));
     slider->setSampleRate(plugin.sampleRate());
     placeControl(index, slider, show);

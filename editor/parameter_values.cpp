@@ -22,6 +22,9 @@ constexpr double kShortestDelay = 100.0;
 constexpr double kDelaySpan = 95900.0;
 constexpr double kLongestDelay = 96000.0;
 
+constexpr const char* kTitles[kNumParameters] = {"Tuning", "Rate",     "Random", "Mix", "Timbre", "Stereo",
+                                                "Delay",  "Feedback", "Volume", "Dry", "Fix",    "Gating"};
+
 float unitBounded(float value) { return value >= 0.0f ? std::min(value, 1.0f) : 0.0f; }  // NaN too
 
 bool isUsableRate(float rate) { return rate > 0.0f && std::isfinite(rate); }
@@ -36,6 +39,8 @@ int decimalsFor(double magnitude, int most)
 }
 
 }  // namespace
+
+const char* parameterTitle(std::int32_t index) { return isParameterIndex(index) ? kTitles[index] : ""; }
 
 ParameterQuantity parameterQuantity(std::int32_t index, float value, float sampleRate)
 {

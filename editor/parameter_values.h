@@ -1,14 +1,20 @@
-// What each slider's value means in the engine's own units, and the text the
-// panel shows for it. The formulas are the engine's: Tuning sets the voice's
-// base frequency, Rate the modulation oscillator's frequency (without random
-// detune), Delay the right line's length, Volume and Dry are plain gains; the
-// other controls read as shares of their range.
+// The parameters' titles as the panel names them; what each slider's value
+// means in the engine's own units, and the text the panel shows for it. The
+// formulas are the engine's: Tuning sets the voice's base frequency, Rate the
+// modulation oscillator's frequency (without random detune), Delay the right
+// line's length, Volume and Dry are plain gains; the other controls read as
+// shares of their range.
 //
 // Any thread (pure functions).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+// The title of parameter index (0-11): "Tuning" ... "Dry", "Fix", "Gating",
+// without the trailing blanks the effect's own names carry; empty for any
+// other index.
+const char* parameterTitle(std::int32_t index);
 
 enum class ValueUnit { hertz, milliseconds, decibels, percent };
 
