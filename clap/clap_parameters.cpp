@@ -1,21 +1,15 @@
 // The parameters as the host lists them: the twelve of the effect with
 // their indices as stable ids, plain values from 0 to 1 (the effect's own,
-// so a value travels bit for bit), Fix and Gating stepped; and the tail the
-// delay lines can ring for.
+// so a value travels bit for bit) shown in the editor's units, Fix and
+// Gating stepped; and the tail the delay lines can ring for.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "clap/clap_effect.h"
+#include "edge/parameter_text.h"
 
 namespace clapedge {
-
-namespace {
-
-bool isToggle(std::int32_t index) { return index == kFix || index == kGating; }
-
-}  // namespace
 
 std::uint32_t ClapEffect::parameterCount() const { return kNumParameters; }
 
@@ -25,13 +19,9 @@ bool ClapEffect::parameterInfo(std::uint32_t index, clap::ParamInfo& info)
     const auto i = static_cast<std::int32_t>(index);
     info = {};
     info.id = index;
-    info.flags = clap::kParamIsAutomatable | (isToggle(i) ? clap::kParamIsStepped : 0u);
-    char name[kNameTextSize + 1] = {};
-    effect.getParameterName(i, name);
-    // The records' names keep trailing blanks ("Mix  "); a host's list does not.
-    std::size_t length = std::strlen(name);
-    while (length > 0 && name[length - 1] == ' ') --length;
-    std::snprintf(info.name, sizeof info.name, "%.*s", static_cast<int>(length), name);
+    const ParameterDescription description = describeParameter(i);
+    info.flags = clap::kParamIsAutomatable | (description.stepCount > 0 ? clap::kParamIsStepped : 0u);
+    std::snprintf(info.name, sizeof info.name, "%s", description.title);
     info.minValue = 0.0;
     info.maxValue = 1.0;
     info.defaultValue = defaults[index];
@@ -49,17 +39,20 @@ bool ClapEffect::valueToText(clap::Id id, double value, char* text, std::uint32_
 {
     if (!isParameterIndex(static_cast<std::int32_t>(id)) || !text || capacity == 0 || !std::isfinite(value))
         return false;
-    const int written = std::snprintf(text, capacity, "%.6f", value);
-    return written > 0 && static_cast<std::uint32_t>(written) < capacity;
+    char shown[kParameterTextSize];
+    formatParameterValue(static_cast<std::int32_t>(id), static_cast<float>(value), effect.getSampleRate(), shown);
+    if (std::strlen(shown) >= capacity) return false;
+    std::strcpy(text, shown);
+    return true;
 }
 
 bool ClapEffect::textToValue(clap::Id id, const char* text, double& value)
 {
     if (!isParameterIndex(static_cast<std::int32_t>(id)) || !text) return false;
-    char* end = nullptr;
-    const double parsed = std::strtod(text, &end);
-    if (end == text || !std::isfinite(parsed)) return false;
-    value = parsed < 0.0 ? 0.0 : parsed > 1.0 ? 1.0 : parsed;
+    const std::optional<float> parsed =
+        parseParameterValue(static_cast<std::int32_t>(id), text, effect.getSampleRate());
+    if (!parsed) return false;
+    value = *parsed;
     return true;
 }
 
