@@ -5,6 +5,8 @@
 include(GNUInstallDirs)
 install(TARGETS vexmora-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS Vexmora LIBRARY DESTINATION lib/vst RUNTIME DESTINATION lib/vst)
+# The CLAP module in lib/clap/ (add it to CLAP_PATH, or copy it into ~/.clap).
+install(TARGETS vexmora_clap_module LIBRARY DESTINATION lib/clap RUNTIME DESTINATION lib/clap)
 if(NOT WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/host/tool/vexmora-host.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()

@@ -16,8 +16,8 @@ usage: scripts/demo.sh [--no-install] [--help]
 Sets up a Debian 12 machine, builds the Linux and both Windows modules and the
 LV2 bundle, shows what a host sees in each module, renders the factory sounds
 through each into demo-output/ (open demo-output/index.html) and installs the
-Linux module into ~/.vst and the LV2 bundle into ~/.lv2.
-  --no-install   leave ~/.vst and ~/.lv2 alone (as VEXMORA_NO_INSTALL=1 does)
+Linux module into ~/.vst, the CLAP module into ~/.clap and the LV2 bundle into ~/.lv2.
+  --no-install   leave ~/.vst, ~/.clap and ~/.lv2 alone (as VEXMORA_NO_INSTALL=1 does)
   --help         show this text
 VEXMORA_BUILD_DIR moves the build folder (default: build/).
 TEXT
@@ -93,6 +93,9 @@ if [ "$skip_install" = 0 ]; then
     mkdir -p "$HOME/.vst"
     cp "$build/linux/plugin/Vexmora.so" "$HOME/.vst/"
     echo "installed $HOME/.vst/Vexmora.so"
+    mkdir -p "$HOME/.clap"
+    cp "$build/linux/clap/Vexmora.clap" "$HOME/.clap/"
+    echo "installed $HOME/.clap/Vexmora.clap"
     # The bundle's files replace those of an earlier install; a Vexmora.bnk
     # saved into the bundle stays.
     mkdir -p "$HOME/.lv2/Vexmora.lv2"
