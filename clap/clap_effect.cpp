@@ -92,6 +92,7 @@ bool ClapEffect::activate(double sampleRate, std::uint32_t, std::uint32_t maxFra
     if (active || !std::isfinite(sampleRate) || sampleRate <= 0.0) return false;
     effect.setSampleRate(static_cast<float>(sampleRate));
     maxBlock = maxFrames;
+    bypass.prepare(sampleRate, static_cast<std::int32_t>(std::min<std::uint32_t>(maxFrames, INT32_MAX)));
     effect.resume();
     active = true;
     return true;
@@ -124,6 +125,10 @@ void ClapEffect::applyParameterEvent(const clap::EventHeader& header)
         header.size < sizeof(clap::EventParamValue))
         return;
     const auto& change = reinterpret_cast<const clap::EventParamValue&>(header);
+    if (change.paramId == kBypassId) {
+        bypass.setBypassed(change.value >= 0.5);
+        return;
+    }
     if (!isParameterIndex(static_cast<std::int32_t>(change.paramId))) return;
     const auto index = static_cast<std::int32_t>(change.paramId);
     // The value is the host's: the effect clamps it and drops what is no number.
@@ -171,7 +176,7 @@ void ClapEffect::runStretch(const clap::Process& block, std::uint32_t from, std:
     }
     midi.reset(block.inEvents, firstEvent, lastEvent, from);
     effect.processEvents(&midi);
-    effect.processReplacing(inputs, outputs, static_cast<std::int32_t>(to - from));
+    bypass.process(effect, inputs, outputs, static_cast<std::int32_t>(to - from));
     midi.reset(nullptr, 0, 0, 0);
 }
 

@@ -21,6 +21,7 @@
 
 #include "clap/clap_midi_list.h"
 #include "clap/editor_outbox.h"
+#include "edge/bypass_crossfade.h"
 #include "effect/effect.h"
 #include "effect/in_process_controller.h"
 #include "platform/clap/clap_entry.h"
@@ -34,6 +35,8 @@ class ClapGui;
 
 // The descriptor's id, compared exactly by the factory.
 inline constexpr char kPluginId[] = "com.orbanel.vexmora";
+// The host's bypass, after the effect's twelve parameters.
+inline constexpr clap::Id kBypassId = kNumParameters;
 
 class ClapEffect final : public EffectHost, public EditorListener {
 public:
@@ -129,6 +132,7 @@ private:
     bool processing = false;
     std::uint32_t maxBlock = 0;
     ClapMidiList midi;
+    BypassCrossfade bypass;
     EditorOutbox outbox;
     // Every parameter's value as the host last heard it: a value that moved
     // otherwise (a learned controller, a program change) goes out unrecorded.

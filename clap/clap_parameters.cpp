@@ -5,19 +5,28 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "clap/clap_effect.h"
 #include "edge/parameter_text.h"
 
 namespace clapedge {
 
-std::uint32_t ClapEffect::parameterCount() const { return kNumParameters; }
+std::uint32_t ClapEffect::parameterCount() const { return kNumParameters + 1; }
 
 bool ClapEffect::parameterInfo(std::uint32_t index, clap::ParamInfo& info)
 {
     if (index >= parameterCount()) return false;
     const auto i = static_cast<std::int32_t>(index);
     info = {};
+    if (index == kBypassId) {
+        // Crossfades to the dry input in at most 10 ms; the host keeps calling process.
+        info.id = kBypassId;
+        info.flags = clap::kParamIsAutomatable | clap::kParamIsStepped | clap::kParamIsBypass;
+        std::strcpy(info.name, "Bypass");
+        info.maxValue = 1.0;
+        return true;
+    }
     info.id = index;
     const ParameterDescription description = describeParameter(i);
     info.flags = clap::kParamIsAutomatable | (description.stepCount > 0 ? clap::kParamIsStepped : 0u);
@@ -30,6 +39,10 @@ bool ClapEffect::parameterInfo(std::uint32_t index, clap::ParamInfo& info)
 
 bool ClapEffect::parameterValue(clap::Id id, double& value)
 {
+    if (id == kBypassId) {
+        value = bypass.isBypassed() ? 1.0 : 0.0;
+        return true;
+    }
     if (!isParameterIndex(static_cast<std::int32_t>(id))) return false;
     value = effect.getParameter(static_cast<std::int32_t>(id));
     return true;
@@ -37,6 +50,10 @@ bool ClapEffect::parameterValue(clap::Id id, double& value)
 
 bool ClapEffect::valueToText(clap::Id id, double value, char* text, std::uint32_t capacity)
 {
+    if (id == kBypassId && text && capacity >= 4 && std::isfinite(value)) {
+        std::strcpy(text, value >= 0.5 ? "On" : "Off");
+        return true;
+    }
     if (!isParameterIndex(static_cast<std::int32_t>(id)) || !text || capacity == 0 || !std::isfinite(value))
         return false;
     char shown[kParameterTextSize];
@@ -48,6 +65,12 @@ bool ClapEffect::valueToText(clap::Id id, double value, char* text, std::uint32_
 
 bool ClapEffect::textToValue(clap::Id id, const char* text, double& value)
 {
+    if (id == kBypassId && text) {
+        const std::string_view typed = text;
+        if (typed != "On" && typed != "Off") return false;
+        value = typed == "On" ? 1.0 : 0.0;
+        return true;
+    }
     if (!isParameterIndex(static_cast<std::int32_t>(id)) || !text) return false;
     const std::optional<float> parsed =
         parseParameterValue(static_cast<std::int32_t>(id), text, effect.getSampleRate());
