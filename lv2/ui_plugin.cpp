@@ -15,6 +15,7 @@
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
+#include "editor/editor_creation.h"
 #include "editor/effect_editor.h"
 #include "lv2/bundle_layout.h"
 #include "lv2/port_controller.h"
@@ -30,24 +31,31 @@ class Ui {
 public:
     Ui(const LV2_URID_Map& map, LV2UI_Write_Function write, LV2UI_Controller controller, const LV2UI_Touch* touch,
        void* parentWindow, std::string bankFile)
-        : ports(map, write, controller, touch, std::move(bankFile)), editor(ports), parent(parentWindow)
+        : ports(map, write, controller, touch, std::move(bankFile)), editor(makeEffectEditor(ports)),
+          parent(parentWindow)
     {
-        ports.setListener(&editor);
+        if (editor) ports.setListener(editor.get());
     }
-    ~Ui() { editor.close(); }
+    ~Ui()
+    {
+        if (editor) editor->close();
+    }
+
+    // False when memory ran out for the editor.
+    bool hasEditor() const { return editor != nullptr; }
 
     bool open()
     {
-        if (!editor.isClosed()) return true;
-        if (!editor.open(parent)) return false;
+        if (!editor->isClosed()) return true;
+        if (!editor->open(parent)) return false;
         // The window shows what the DSP holds now.
         ports.requestUpdate();
         return true;
     }
-    void close() { editor.close(); }
+    void close() { editor->close(); }
     void idle()
     {
-        editor.idle();
+        editor->idle();
         // Over the editor, as its questions are.
         const MessageOwner owner(reinterpret_cast<std::uintptr_t>(widget()));
         ports.showMessages();
@@ -60,14 +68,14 @@ public:
     // The editor's X window, which the host embeds.
     LV2UI_Widget widget() const
     {
-        CFrame* frame = editor.getFrame();
+        CFrame* frame = editor->getFrame();
         auto* x11 = frame ? dynamic_cast<X11WindowBackend*>(&frame->backend()) : nullptr;
         return x11 ? reinterpret_cast<LV2UI_Widget>(static_cast<std::uintptr_t>(x11->windowId())) : nullptr;
     }
 
 private:
     PortController ports;
-    EffectEditor editor;
+    std::unique_ptr<EffectEditor> editor;
     void* parent;
 };
 
@@ -103,8 +111,9 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
     try {
         ui.reset(new Ui(*map, write, controller, touch, parent, dspBankFile(bundlePath)));
     } catch (const std::bad_alloc&) {
-        return nullptr;  // no memory for the skin
+        return nullptr;  // no memory for the port controller's buffers
     }
+    if (!ui->hasEditor()) return nullptr;
     // Embedded in the host's window, it opens at once; a top-level window
     // waits for show.
     if (parent && !ui->open()) return nullptr;

@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "editor/editor_creation.h"
 #include "editor/effect_editor.h"
 #include "platform/vst2/host_strings.h"
 #include "plugin/aeff_gui_editor.h"
@@ -55,12 +56,7 @@ EffectPlugin::~EffectPlugin()
 // has-editor.
 void EffectPlugin::createEditor()
 {
-    try {
-        view.reset(new (std::nothrow) EffectEditor(controller));
-    } catch (const std::bad_alloc&) {
-        // Out of memory inside its constructor (its skin).
-        view.reset();
-    }
+    view = makeEffectEditor(controller);
     if (!view) return;
     auto* adapter = new (std::nothrow) AEffGUIEditor(this, *view);
     if (!adapter) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <new>
 
+#include "editor/editor_creation.h"
 #include "editor/effect_editor.h"
 #include "effect/effect.h"
 #include "effect/in_process_controller.h"
@@ -56,14 +56,10 @@ struct StandaloneEffect::Core final : EffectHost {
     std::atomic<bool> defaultChosen{false};
 };
 
+// Without memory for the editor the program runs without it.
 StandaloneEffect::StandaloneEffect() : core(std::make_unique<Core>())
 {
-    try {
-        core->editor.reset(new (std::nothrow) EffectEditor(core->controller));
-    } catch (const std::bad_alloc&) {
-        // Out of memory inside its constructor (its skin): the program runs without it.
-        core->editor.reset();
-    }
+    core->editor = makeEffectEditor(core->controller);
     if (core->editor) core->effect.setEditorListener(core->editor.get());
 }
 
