@@ -8,7 +8,7 @@
 #include <new>
 
 #include "clap/clap_gui.h"
-#include "editor/effect_editor.h"
+#include "editor/editor_creation.h"
 
 namespace clapedge {
 
@@ -47,15 +47,9 @@ ClapEffect::ClapEffect(const clap::Host* host)
 {
     table.desc = nullptr;
     table.pluginData = this;
-    try {
-        editor.reset(new EffectEditor(controller));
-    } catch (const std::bad_alloc&) {
-        editor.reset();
-    }
-    if (editor) {
-        editorListener = editor.get();
-        editorWindow = std::make_unique<ClapGui>(*this, *editor);
-    }
+    editor = makeEffectEditor(controller);
+    editorListener = editor.get();
+    editorWindow = std::make_unique<ClapGui>(*this, editor.get());
     effect.setEditorListener(this);
     for (std::int32_t i = 0; i < kNumParameters; ++i)
         heard[std::size_t(i)] = defaults[std::size_t(i)] = effect.getParameter(i);
@@ -71,7 +65,8 @@ ClapEffect::~ClapEffect()
 
 bool ClapEffect::init()
 {
-    if (!effect.usable() || !editor) return false;
+    // Without an editor (no memory for its skin) the plug-in runs on, as one that has none.
+    if (!effect.usable() || !editorWindow) return false;
     params = hostExtension<clap::HostParams>(hostTable, clap::kExtParams);
     state = hostExtension<clap::HostState>(hostTable, clap::kExtState);
     log = hostExtension<clap::HostLog>(hostTable, clap::kExtLog);

@@ -29,7 +29,7 @@ const char* ClapGui::preferredApi() { return kNativeApi; }
 
 bool ClapGui::create(const char* api, bool floating)
 {
-    if (created || !isApiSupported(api, floating)) return false;
+    if (created || !editor || !isApiSupported(api, floating)) return false;
     created = true;
     return true;
 }
@@ -38,17 +38,17 @@ void ClapGui::destroy()
 {
     if (!created) return;
     unwatch();
-    editor.close();
+    editor->close();
     created = false;
 }
 
 // Only the scale the editor draws at: its pictures come at one size or twice it.
-bool ClapGui::setScale(double scale) { return created && scale == static_cast<double>(editor.getScale()); }
+bool ClapGui::setScale(double scale) { return created && scale == static_cast<double>(editor->getScale()); }
 
 bool ClapGui::getSize(std::uint32_t& width, std::uint32_t& height)
 {
     if (!created) return false;
-    const CRect size = editor.size();
+    const CRect size = editor->size();
     width = static_cast<std::uint32_t>(size.width());
     height = static_cast<std::uint32_t>(size.height());
     return true;
@@ -73,8 +73,8 @@ bool ClapGui::setParent(const clap::Window& window)
     void* parent = reinterpret_cast<void*>(static_cast<std::uintptr_t>(window.x11));
 #endif
     if (!parent) return false;
-    editor.close();
-    if (!editor.open(parent)) {
+    editor->close();
+    if (!editor->open(parent)) {
         owner.warn("Vexmora: the editor window could not be opened");
         return false;
     }
@@ -83,17 +83,17 @@ bool ClapGui::setParent(const clap::Window& window)
 }
 
 // The window shows from setParent on.
-bool ClapGui::show() { return created && !editor.isClosed(); }
+bool ClapGui::show() { return created && !editor->isClosed(); }
 bool ClapGui::hide() { return created; }
 
 void ClapGui::onTimer(clap::Id id)
 {
-    if (id == timer && timer != clap::kInvalidId) editor.idle();
+    if (id == timer && timer != clap::kInvalidId) editor->idle();
 }
 
 void ClapGui::onFd(int fd, std::uint32_t)
 {
-    if (fd == watchedFd && watchedFd >= 0) editor.idle();
+    if (fd == watchedFd && watchedFd >= 0) editor->idle();
 }
 
 void ClapGui::watch()

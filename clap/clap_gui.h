@@ -19,7 +19,8 @@ class ClapEffect;
 
 class ClapGui {
 public:
-    ClapGui(ClapEffect& owner, EffectEditor& editor) : owner(owner), editor(editor) {}
+    // editor may be null: then no window is ever made.
+    ClapGui(ClapEffect& owner, EffectEditor* editor) : owner(owner), editor(editor) {}
     ~ClapGui() { destroy(); }
 
     ClapGui(const ClapGui&) = delete;
@@ -45,7 +46,7 @@ private:
     void unwatch();
 
     ClapEffect& owner;
-    EffectEditor& editor;
+    EffectEditor* editor;
     bool created = false;
     clap::Id timer = clap::kInvalidId;
     int watchedFd = -1;
