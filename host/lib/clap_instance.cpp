@@ -46,6 +46,7 @@ void CLAP_CALL paramsRequestFlush(const clap::Host* host)
 {
     if (owner(host).inAudioCall()) owner(host).faults.push_back("params.request_flush on the audio thread");
     ++owner(host).flushRequestCount;
+    if (owner(host).onFlushRequest) owner(host).onFlushRequest();
 }
 const clap::HostParams kParams = {paramsRescan, paramsClear, paramsRequestFlush};
 

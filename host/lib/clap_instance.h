@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -141,6 +142,10 @@ public:
         int fd;
         std::uint32_t flags;
     };
+    // What the host does when the plug-in asks for a flush (any thread but
+    // audio); nothing by default, as the next block flushes anyway.
+    std::function<void()> onFlushRequest;
+
     ClapHostOptions options;
     std::thread::id mainThread;
     std::vector<std::string> logs;

@@ -1,0 +1,178 @@
+// The editor as CLAP hosts open it, under a private Xvfb: made and mapped in
+// set_parent alone (some hosts never call show), idled by the host's timer,
+// two instances closed in either order and a plug-in destroyed with its
+// window open, and a window destroyed by the host from inside the editor's
+// own call to it.
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+
+#include "editor/editor_layout.h"
+#include "host/lib/clap_instance.h"
+#include "tests/gui_x11/x_test_client.h"
+
+namespace {
+
+struct Plugin {
+    std::unique_ptr<vsthost::ClapModule> module;
+    std::unique_ptr<vsthost::ClapInstance> instance;
+    const clap::PluginGui* gui = nullptr;
+};
+
+class ClapEditor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("VEXMORA_SCALE", "1", 1);
+        ASSERT_NE(x.display(), nullptr);
+    }
+
+    Plugin load(vsthost::ClapHostOptions options = {})
+    {
+        Plugin plugin;
+        std::string error;
+        plugin.module = vsthost::ClapModule::load(CLAP_MODULE, error);
+        EXPECT_NE(plugin.module, nullptr) << error;
+        if (!plugin.module) return plugin;
+        plugin.instance =
+            std::make_unique<vsthost::ClapInstance>(*plugin.module, plugin.module->descriptor(0)->id, options);
+        plugin.gui = plugin.instance->extension<clap::PluginGui>(clap::kExtGui);
+        return plugin;
+    }
+
+    // The window in parent, as a host makes it: create, then set_parent alone.
+    Window embed(Plugin& plugin, Window parent)
+    {
+        const clap::Plugin* table = &plugin.instance->table();
+        EXPECT_TRUE(plugin.gui->isApiSupported(table, clap::kWindowApiX11, false));
+        EXPECT_FALSE(plugin.gui->isApiSupported(table, clap::kWindowApiX11, true));
+        EXPECT_TRUE(plugin.gui->create(table, clap::kWindowApiX11, false));
+        clap::Window window{};
+        window.api = clap::kWindowApiX11;
+        window.x11 = parent;
+        EXPECT_TRUE(plugin.gui->setParent(table, &window));
+        x.sync();
+        return mappedChild(parent);
+    }
+
+    // The first child of parent that is mapped, 0 for none after as many looks.
+    Window mappedChild(Window parent, int looks = 50)
+    {
+        for (int attempt = 0; attempt < looks; ++attempt) {
+            Window root = 0, up = 0, *children = nullptr;
+            unsigned count = 0;
+            XQueryTree(x.display(), parent, &root, &up, &children, &count);
+            Window found = 0;
+            for (unsigned i = 0; i < count && !found; ++i) {
+                XWindowAttributes attributes{};
+                if (XGetWindowAttributes(x.display(), children[i], &attributes) && attributes.map_state != IsUnmapped)
+                    found = children[i];
+            }
+            if (children) XFree(children);
+            if (found) return found;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return 0;
+    }
+
+    void idleFor(Plugin& plugin, int milliseconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < end) {
+            plugin.instance->idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    XTestClient x;
+};
+
+TEST_F(ClapEditor, OpensAndMapsInSetParentAloneAtItsOwnSizeIdledByTheHostsTimer)
+{
+    Plugin plugin = load();
+    ASSERT_NE(plugin.gui, nullptr);
+    const Window parent = x.createWindow({0, 0, 700, 420});
+    const clap::Plugin* table = &plugin.instance->table();
+    const Window child = embed(plugin, parent);
+    EXPECT_NE(child, 0u) << "no window mapped in the host's";
+    std::uint32_t width = 0, height = 0;
+    EXPECT_TRUE(plugin.gui->getSize(table, &width, &height));
+    EXPECT_EQ(width, 675u);
+    EXPECT_EQ(height, 399u);
+    EXPECT_FALSE(plugin.gui->canResize(table));
+    EXPECT_TRUE(plugin.gui->setScale(table, 1.0));
+    EXPECT_EQ(plugin.instance->timerCount(), 1u);
+    idleFor(plugin, 200);
+    plugin.gui->destroy(table);
+    EXPECT_EQ(plugin.instance->timerCount(), 0u);
+    x.sync();
+    EXPECT_EQ(mappedChild(parent, 1), 0u);
+    x.destroyWindow(parent);
+}
+
+TEST_F(ClapEditor, TwoInstancesCloseInEitherOrderAndAPluginGoesWithItsWindowOpen)
+{
+    for (const bool firstGoesFirst : {true, false}) {
+        Plugin first = load();
+        Plugin second = load();
+        const Window firstParent = x.createWindow({0, 0, 700, 420});
+        const Window secondParent = x.createWindow({20, 20, 700, 420});
+        ASSERT_NE(embed(first, firstParent), 0u);
+        ASSERT_NE(embed(second, secondParent), 0u);
+        idleFor(first, 50);
+        idleFor(second, 50);
+        Plugin& going = firstGoesFirst ? first : second;
+        Plugin& staying = firstGoesFirst ? second : first;
+        going.gui->destroy(&going.instance->table());
+        idleFor(staying, 100);
+        EXPECT_NE(mappedChild(firstGoesFirst ? secondParent : firstParent), 0u);
+        // A host that destroys the plug-in without closing its window first.
+        staying.instance.reset();
+        going.instance.reset();
+        x.destroyWindow(firstParent);
+        x.destroyWindow(secondParent);
+    }
+}
+
+TEST_F(ClapEditor, AHostMayDestroyTheWindowFromInsideTheEditorsCallToIt)
+{
+    Plugin plugin = load();
+    const Window parent = x.createWindow({40, 40, 700, 420});
+    ASSERT_NE(embed(plugin, parent), 0u);
+    idleFor(plugin, 100);
+    bool destroyed = false;
+    // The switch's press begins an edit, which asks the host for a flush:
+    // this host closes the window there and then.
+    plugin.instance->onFlushRequest = [&] {
+        if (destroyed) return;
+        destroyed = true;
+        plugin.gui->destroy(&plugin.instance->table());
+    };
+    const CPoint origin = x.rootPosition(parent);
+    x.click({origin.x + kFixSwitch.x + kSwitchSize / 2, origin.y + kFixSwitch.y + kSwitchSize / 2}, 1);
+    x.sync();
+    idleFor(plugin, 300);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(plugin.instance->timerCount(), 0u);
+    // The plug-in lives on: its window opens again.
+    EXPECT_NE(embed(plugin, parent), 0u);
+    idleFor(plugin, 50);
+    x.destroyWindow(parent);
+}
+
+TEST_F(ClapEditor, AHostWithoutTimersOrFdsStillGetsTheWindow)
+{
+    Plugin plugin = load({true, false, false});
+    const Window parent = x.createWindow({0, 0, 700, 420});
+    EXPECT_NE(embed(plugin, parent), 0u);
+    EXPECT_EQ(plugin.instance->timerCount(), 0u);
+    plugin.gui->destroy(&plugin.instance->table());
+    x.destroyWindow(parent);
+}
+
+}  // namespace
