@@ -47,6 +47,7 @@ public:
     bool process(float**, float**, VstInt32) override { return false; }
 
     std::vector<HostCall> takeEditorCalls() override;
+    ClapPlugin* clap() override { return this; }
 
     ClapModule& module() { return *library; }
     ClapInstance& instance() { return *plugin; }

@@ -1,5 +1,6 @@
 // What the tool's commands ask of a plug-in, whatever its kind: a VST 2
-// module (vst2_plugin.h) or an LV2 plug-in (lv2_plugin.h). Programs and
+// module (vst2_plugin.h), an LV2 plug-in (lv2_plugin.h) or a CLAP plug-in
+// (clap_plugin.h). Programs and
 // parameters count from 0; parameter values run from 0 to 1. One thread at a
 // time: prepare, setActive and the queries from the one the command runs on,
 // the processing calls from the same thread or from a block loop that owns
@@ -18,6 +19,7 @@ namespace vsthost {
 
 class PluginInstance;
 class Lv2Plugin;
+class ClapPlugin;
 
 class HostedPlugin {
 public:
@@ -62,6 +64,7 @@ public:
     // The kind behind the interface, for what only that kind has; null for the other.
     virtual PluginInstance* vst2() { return nullptr; }
     virtual Lv2Plugin* lv2() { return nullptr; }
+    virtual ClapPlugin* clap() { return nullptr; }
 };
 
 }  // namespace vsthost
