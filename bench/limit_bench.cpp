@@ -8,6 +8,8 @@
 //    through the dispatcher and processReplacing of its AEffect record;
 //  - the LV2 plug-in's run through a small host on lilv, at blocks of 64
 //    and 512, beside the engine at the same blocks;
+//  - the CLAP module's process through our CLAP host, at blocks of 64 and
+//    512, beside the engine at the same blocks;
 //  - the standalone program's JACK process cycle (what its callback does
 //    once JACK has handed over the port buffers), at the same blocks;
 //  - 64 instances of the engine one after another on the same block, with the
@@ -34,6 +36,7 @@
 #include "effect/effect.h"
 #include "engine/phase_math.h"
 #include "engine/random_source.h"
+#include "host/lib/clap_instance.h"
 #include "lv2/bundle_layout.h"
 #include "platform/vst2/aeffect.h"
 #include "tests/support/lv2_test_host.h"
@@ -287,6 +290,15 @@ int main(int argc, char** argv)
     lv2test::Lv2TestHost lv2(VEXMORA_LV2_BUNDLE, lv2bundle::kPluginUri, kSampleRate, kBlock);
     if (!lv2.usable()) return 1;
     lv2.setEvents({});  // an empty input sequence for every run
+    std::string clapError;
+    const auto clapModule = vsthost::ClapModule::load(VEXMORA_CLAP_MODULE, clapError);
+    if (!clapModule) return 1;
+    vsthost::ClapInstance clapBig(*clapModule, clapModule->descriptor(0)->id);
+    vsthost::ClapInstance clapSmall(*clapModule, clapModule->descriptor(0)->id);
+    for (vsthost::ClapInstance* instance : {&clapBig, &clapSmall})
+        if (!instance->ok() || !instance->activate(kSampleRate, 1, kBlock) || !instance->startProcessing()) return 1;
+    const std::vector<std::uint32_t> stereo = {2};
+    const std::vector<vsthost::ClapEventBytes> noEvents;
 
     auto one = makeEffects(1, -1.0f);
     auto oneSmall = makeEffects(1, -1.0f);
@@ -304,6 +316,11 @@ int main(int argc, char** argv)
             lv2.runOnly(input[0], input[1], output.channels[0], output.channels[1], std::uint32_t(frames));
         };
     };
+    const auto clapRun = [&](vsthost::ClapInstance& instance, std::int32_t frames) {
+        return [&instance, &output, &stereo, &noEvents, frames](float* const* input) {
+            instance.process(input, stereo, output.channels, stereo, std::uint32_t(frames), noEvents);
+        };
+    };
     Contender floorRun{"floor", [&](float* const* input) { floor.process(input); }};
     Contender engineRun{"engine", all(one, kBlock)};
     Contender moduleRun{"module", [&](float* const* input) {
@@ -313,6 +330,8 @@ int main(int argc, char** argv)
     Contender lv2Big{"LV2 run", lv2Run(kBlock)};
     Contender engineSmall{"engine, block 64", all(oneSmall, kSmallBlock), kSmallBlock};
     Contender lv2Small{"LV2 run, block 64", lv2Run(kSmallBlock), kSmallBlock};
+    Contender clapBigRun{"CLAP process", clapRun(clapBig, kBlock)};
+    Contender clapSmallRun{"CLAP process, block 64", clapRun(clapSmall, kSmallBlock), kSmallBlock};
     Contender manyRun{"engine, many", all(many, kBlock), kBlock, manyInstances};
     Contender longestRun{"engine, many, longest delay", all(manyLongest, kBlock), kBlock, manyInstances};
 #if defined(VEXMORA_BENCH_JACK)
@@ -336,10 +355,11 @@ int main(int argc, char** argv)
     };
     Contender jackBig{"JACK cycle", jackCycle(cycleBig, kBlock)};
     Contender jackSmall{"JACK cycle, block 64", jackCycle(cycleSmall, kSmallBlock), kSmallBlock};
-    Contender* contenders[] = {&floorRun, &engineRun, &moduleRun, &lv2Big, &jackBig, &engineSmall,
-                               &lv2Small, &jackSmall, &manyRun, &longestRun};
+    Contender* contenders[] = {&floorRun, &engineRun, &moduleRun, &lv2Big, &clapBigRun, &jackBig, &engineSmall,
+                               &lv2Small, &clapSmallRun, &jackSmall, &manyRun, &longestRun};
 #else
-    Contender* contenders[] = {&floorRun, &engineRun, &moduleRun, &lv2Big, &engineSmall, &lv2Small, &manyRun, &longestRun};
+    Contender* contenders[] = {&floorRun,    &engineRun, &moduleRun,    &lv2Big,  &clapBigRun,
+                               &engineSmall, &lv2Small,  &clapSmallRun, &manyRun, &longestRun};
 #endif
 
     // Warm up: the delay lines touched once through, the branches learnt.
@@ -373,6 +393,8 @@ int main(int argc, char** argv)
     against("module against engine", moduleRun, engineRun, "engine");
     against("LV2 run against engine", lv2Big, engineRun, "engine");
     against("LV2 run against engine, block 64", lv2Small, engineSmall, "engine");
+    against("CLAP process against engine", clapBigRun, engineRun, "engine");
+    against("CLAP process against engine, block 64", clapSmallRun, engineSmall, "engine");
 #if defined(VEXMORA_BENCH_JACK)
     against("JACK cycle against engine", jackBig, engineRun, "engine");
     against("JACK cycle against engine, block 64", jackSmall, engineSmall, "engine");
