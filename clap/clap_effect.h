@@ -122,6 +122,11 @@ private:
     const clap::HostPosixFdSupport* fds = nullptr;
     const clap::HostGui* guiHost = nullptr;
 
+    // Before the effect: its construction already reports a program change.
+    bool initialised = false;  // the host may be called
+    std::atomic<bool> dirty{false};
+    std::atomic<bool> programChanged{false};
+
     Effect effect;
     InProcessController controller;
     std::unique_ptr<EffectEditor> editor;
@@ -138,9 +143,6 @@ private:
     // otherwise (a learned controller, a program change) goes out unrecorded.
     std::array<float, kNumParameters> heard{};
     std::array<float, kNumParameters> defaults{};  // a fresh instance's values
-    bool initialised = false;                      // the host may be called
-    std::atomic<bool> dirty{false};
-    std::atomic<bool> programChanged{false};
 };
 
 }  // namespace clapedge
