@@ -131,6 +131,12 @@ void ClapEffect::applyParameterEvent(const clap::EventHeader& header)
     heard[std::size_t(index)] = effect.getParameter(index);
 }
 
+void ClapEffect::takeRestoredValues()
+{
+    if (!hostRestored.exchange(false)) return;
+    for (std::int32_t i = 0; i < kNumParameters; ++i) heard[std::size_t(i)] = effect.getParameter(i);
+}
+
 void ClapEffect::sendEditorChanges(const clap::OutputEvents& out)
 {
     EditorChange change;
@@ -189,6 +195,7 @@ clap::ProcessStatus ClapEffect::process(const clap::Process& block)
     for (int c = 0; c < 2; ++c)
         if (!in.data32[c] || !out.data32[c]) return clap::kProcessError;
 
+    takeRestoredValues();
     if (block.outEvents) sendEditorChanges(*block.outEvents);
 
     const clap::InputEvents* events = block.inEvents;
@@ -212,6 +219,7 @@ clap::ProcessStatus ClapEffect::process(const clap::Process& block)
 
 void ClapEffect::flush(const clap::InputEvents* in, const clap::OutputEvents* out)
 {
+    takeRestoredValues();
     if (out) sendEditorChanges(*out);
     const std::uint32_t count = in && in->size ? in->size(in) : 0;
     for (std::uint32_t i = 0; i < count; ++i)

@@ -110,6 +110,7 @@ private:
     void applyParameterEvent(const clap::EventHeader& header);
     void sendEditorChanges(const clap::OutputEvents& out);
     void sendOwnChanges(const clap::OutputEvents& out, std::uint32_t time);
+    void takeRestoredValues();
     void runStretch(const clap::Process& block, std::uint32_t from, std::uint32_t to, std::uint32_t firstEvent,
                     std::uint32_t lastEvent);
 
@@ -126,6 +127,7 @@ private:
     bool initialised = false;  // the host may be called
     std::atomic<bool> dirty{false};
     std::atomic<bool> programChanged{false};
+    std::atomic<bool> hostRestored{false};  // a state load set every value
 
     Effect effect;
     InProcessController controller;
@@ -141,6 +143,7 @@ private:
     EditorOutbox outbox;
     // Every parameter's value as the host last heard it: a value that moved
     // otherwise (a learned controller, a program change) goes out unrecorded.
+    // Process and flush alone touch it.
     std::array<float, kNumParameters> heard{};
     std::array<float, kNumParameters> defaults{};  // a fresh instance's values
 };

@@ -35,8 +35,9 @@ bool ClapEffect::loadState(const clap::InputStream& stream)
         warn("Vexmora: the state is not Vexmora's or is damaged; nothing was changed");
         return false;
     }
-    // The host set what it saved: nothing of it to send back.
-    for (std::int32_t i = 0; i < kNumParameters; ++i) heard[std::size_t(i)] = effect.getParameter(i);
+    // The host set what it saved: nothing of it to send back (the audio
+    // side owns what the host heard, and takes the new values as heard).
+    hostRestored = true;
     programChanged = true;
     if (initialised && hostTable->requestCallback) hostTable->requestCallback(hostTable);
     return true;
