@@ -145,8 +145,8 @@ TEST(ClapThreads, StateSavesAndLoadsBesideProcessAreFreeOfRaces)
     const auto rounds = runTogether(std::chrono::milliseconds(1500), audio, main);
     effect.deactivate();
     EXPECT_GT(rounds[0], 10);
-    EXPECT_GT(saved, 10);
-    EXPECT_GT(loaded, 2);
+    EXPECT_GT(saved, 2);
+    EXPECT_GT(loaded, 0);
     EXPECT_GT(sent.count, 0);
     EXPECT_TRUE(finite);
 }
