@@ -10,6 +10,7 @@
 
 #include "clap/clap_effect.h"
 #include "clap/extension_lookup.h"
+#include "version/vexmora_version.h"
 
 namespace clapedge {
 
@@ -26,7 +27,7 @@ const clap::PluginDescriptor kDescriptor = {
     "",
     "",
     "",
-    VEXMORA_VERSION,
+    kVersionString,
     "A stereo synthesiser played by its input: cross-modulated sine oscillators, a gate and two long cross-fed "
     "delay lines",
     kFeatures,

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "clap/clap_effect.h"
-#include "editor/effect_editor.h"
 
 namespace clapedge {
 
@@ -31,6 +30,7 @@ bool ClapGui::create(const char* api, bool floating)
 {
     if (created || !editor || !isApiSupported(api, floating)) return false;
     created = true;
+    scale = HostedEditor::preferredScale();
     return true;
 }
 
@@ -38,19 +38,28 @@ void ClapGui::destroy()
 {
     if (!created) return;
     unwatch();
-    editor->close();
+    view.close();
     created = false;
 }
 
-// Only the scale the editor draws at: its pictures come at one size or twice it.
-bool ClapGui::setScale(double scale) { return created && scale == static_cast<double>(editor->getScale()); }
+// Our pictures come at one size and at twice it: the nearest of the two. A
+// window already open opens again at the new size.
+bool ClapGui::setScale(double factor)
+{
+    if (!created) return false;
+    const int chosen = HostedEditor::scaleFor(factor);
+    if (view.size(chosen).width == 0) return false;
+    scale = chosen;
+    return true;
+}
 
 bool ClapGui::getSize(std::uint32_t& width, std::uint32_t& height)
 {
     if (!created) return false;
-    const CRect size = editor->size();
-    width = static_cast<std::uint32_t>(size.width());
-    height = static_cast<std::uint32_t>(size.height());
+    const HostedEditor::Size size = view.size(scale);
+    if (size.width <= 0 || size.height <= 0) return false;
+    width = static_cast<std::uint32_t>(size.width);
+    height = static_cast<std::uint32_t>(size.height);
     return true;
 }
 
@@ -73,9 +82,9 @@ bool ClapGui::setParent(const clap::Window& window)
     void* parent = reinterpret_cast<void*>(static_cast<std::uintptr_t>(window.x11));
 #endif
     if (!parent) return false;
-    editor->close();
-    if (!editor->open(parent)) {
-        owner.warn("Vexmora: the editor window could not be opened");
+    unwatch();
+    if (!view.open(parent, scale)) {
+        owner.warn("Vexmora: the editor window could not be opened in the host's window");
         return false;
     }
     watch();
@@ -83,17 +92,22 @@ bool ClapGui::setParent(const clap::Window& window)
 }
 
 // The window shows from setParent on.
-bool ClapGui::show() { return created && !editor->isClosed(); }
+bool ClapGui::show() { return created && view.isOpen(); }
 bool ClapGui::hide() { return created; }
 
 void ClapGui::onTimer(clap::Id id)
 {
-    if (id == timer && timer != clap::kInvalidId) editor->idle();
+    if (id != timer || timer == clap::kInvalidId) return;
+    view.onTimer();
+    // The view may have been destroyed from inside; a lost X server ends the watch.
+    if (created && watchedFd >= 0 && view.connectionFd() != watchedFd) watchFd();
 }
 
 void ClapGui::onFd(int fd, std::uint32_t)
 {
-    if (fd == watchedFd && watchedFd >= 0) editor->idle();
+    if (fd != watchedFd || watchedFd < 0) return;
+    view.onFdReady();
+    if (created && watchedFd >= 0 && view.connectionFd() != watchedFd) watchFd();
 }
 
 void ClapGui::watch()
@@ -103,6 +117,20 @@ void ClapGui::watch()
         clap::Id id = clap::kInvalidId;
         if (timers->registerTimer(owner.host(), kIdlePeriodMs, &id)) timer = id;
     }
+    watchFd();
+    // A Windows host that lends no timer: the window's own message loop idles it.
+    if (timer == clap::kInvalidId) view.idleOnWindowTimer(kIdlePeriodMs);
+}
+
+// The X connection's descriptor as it is now: watched while there is one.
+void ClapGui::watchFd()
+{
+    const clap::HostPosixFdSupport* fds = owner.hostFds();
+    const int fd = view.connectionFd();
+    if (fd == watchedFd || !fds) return;
+    if (watchedFd >= 0 && fds->unregisterFd) fds->unregisterFd(owner.host(), watchedFd);
+    watchedFd = -1;
+    if (fd >= 0 && fds->registerFd && fds->registerFd(owner.host(), fd, clap::kFdRead | clap::kFdError)) watchedFd = fd;
 }
 
 void ClapGui::unwatch()

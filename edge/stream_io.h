@@ -29,8 +29,9 @@ std::optional<std::vector<std::uint8_t>> readWholeStream(Read&& read, std::size_
     std::vector<std::uint8_t> bytes;
     for (;;) {
         // One byte past the limit shows a stream that is too long.
-        const std::size_t want = std::min(kStep, limit + 1 - bytes.size());
         const std::size_t have = bytes.size();
+        const std::size_t room = limit - have;
+        const std::size_t want = room < kStep ? room + 1 : kStep;
         bytes.resize(have + want);
         const std::int64_t got = read(static_cast<void*>(bytes.data() + have), std::int64_t(want));
         if (got < 0 || std::uint64_t(got) > want) return std::nullopt;

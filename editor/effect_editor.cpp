@@ -25,8 +25,24 @@ EffectEditor::EffectEditor(EffectController& effect) : plugin(effect) { setKnobM
 
 void EffectEditor::settleScale()
 {
-    if (scale != 0) return;
-    scale = desktopScale();
+    if (scale == 0) loadSkin(desktopScale());
+}
+
+bool EffectEditor::setScale(int newScale)
+{
+    if ((newScale != 1 && newScale != 2) || !closed) return false;
+    if (newScale == scale) return true;
+    // A frame retired inside an own call keeps its own hold on the old pictures.
+    if (background) background->forget();
+    if (aboutBitmap) aboutBitmap->forget();
+    background = aboutBitmap = nullptr;
+    loadSkin(newScale);
+    return true;
+}
+
+void EffectEditor::loadSkin(int newScale)
+{
+    scale = newScale;
     try {
         background = new CBitmap(bitmapFor(kBackgroundBitmap, scale));
         aboutBitmap = new CBitmap(bitmapFor(kAboutBitmap, scale));

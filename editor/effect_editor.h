@@ -61,6 +61,10 @@ public:
     // display. User-interface thread.
     CRect size();
     int getScale();
+    // User-interface thread, while the window is closed: draws at scale (1
+    // or 2) from now on, as a host that names its scale asks, instead of at
+    // the desktop's. False for any other scale or while the window is open.
+    bool setScale(int newScale);
 
     // User-interface thread. open answers false when no window can be made
     // in the parent window (no display): the editor then stays closed.
@@ -140,6 +144,7 @@ private:
 
     EffectController& plugin;
     void settleScale();
+    void loadSkin(int newScale);  // the pictures at newScale, and the window's size
 
     int scale = 0;  // device pixels per layout pixel: 1 or 2; 0 until asked
     CRect rect;

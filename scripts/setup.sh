@@ -13,6 +13,7 @@ packages=(
     ardour sox libsox-fmt-base
     libx11-dev libxext-dev libxtst-dev xvfb xauth x11-utils fonts-liberation libfreetype-dev libcli11-dev libpng-dev
     lv2-dev sordi lilv-utils liblilv-dev jalv jackd2 libjack-jackd2-dev libxrandr-dev
+    lintian appstream desktop-file-utils debootstrap nsis zip unzip
 )
 
 missing=()

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "host/lib/png_file.h"
@@ -436,15 +437,16 @@ Canvas aboutPicture()
 
 // The about picture's wave in small: a frequency-modulated stroke in the
 // accent colour over the dark ground, on a square whose corners fall away.
+// Drawn on a 128-pixel layout at the current scale (256 pixels at 2x).
 Canvas icon()
 {
     constexpr int kSize = 128;
     constexpr float kHalf = kSize / 2.0f;
-    Canvas canvas(kSize, kSize, {});
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const float dx = (float(x) + 0.5f - kHalf) / kHalf;
-            const float dy = (float(y) + 0.5f - kHalf) / kHalf;
+    Canvas canvas(px(kSize), px(kSize), {});
+    for (int y = 0; y < px(kSize); ++y)
+        for (int x = 0; x < px(kSize); ++x) {
+            const float dx = (layoutOf(x) + 0.5f - kHalf) / kHalf;
+            const float dy = (layoutOf(y) + 0.5f - kHalf) / kHalf;
             canvas.set(x, y, mix(rgb(0x2c3138), rgb(0x0e0f11), smoothstep(0, 1.4f, std::sqrt(dx * dx + dy * dy))));
         }
     for (int layer = 0; layer < 3; ++layer) {
@@ -460,13 +462,41 @@ Canvas icon()
         drawStroke(canvas, 8, kSize - 8, wave, opacity, {2.4f, 12, 0.4f, 8});
     }
     // Rounded corners in the colour desktop menus mostly show around icons.
-    constexpr int kRadius = 18;
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const float cx = float(std::clamp(x, kRadius, kSize - 1 - kRadius));
-            const float cy = float(std::clamp(y, kRadius, kSize - 1 - kRadius));
-            const float outside = std::hypot(float(x) - cx, float(y) - cy) - float(kRadius);
+    constexpr float kRadius = 18;
+    for (int y = 0; y < px(kSize); ++y)
+        for (int x = 0; x < px(kSize); ++x) {
+            const float lx = layoutOf(x), ly = layoutOf(y);
+            const float cx = std::clamp(lx, kRadius, kSize - 1 - kRadius);
+            const float cy = std::clamp(ly, kRadius, kSize - 1 - kRadius);
+            const float outside = (std::hypot(lx - cx, ly - cy) - kRadius) * float(scale);
             canvas.blend(x, y, rgb(0x3b3f45), std::clamp(outside + 0.5f, 0.0f, 1.0f));
+        }
+    return canvas;
+}
+
+// The picture shrunk to size x size pixels, each the mean of the source area
+// it covers (partly covered source pixels count by their share), so that the
+// small icons keep the stroke's weight instead of losing pixels of it.
+Canvas shrunk(const Canvas& from, int size)
+{
+    Canvas canvas(size, size, {});
+    const float ratio = float(from.width()) / float(size);
+    const auto overlap = [](float low, float high, int pixel) {
+        return std::max(0.0f, std::min(high, float(pixel + 1)) - std::max(low, float(pixel)));
+    };
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float x0 = float(x) * ratio, x1 = x0 + ratio, y0 = float(y) * ratio, y1 = y0 + ratio;
+            Rgb sum{};
+            float weight = 0;
+            for (int sy = int(y0); sy < int(std::ceil(y1)) && sy < from.height(); ++sy)
+                for (int sx = int(x0); sx < int(std::ceil(x1)) && sx < from.width(); ++sx) {
+                    const float w = overlap(x0, x1, sx) * overlap(y0, y1, sy);
+                    const Rgb p = from.at(sx, sy);
+                    sum = {sum.red + p.red * w, sum.green + p.green * w, sum.blue + p.blue * w};
+                    weight += w;
+                }
+            canvas.set(x, y, {sum.red / weight, sum.green / weight, sum.blue / weight});
         }
     return canvas;
 }
@@ -513,12 +543,23 @@ int main(int argc, char** argv)
                 return 1;
             }
     }
-    // The standalone program's icon lives beside the skin, not in the module.
-    scale = 1;
+    // The standalone program's icons live beside the skin, not in the module:
+    // the 128-pixel one as drawn, 256 at twice the scale, and the desktop's
+    // smaller sizes shrunk from that.
     std::string error;
-    if (!vsthost::writePng(folder + "/../vexmora.png", rgbImageOf(icon()), error)) {
+    const auto writeIcon = [&](const std::string& path, const Canvas& picture) {
+        if (vsthost::writePng(path, rgbImageOf(picture), error)) return true;
         std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
+        return false;
+    };
+    scale = 1;
+    if (!writeIcon(folder + "/../vexmora.png", icon())) return 1;
+    scale = 2;
+    const Canvas large = icon();
+    std::error_code made;
+    std::filesystem::create_directories(folder + "/../icons", made);
+    if (!writeIcon(folder + "/../icons/vexmora-256.png", large)) return 1;
+    for (const int size : {16, 24, 32, 48, 64})
+        if (!writeIcon(folder + "/../icons/vexmora-" + std::to_string(size) + ".png", shrunk(large, size))) return 1;
     return 0;
 }

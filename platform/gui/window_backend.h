@@ -63,6 +63,10 @@ public:
     // The window's native id (an X window, an HWND) for MessageOwner; 0
     // while it is closed or where there is none.
     virtual std::uintptr_t nativeWindow() const { return 0; }
+    // The file descriptor the window's events arrive on while it is open
+    // (the X connection), for a host's run loop to watch; -1 where there is
+    // none (Windows, the headless back-end) or while it is closed.
+    virtual int connectionFd() const { return -1; }
 };
 
 // The back-end linked into this binary (X11, Win32, or the headless one of tests).

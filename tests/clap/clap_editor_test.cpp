@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
@@ -107,11 +108,39 @@ TEST_F(ClapEditor, OpensAndMapsInSetParentAloneAtItsOwnSizeIdledByTheHostsTimer)
     EXPECT_FALSE(plugin.gui->canResize(table));
     EXPECT_TRUE(plugin.gui->setScale(table, 1.0));
     EXPECT_EQ(plugin.instance->timerCount(), 1u);
+    EXPECT_EQ(plugin.instance->fdCount(), 1u) << "the X connection is not watched";
     idleFor(plugin, 200);
     plugin.gui->destroy(table);
     EXPECT_EQ(plugin.instance->timerCount(), 0u);
+    EXPECT_EQ(plugin.instance->fdCount(), 0u);
     x.sync();
     EXPECT_EQ(mappedChild(parent, 1), 0u);
+    x.destroyWindow(parent);
+}
+
+TEST_F(ClapEditor, SetScaleTwoOpensTheDoubleSize)
+{
+    Plugin plugin = load();
+    const clap::Plugin* table = &plugin.instance->table();
+    ASSERT_TRUE(plugin.gui->create(table, clap::kWindowApiX11, false));
+    EXPECT_TRUE(plugin.gui->setScale(table, 2.0));
+    std::uint32_t width = 0, height = 0;
+    EXPECT_TRUE(plugin.gui->getSize(table, &width, &height));
+    EXPECT_EQ(width, 1350u);
+    EXPECT_EQ(height, 798u);
+    const Window parent = x.createWindow({0, 0, 1400, 820});
+    clap::Window window{};
+    window.api = clap::kWindowApiX11;
+    window.x11 = parent;
+    EXPECT_TRUE(plugin.gui->setParent(table, &window));
+    x.sync();
+    const Window child = mappedChild(parent);
+    ASSERT_NE(child, 0u);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(x.display(), child, &attributes);
+    EXPECT_EQ(attributes.width, 1350);
+    EXPECT_EQ(attributes.height, 798);
+    plugin.gui->destroy(table);
     x.destroyWindow(parent);
 }
 
@@ -165,14 +194,18 @@ TEST_F(ClapEditor, AHostMayDestroyTheWindowFromInsideTheEditorsCallToIt)
     x.destroyWindow(parent);
 }
 
-TEST_F(ClapEditor, AHostWithoutTimersOrFdsStillGetsTheWindow)
+TEST_F(ClapEditor, AHostWithOnlyOneOfTimersAndFdsOrNeitherStillGetsTheWindow)
 {
-    Plugin plugin = load({true, false, false});
-    const Window parent = x.createWindow({0, 0, 700, 420});
-    EXPECT_NE(embed(plugin, parent), 0u);
-    EXPECT_EQ(plugin.instance->timerCount(), 0u);
-    plugin.gui->destroy(&plugin.instance->table());
-    x.destroyWindow(parent);
+    for (const auto& [timers, fds] : {std::pair{true, false}, std::pair{false, true}, std::pair{false, false}}) {
+        Plugin plugin = load({true, timers, fds});
+        const Window parent = x.createWindow({0, 0, 700, 420});
+        EXPECT_NE(embed(plugin, parent), 0u);
+        EXPECT_EQ(plugin.instance->timerCount(), timers ? 1u : 0u);
+        EXPECT_EQ(plugin.instance->fdCount(), fds ? 1u : 0u);
+        idleFor(plugin, 50);
+        plugin.gui->destroy(&plugin.instance->table());
+        x.destroyWindow(parent);
+    }
 }
 
 }  // namespace

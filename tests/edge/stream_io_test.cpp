@@ -1,6 +1,7 @@
 // Records through host streams that take any sizes, fail, or lie.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -88,6 +89,8 @@ TEST(StreamIoTest, ReadsUpToTheLimitAndRefusesMore)
     EXPECT_EQ(readAll(atLimit, 100), pattern(100));
     HostStream past{pattern(101), {7}};
     EXPECT_FALSE(readAll(past, 100));
+    HostStream unlimited{pattern(100), {7}};
+    EXPECT_EQ(readAll(unlimited, SIZE_MAX), pattern(100));
     // A stream without end stops at the limit.
     struct Endless {
         std::int64_t read(void*, std::int64_t size) { return size; }

@@ -213,6 +213,8 @@ void X11WindowBackend::close()
     if (display) release();
 }
 
+int X11WindowBackend::connectionFd() const { return display && !lost ? ConnectionNumber(display) : -1; }
+
 void X11WindowBackend::connectionLost(Display*, void* backend)
 {
     static_cast<X11WindowBackend*>(backend)->lost = true;

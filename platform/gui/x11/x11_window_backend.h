@@ -35,6 +35,7 @@ public:
     std::unique_ptr<PopupWindow> openPopup(const CRect& area) override;
     void wait(int milliseconds) override;
     std::uintptr_t nativeWindow() const override { return window; }
+    int connectionFd() const override;
 
     // A top-level window opened after this lies centred over owner (an X
     // window of any connection) and is transient for the top-level window
