@@ -16,6 +16,7 @@
 #include "editor/editor_layout.h"
 #include "host/lib/clap_instance.h"
 #include "tests/gui_x11/x_test_client.h"
+#include "tests/host/tool_run.h"
 
 namespace {
 
@@ -206,6 +207,21 @@ TEST_F(ClapEditor, AHostWithOnlyOneOfTimersAndFdsOrNeitherStillGetsTheWindow)
         plugin.gui->destroy(&plugin.instance->table());
         x.destroyWindow(parent);
     }
+}
+
+// The tool's edit command embeds the editor as a host does and reports what
+// it sends: a switch's click and a drag, each between begin and end.
+TEST_F(ClapEditor, TheToolsEditCommandReportsTheEditorsGesturesAndValues)
+{
+    TempFolder folder;
+    const ToolRun run = runTool(folder, {"edit", CLAP_MODULE, "--click", "19,65", "--drag",
+                                                "240,27,650,27", "--shot", folder.file("editor.png")},
+                                       "VEXMORA_SCALE=1 timeout 60 ");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.output.find("begin-edit 10\nautomate 10 1\nend-edit 10"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("begin-edit 0"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("automate 0 1\nend-edit 0"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("picture " + folder.file("editor.png") + " 675x399"), std::string::npos) << run.output;
 }
 
 }  // namespace
