@@ -70,6 +70,7 @@ bool ClapEffect::init()
     params = hostExtension<clap::HostParams>(hostTable, clap::kExtParams);
     state = hostExtension<clap::HostState>(hostTable, clap::kExtState);
     log = hostExtension<clap::HostLog>(hostTable, clap::kExtLog);
+    threadCheck = hostExtension<clap::HostThreadCheck>(hostTable, clap::kExtThreadCheck);
     timers = hostExtension<clap::HostTimerSupport>(hostTable, clap::kExtTimerSupport);
     fds = hostExtension<clap::HostPosixFdSupport>(hostTable, clap::kExtPosixFdSupport);
     guiHost = hostExtension<clap::HostGui>(hostTable, clap::kExtGui);
@@ -82,8 +83,18 @@ void ClapEffect::warn(const char* text) const
     if (log && log->log) log->log(hostTable, clap::kLogWarning, text);
 }
 
+void ClapEffect::checkMainThread(const char* call)
+{
+    if (threadWarned || !threadCheck || !threadCheck->isMainThread || threadCheck->isMainThread(hostTable)) return;
+    threadWarned = true;
+    char text[160];
+    std::snprintf(text, sizeof text, "Vexmora: %s was called off the host's main thread", call);
+    if (log && log->log) log->log(hostTable, clap::kLogHostMisbehaving, text);
+}
+
 bool ClapEffect::activate(double sampleRate, std::uint32_t, std::uint32_t maxFrames)
 {
+    checkMainThread("activate");
     if (active || !std::isfinite(sampleRate) || sampleRate <= 0.0) return false;
     effect.setSampleRate(static_cast<float>(sampleRate));
     maxBlock = maxFrames;

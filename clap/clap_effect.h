@@ -85,6 +85,10 @@ public:
     const clap::HostGui* hostGui() const { return guiHost; }
     // A warning in the host's log, where it keeps one. Any thread but audio.
     void warn(const char* text) const;
+    // Where the host offers a thread check: a warning, once, when a main-thread
+    // call arrives on another thread. Diagnostics only; nothing depends on it
+    // (hosts answer by their engine's state, not by the thread).
+    void checkMainThread(const char* call);
 
 private:
     // EffectHost: the editor's changes, on main.
@@ -119,6 +123,8 @@ private:
     const clap::HostParams* params = nullptr;
     const clap::HostState* state = nullptr;
     const clap::HostLog* log = nullptr;
+    const clap::HostThreadCheck* threadCheck = nullptr;
+    bool threadWarned = false;
     const clap::HostTimerSupport* timers = nullptr;
     const clap::HostPosixFdSupport* fds = nullptr;
     const clap::HostGui* guiHost = nullptr;

@@ -12,6 +12,7 @@ namespace clapedge {
 
 bool ClapEffect::saveState(const clap::OutputStream& stream)
 {
+    checkMainThread("state save");
     if (!stream.write) return false;
     const std::vector<std::uint8_t> record = captureProgramState(effect);
     return writeWholeStream(
@@ -23,6 +24,7 @@ bool ClapEffect::saveState(const clap::OutputStream& stream)
 
 bool ClapEffect::loadState(const clap::InputStream& stream)
 {
+    checkMainThread("state load");
     if (!stream.read) return false;
     const auto bytes = readWholeStream([&](void* buffer, std::int64_t size) {
         return stream.read(&stream, buffer, static_cast<std::uint64_t>(size));

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,21 @@ TEST(ClapState, ALearnedControllerIsSentUnrecordedAndMarksTheStateDirty)
     EXPECT_GE(loaded.instance->dirtyMarks(), 1);
     EXPECT_GE(loaded.instance->rescans(), 1);
     EXPECT_TRUE(loaded.instance->threadFaults().empty());
+}
+
+TEST(ClapState, AStateSavedOffTheMainThreadIsSavedAndTheHostLogHearsOfItOnce)
+{
+    Loaded loaded = load();
+    ASSERT_TRUE(loaded.instance && loaded.instance->ok());
+    std::vector<std::uint8_t> first, second;
+    std::thread other([&] {
+        EXPECT_TRUE(loaded.instance->saveState(first));
+        EXPECT_TRUE(loaded.instance->saveState(second));
+    });
+    other.join();
+    EXPECT_EQ(first, second);
+    ASSERT_EQ(loaded.instance->logLines().size(), 1u);
+    EXPECT_NE(loaded.instance->logLines()[0].find("off the host's main thread"), std::string::npos);
 }
 
 }  // namespace
