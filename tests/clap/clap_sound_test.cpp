@@ -20,17 +20,13 @@
 #include "host/lib/midi_schedule.h"
 #include "host/lib/plugin_host.h"
 #include "host/lib/plugin_instance.h"
+#include "tests/support/stereo_rendering.h"
 
 namespace {
 
 constexpr double kRate = 44100.0;
 constexpr double kSeconds = 0.75;
 constexpr std::uint32_t kMaxBlock = 16384;
-
-struct Rendering {
-    std::vector<float> left;
-    std::vector<float> right;
-};
 
 // What happens at a frame: a parameter change (index, value) or a MIDI message.
 struct Change {
@@ -68,7 +64,7 @@ Rendering renderVst2(const StereoSignal& input, int program, const std::vector<s
     std::string error;
     vsthost::PluginInstance* instance = host.load(VST2_MODULE, error);
     EXPECT_NE(instance, nullptr) << error;
-    Rendering out{std::vector<float>(input.frames()), std::vector<float>(input.frames())};
+    Rendering out(input.frames());
     if (!instance) return out;
     instance->open();
     instance->setSampleRate(static_cast<float>(kRate));
@@ -115,7 +111,7 @@ Rendering renderVst2(const StereoSignal& input, int program, const std::vector<s
 Rendering renderClap(const StereoSignal& input, int program, const std::vector<std::uint32_t>& lengths,
                      const std::vector<Change>& changes, const std::vector<std::uint8_t>& bank)
 {
-    Rendering out{std::vector<float>(input.frames()), std::vector<float>(input.frames())};
+    Rendering out(input.frames());
     std::string error;
     const auto module = vsthost::ClapModule::load(CLAP_MODULE, error);
     EXPECT_NE(module, nullptr) << error;
@@ -151,15 +147,6 @@ Rendering renderClap(const StereoSignal& input, int program, const std::vector<s
         start += frames;
     }
     return out;
-}
-
-long firstDifference(const Rendering& a, const Rendering& b)
-{
-    for (std::size_t frame = 0; frame < a.left.size(); ++frame)
-        if (std::memcmp(&a.left[frame], &b.left[frame], sizeof(float)) != 0 ||
-            std::memcmp(&a.right[frame], &b.right[frame], sizeof(float)) != 0)
-            return static_cast<long>(frame);
-    return -1;
 }
 
 TEST(ClapSound, TheDemoProgramsSoundAsTheVst2ModuleAtEveryBlockLengthWithEventsAtTheirFrames)

@@ -16,6 +16,7 @@
 #include "host/lib/midi_schedule.h"
 #include "host/lib/plugin_host.h"
 #include "host/lib/plugin_instance.h"
+#include "tests/support/stereo_rendering.h"
 #include "lv2/bundle_layout.h"
 #include "lv2/atom/atom.h"
 #include "lv2_test_host.h"
@@ -25,11 +26,6 @@ namespace {
 constexpr double kRate = 44100.0;
 constexpr double kSeconds = 2.0;
 constexpr std::uint32_t kMaxBlock = 4096;
-
-struct Rendering {
-    std::vector<float> left;
-    std::vector<float> right;
-};
 
 // Block lengths to cover `frames`: a fixed length, or (length 0) a repeatable
 // random walk through 1..kMaxBlock as a host splitting at automation points makes.
@@ -54,7 +50,7 @@ Rendering renderVst2(const StereoSignal& input, int program, const std::vector<s
     std::string error;
     vsthost::PluginInstance* instance = host.load(VST2_MODULE, error);
     EXPECT_NE(instance, nullptr) << error;
-    Rendering out{std::vector<float>(input.frames()), std::vector<float>(input.frames())};
+    Rendering out(input.frames());
     if (!instance) return out;
     instance->open();
     instance->setSampleRate(static_cast<float>(kRate));
@@ -84,7 +80,7 @@ Rendering renderLv2(const StereoSignal& input, int program, const std::vector<st
 {
     lv2test::Lv2TestHost host(LV2_BUNDLE, lv2bundle::kPluginUri, kRate, kMaxBlock);
     EXPECT_TRUE(host.usable());
-    Rendering out{std::vector<float>(input.frames()), std::vector<float>(input.frames())};
+    Rendering out(input.frames());
     if (!host.usable()) return out;
     EXPECT_TRUE(host.applyPreset(lv2bundle::presetUri(program)));
     if (!bank.empty()) {
@@ -109,16 +105,6 @@ Rendering renderLv2(const StereoSignal& input, int program, const std::vector<st
         start += frames;
     }
     return out;
-}
-
-// The first frame where two renderings differ in any bit, or -1.
-long firstDifference(const Rendering& a, const Rendering& b)
-{
-    for (std::size_t frame = 0; frame < a.left.size(); ++frame)
-        if (std::memcmp(&a.left[frame], &b.left[frame], sizeof(float)) != 0 ||
-            std::memcmp(&a.right[frame], &b.right[frame], sizeof(float)) != 0)
-            return static_cast<long>(frame);
-    return -1;
 }
 
 struct Input {
