@@ -36,6 +36,7 @@
 #include <cmath>
 
 #include "engine/flush.h"
+#include "engine/hundredth_power.h"
 #include "engine/phase_math.h"
 #include "platform/relaxed.h"
 #include "effect/effect.h"
@@ -227,9 +228,11 @@ template <bool kReplacing>
 void Effect::updateEnvelopeCoefficients(float rate)
 {
     if (rate == coefficientRate) return;
-    // 1 ms (attack) and 9 ms (release) to fall to 1 %.
-    attackCoefficient = std::pow(double(0.01f), 1.0 / (rate * 0.001));
-    releaseCoefficient = std::pow(double(0.01f), 1.0 / (9 * rate * 0.001));
+    // 1 ms (attack) and 9 ms (release) to fall to 1 %, as double(0.01f)
+    // raised to 1 / samples, by our own routine: the C library's pow rounds
+    // the last bit differently on different CPUs at some rates.
+    attackCoefficient = hundredthPower(1.0 / (rate * 0.001));
+    releaseCoefficient = hundredthPower(1.0 / (9 * rate * 0.001));
     coefficientRate = rate;
 }
 

@@ -14,6 +14,11 @@ packages=(
     libx11-dev libxext-dev libxtst-dev xvfb xauth x11-utils fonts-liberation libfreetype-dev libcli11-dev libpng-dev
     lv2-dev sordi lilv-utils liblilv-dev jalv jackd2 libjack-jackd2-dev libxrandr-dev
     lintian appstream desktop-file-utils debootstrap nsis zip unzip
+    # The aarch64 build: the cross compiler, qemu-user for its tests, and the
+    # arm64 libraries beside the machine's own (multiarch).
+    g++-aarch64-linux-gnu qemu-user-static
+    libsndfile1-dev:arm64 libx11-dev:arm64 libxext-dev:arm64 libxtst-dev:arm64 libxrandr-dev:arm64
+    libjack-jackd2-dev:arm64 liblilv-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libgtest-dev:arm64
 )
 
 missing=()
@@ -26,8 +31,11 @@ as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 echo "installing: ${missing[*]}"
 # The 32-bit Wine (wine32, beside wine64) runs the 32-bit Windows module and tools.
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    "${as_root[@]}" dpkg --add-architecture i386
-fi
+# The arm64 libraries (beside amd64) build the aarch64 modules.
+for architecture in i386 arm64; do
+    if ! dpkg --print-foreign-architectures | grep -qx "$architecture"; then
+        "${as_root[@]}" dpkg --add-architecture "$architecture"
+    fi
+done
 "${as_root[@]}" apt-get update -q
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q "${missing[@]}"

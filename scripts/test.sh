@@ -28,5 +28,23 @@ fi
 # tests answer through the fake system's script instead.
 export VEXMORA_NO_DIALOGS=1
 
+jobs=${VEXMORA_JOBS:-$(nproc)}
+
+# The aarch64 build's tests start its programs as a user's shell would; the
+# kernel hands them to qemu-user through binfmt_misc. Debian's
+# qemu-user-static registers that where systemd or binfmt-support runs; a
+# container has neither, so it is registered here from the same file.
+if [ ! -e /proc/sys/fs/binfmt_misc/qemu-aarch64 ]; then
+    as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+    [ -e /proc/sys/fs/binfmt_misc/register ] ||
+        "${as_root[@]}" mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
+    "${as_root[@]}" sh -c 'cat /usr/lib/binfmt.d/qemu-aarch64.conf >/proc/sys/fs/binfmt_misc/register'
+fi
+echo "== aarch64 build, under qemu-user"
+(cd "$build/linux-arm64" && ctest --output-on-failure -j "$jobs") || arm64_failed=1
+
+echo "== x86_64 build"
 cd "$build/linux"
-ctest --output-on-failure -j "${VEXMORA_JOBS:-$(nproc)}"
+ctest --output-on-failure -j "$jobs"
+[ -z "${arm64_failed:-}" ] || { echo "test.sh: tests of the aarch64 build failed (above)" >&2; exit 1; }

@@ -90,11 +90,14 @@ chunks)
     ;;
 sound)
     # The output is chaotic: one differing bit grows into another waveform, so
-    # equal digests mean the two builds do every operation alike.
+    # equal digests mean the two builds do every operation alike. At the two
+    # uncommon rates the C library's pow rounds differently with and without
+    # fused multiply-adds; the follower's coefficients do not use it.
     for settings in "--program 0" "--program 1" "--program 2" "--program 3" "--program 4" "--program 5" \
         "--program 6" "--program 7" "--program 8" "--program 9 --input silence" "--program 3 --rate 48000 --block 37" \
         "--program 4 --param Fix=1 --param Gating=0 --block 64" \
-        "--program 2 --param Random=1 --param Feedback=1 --param Stereo=1 --rate 96000 --block 4096"; do
+        "--program 2 --param Random=1 --param Feedback=1 --param Stereo=1 --rate 96000 --block 4096" \
+        "--program 0 --rate 3548" "--program 5 --rate 32959 --block 100"; do
         read -r -a options <<<"$settings --seconds 3"
         [[ " ${options[*]} " == *" --input "* ]] || options+=(--input noise)
         "$linux_tool" digest "$linux_module" "${options[@]}" >"$work/linux.txt"
