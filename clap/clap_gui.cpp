@@ -39,6 +39,7 @@ void ClapGui::destroy()
     if (!created) return;
     unwatch();
     view.close();
+    hostWindow = nullptr;
     created = false;
 }
 
@@ -82,8 +83,14 @@ bool ClapGui::setParent(const clap::Window& window)
     void* parent = reinterpret_cast<void*>(static_cast<std::uintptr_t>(window.x11));
 #endif
     if (!parent) return false;
+    hostWindow = parent;
+    return openInHostWindow();
+}
+
+bool ClapGui::openInHostWindow()
+{
     unwatch();
-    if (!view.open(parent, scale)) {
+    if (!view.open(hostWindow, scale)) {
         owner.warn("Vexmora: the editor window could not be opened in the host's window");
         return false;
     }
@@ -91,9 +98,17 @@ bool ClapGui::setParent(const clap::Window& window)
     return true;
 }
 
-// The window shows from setParent on.
-bool ClapGui::show() { return created && view.isOpen(); }
-bool ClapGui::hide() { return created; }
+// The window shows from setParent on; hidden, it is closed, and show opens
+// it again in the same parent.
+bool ClapGui::show() { return created && (view.isOpen() || (hostWindow && openInHostWindow())); }
+
+bool ClapGui::hide()
+{
+    if (!created) return false;
+    unwatch();
+    view.close();
+    return true;
+}
 
 void ClapGui::onTimer(clap::Id id)
 {

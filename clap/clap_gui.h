@@ -1,7 +1,7 @@
 // The editor embedded in the host's window, as the gui extension asks: X11
 // on Linux, Win32 on Windows, never floating, 675 x 399 or twice that after
 // set_scale(2), not resizable. The window is made and mapped in setParent,
-// since some hosts never call show; on Linux it is idled by the host's timer
+// since some hosts never call show (hide closes it, show opens it again); on Linux it is idled by the host's timer
 // and by the X connection's file descriptor, either of which a host may lack
 // (on Windows, without a host timer, by a timer of its own window).
 //
@@ -44,6 +44,7 @@ public:
     void onFd(int fd, std::uint32_t flags);
 
 private:
+    bool openInHostWindow();
     void watch();
     void watchFd();
     void unwatch();
@@ -52,6 +53,7 @@ private:
     EffectEditor* editor;
     HostedEditor view;
     bool created = false;
+    void* hostWindow = nullptr;  // the parent set_parent named
     int scale = 1;
     clap::Id timer = clap::kInvalidId;
     int watchedFd = -1;

@@ -110,7 +110,17 @@ TEST_F(ClapEditor, OpensAndMapsInSetParentAloneAtItsOwnSizeIdledByTheHostsTimer)
     EXPECT_TRUE(plugin.gui->setScale(table, 1.0));
     EXPECT_EQ(plugin.instance->timerCount(), 1u);
     EXPECT_EQ(plugin.instance->fdCount(), 1u) << "the X connection is not watched";
-    idleFor(plugin, 200);
+    idleFor(plugin, 100);
+    // Hidden and shown again in the same parent.
+    EXPECT_TRUE(plugin.gui->hide(table));
+    x.sync();
+    EXPECT_EQ(mappedChild(parent, 1), 0u);
+    EXPECT_EQ(plugin.instance->timerCount(), 0u);
+    EXPECT_TRUE(plugin.gui->show(table));
+    x.sync();
+    EXPECT_NE(mappedChild(parent), 0u);
+    EXPECT_EQ(plugin.instance->timerCount(), 1u);
+    idleFor(plugin, 100);
     plugin.gui->destroy(table);
     EXPECT_EQ(plugin.instance->timerCount(), 0u);
     EXPECT_EQ(plugin.instance->fdCount(), 0u);
