@@ -159,6 +159,11 @@ void ClapEffect::sendEditorChanges(const clap::OutputEvents& out)
         } else {
             const clap::EventParamGesture event = gestureEvent(change.index, change.kind == EditorChange::kBegin);
             out.tryPush(&out, &event.header);
+            if (change.kind == EditorChange::kEnd) {
+                // What the gesture left is what the host heard.
+                heard[std::size_t(change.index)] = effect.getParameter(change.index);
+                editing[std::size_t(change.index)].store(false, std::memory_order_relaxed);
+            }
         }
     }
 }
@@ -168,6 +173,7 @@ void ClapEffect::sendEditorChanges(const clap::OutputEvents& out)
 void ClapEffect::sendOwnChanges(const clap::OutputEvents& out, std::uint32_t time)
 {
     for (std::int32_t i = 0; i < kNumParameters; ++i) {
+        if (editing[std::size_t(i)].load(std::memory_order_relaxed)) continue;
         const float now = effect.getParameter(i);
         float& known = heard[std::size_t(i)];
         if (std::memcmp(&now, &known, sizeof now) == 0) continue;
@@ -253,7 +259,9 @@ void ClapEffect::stateChanged()
 void ClapEffect::queueEditorChange(const EditorChange& change)
 {
     if (!isParameterIndex(change.index)) return;
-    outbox.push(change);
+    // A full outbox drops the change; a gesture whose end is lost ends here.
+    if (!outbox.push(change) && change.kind == EditorChange::kEnd)
+        editing[std::size_t(change.index)].store(false, std::memory_order_relaxed);
     if (initialised && params && params->requestFlush) params->requestFlush(hostTable);
 }
 
@@ -261,7 +269,11 @@ void ClapEffect::automate(std::int32_t index, float value)
 {
     queueEditorChange({EditorChange::kValue, index, isParameterIndex(index) ? effect.getParameter(index) : value});
 }
-void ClapEffect::beginEdit(std::int32_t index) { queueEditorChange({EditorChange::kBegin, index, 0.0f}); }
+void ClapEffect::beginEdit(std::int32_t index)
+{
+    if (isParameterIndex(index)) editing[std::size_t(index)].store(true, std::memory_order_relaxed);
+    queueEditorChange({EditorChange::kBegin, index, 0.0f});
+}
 void ClapEffect::endEdit(std::int32_t index) { queueEditorChange({EditorChange::kEnd, index, 0.0f}); }
 
 void ClapEffect::updateDisplay()

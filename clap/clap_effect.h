@@ -152,6 +152,9 @@ private:
     // Process and flush alone touch it.
     std::array<float, kNumParameters> heard{};
     std::array<float, kNumParameters> defaults{};  // a fresh instance's values
+    // Set from the editor's begin-edit until its end-edit has gone out: the
+    // values of a gesture reach the host as the gesture's, never unrecorded.
+    std::array<std::atomic<bool>, kNumParameters> editing{};
 };
 
 }  // namespace clapedge
