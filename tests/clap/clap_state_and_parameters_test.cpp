@@ -1,7 +1,8 @@
 // The state a host keeps: saved and loaded through streams of any step,
 // byte-equal again after the round trip, and refused whole when empty,
 // short, damaged or not ours; a learned controller goes back to the host as
-// a parameter event marked not to be recorded.
+// a parameter event marked not to be recorded; the host's bypass.
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -121,6 +122,46 @@ TEST(ClapState, AStateSavedOffTheMainThreadIsSavedAndTheHostLogHearsOfItOnce)
     EXPECT_EQ(first, second);
     ASSERT_EQ(loaded.instance->logLines().size(), 1u);
     EXPECT_NE(loaded.instance->logLines()[0].find("off the host's main thread"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The host's bypass: flagged as such, and from its frame on the output
+// fades to the dry input within 10 ms, while the effect runs on beneath.
+TEST(ClapBypass, TheBypassParameterFadesToTheDryInputWithinTenMilliseconds)
+{
+    Loaded loaded = load();
+    ASSERT_TRUE(loaded.instance && loaded.instance->ok());
+    const auto* params = loaded.instance->extension<clap::PluginParams>(clap::kExtParams);
+    ASSERT_NE(params, nullptr);
+    ASSERT_EQ(params->count(&loaded.instance->table()), 13u);
+    clap::ParamInfo info{};
+    ASSERT_TRUE(params->getInfo(&loaded.instance->table(), 12, &info));
+    EXPECT_STREQ(info.name, "Bypass");
+    EXPECT_EQ(info.flags & (clap::kParamIsBypass | clap::kParamIsStepped), clap::kParamIsBypass | clap::kParamIsStepped);
+
+    constexpr double kRate = 48000.0;
+    constexpr std::uint32_t kBlock = 1024;
+    ASSERT_TRUE(loaded.instance->activate(kRate, 1, kBlock));
+    ASSERT_TRUE(loaded.instance->startProcessing());
+    std::vector<float> left(kBlock), right(kBlock), outLeft(kBlock), outRight(kBlock);
+    for (std::uint32_t i = 0; i < kBlock; ++i) left[i] = right[i] = 0.25f * std::sin(0.02f * float(i));
+    float* inputs[2] = {left.data(), right.data()};
+    float* outputs[2] = {outLeft.data(), outRight.data()};
+    const std::vector<std::uint32_t> stereo = {2};
+    loaded.instance->process(inputs, stereo, outputs, stereo, kBlock, {});
+    constexpr std::uint32_t kAt = 100;
+    loaded.instance->process(inputs, stereo, outputs, stereo, kBlock, {vsthost::clapParamEvent(kAt, 12, 1.0)});
+    const auto settled = kAt + static_cast<std::uint32_t>(0.010 * kRate);
+    for (std::uint32_t i = settled; i < kBlock; ++i) {
+        ASSERT_EQ(outLeft[i], left[i]) << "frame " << i;
+        ASSERT_EQ(outRight[i], right[i]) << "frame " << i;
+    }
+    double value = 0.0;
+    EXPECT_TRUE(params->getValue(&loaded.instance->table(), 12, &value));
+    EXPECT_EQ(value, 1.0);
 }
 
 }  // namespace
