@@ -34,8 +34,23 @@ inline constexpr int kSliderTop = 12;
 inline constexpr int kSliderPitch = 36;
 inline constexpr int kSliderWidth = 596;
 inline constexpr int kSliderHeight = 30;
-inline constexpr int kSliderMinPos = 61;  // the handle's left edge at value 0
-inline constexpr int kSliderMaxPos = 596;  // and at value 1
+inline constexpr int kHandleWidth = 62;
+// A row reads, from left to right: its name, the handle's travel, its
+// learned controller (or "LEARN") and its value. The travel stops short of
+// the texts, so the handle never lies over any of them.
+inline constexpr int kSliderNameInset = 10;   // from the row's left end
+inline constexpr int kSliderNameWidth = 54;   // "Feedback"
+inline constexpr int kSliderValueInset = 10;  // from the row's right end
+inline constexpr int kSliderValueWidth = 58;  // "2176.9 ms", "-inf dB"
+inline constexpr int kSliderLearnWidth = 44;  // "CC 127", "LEARN", left of the value
+inline constexpr int kSliderTextGap = 6;      // between the learn tag and the value
+inline constexpr int kSliderTravelGap = 8;    // between a text and the handle at either end
+inline constexpr int kSliderValueLeft = kSliderLeft + kSliderWidth - kSliderValueInset - kSliderValueWidth;
+inline constexpr int kSliderLearnLeft = kSliderValueLeft - kSliderTextGap - kSliderLearnWidth;
+// The handle's left edge at value 0 and at value 1.
+inline constexpr int kSliderMinPos = kSliderLeft + kSliderNameInset + kSliderNameWidth + kSliderTravelGap;
+inline constexpr int kSliderMaxPos = kSliderLearnLeft - kSliderTravelGap - kHandleWidth;
+static_assert(kSliderMinPos == 133 && kSliderMaxPos == 469, "the skin's artwork marks this travel");
 
 inline constexpr CPoint kFixSwitch{10, 56};
 inline constexpr CPoint kGatingSwitch{36, 56};

@@ -19,8 +19,8 @@ constexpr int kNoBitmap = 0;
 // One wheel step drives a switch fully on or off.
 constexpr float kSwitchWheelIncrement = 10.0f;
 
-// The switches' names in their narrow learn tags.
-constexpr const char* kSwitchNames[] = {"Fix", "Gate"};
+// The switches' names in their learn tags, as the host names them.
+constexpr const char* kSwitchNames[] = {"Fix", "Gating"};
 
 }  // namespace
 

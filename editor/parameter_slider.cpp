@@ -2,17 +2,13 @@
 
 #include <cstdio>
 
+#include "editor/editor_layout.h"
 #include "editor/panel_text.h"
 #include "editor/parameter_values.h"
 #include "platform/gui/frame.h"
 
 namespace {
 
-constexpr int kNameInset = 10;   // from the row's left end
-constexpr int kValueInset = 10;  // from the row's right end
-constexpr int kValueWidth = 64;  // room for "2176.9 ms" and "-inf dB"
-constexpr int kLearnWidth = 56;  // room for "CC 127" and "LEARN", left of the value
-constexpr int kLearnGap = 8;
 constexpr const char* kWaitingTag = "LEARN";
 
 }  // namespace
@@ -59,22 +55,26 @@ std::string ParameterSlider::learnText() const
 
 int ParameterSlider::scale() const { return frame ? frame->getScale() : 1; }
 
+// The layout's places within the row, at the frame's scale.
 CRect ParameterSlider::nameBox() const
 {
-    return {size.left + kNameInset * scale(), size.top, size.left + size.width() / 2, size.bottom};
+    const int s = scale();
+    const int left = size.left + kSliderNameInset * s;
+    return {left, size.top, left + kSliderNameWidth * s, size.bottom};
 }
 
 CRect ParameterSlider::valueBox() const
 {
     const int s = scale();
-    return {size.right - (kValueInset + kValueWidth) * s, size.top, size.right - kValueInset * s, size.bottom};
+    return {size.left + (kSliderValueLeft - kSliderLeft) * s, size.top, size.right - kSliderValueInset * s,
+            size.bottom};
 }
 
 CRect ParameterSlider::learnBox() const
 {
-    const CRect value = valueBox();
     const int s = scale();
-    return {value.left - (kLearnGap + kLearnWidth) * s, size.top, value.left - kLearnGap * s, size.bottom};
+    const int left = size.left + (kSliderLearnLeft - kSliderLeft) * s;
+    return {left, size.top, left + kSliderLearnWidth * s, size.bottom};
 }
 
 CRect ParameterSlider::nameInk() const
@@ -95,9 +95,10 @@ void ParameterSlider::draw(CDrawContext* context)
     CHorizontalSlider::draw(context);
     const CRect clip = context->getClipRect();
     context->setClipRect(clip.intersection(size));
-    drawPanelText(*context, name, nameBox(), kPanelText, TextAlign::left);
-    drawPanelText(*context, valueText(), valueBox(), kPanelText, TextAlign::right);
-    drawPanelText(*context, learnText(), learnBox(), waiting ? kPanelAccent : kPanelDimText, TextAlign::right);
+    // Beside the travel, on the row's own ground: no rim needed.
+    context->drawString(name, nameBox(), kPanelText, TextAlign::left);
+    context->drawString(valueText(), valueBox(), kPanelText, TextAlign::right);
+    context->drawString(learnText(), learnBox(), waiting ? kPanelAccent : kPanelDimText, TextAlign::right);
     if (waiting) {
         // The row's outline in the accent colour, one pixel inside it.
         context->fillRect({size.left, size.top, size.right, size.top + 1}, kPanelAccent);

@@ -1,8 +1,8 @@
 // A slider of the panel: the toolkit's slider, with the parameter's name at
 // the left of its row, its value in the engine's unit at the right and, left
 // of the value, its learned controller ("CC 21") or, while it waits for one,
-// "LEARN" in the accent colour with the row outlined. All of them are drawn
-// over the handle, so none is ever hidden by it.
+// "LEARN" in the accent colour with the row outlined. The handle's travel
+// lies between the name and the learn tag, so it never covers a text.
 //
 // User-interface thread.
 #pragma once

@@ -14,6 +14,7 @@ packages=(
     libx11-dev libxext-dev libxtst-dev xvfb xauth x11-utils fonts-liberation libfreetype-dev libcli11-dev libpng-dev
     lv2-dev sordi lilv-utils liblilv-dev jalv jackd2 libjack-jackd2-dev libxrandr-dev
     lintian appstream desktop-file-utils debootstrap nsis zip unzip
+    tesseract-ocr tesseract-ocr-eng
     # The aarch64 build: the cross compiler, qemu-user for its tests, and the
     # arm64 libraries beside the machine's own (multiarch).
     g++-aarch64-linux-gnu qemu-user-static

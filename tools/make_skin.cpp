@@ -11,7 +11,8 @@
 //
 // The geometry follows the editor's layout: ten slider rows at
 // 61, 12 + 36i - 657, 42 + 36i whose 62 x 30 handle travels with its left
-// edge from 61 to 596, switches at 10,56 and 36,56, the menu button at
+// edge from 133 to 469 (the row's name lies left of the travel, its learn
+// tag and value right of it), switches at 10,56 and 36,56, the menu button at
 // 11,0 - 40,21, the about picture over the upper 363 rows with the version
 // line at 54,240 - 200,250 (all in the normal size's pixels).
 #include <algorithm>
@@ -44,19 +45,12 @@ constexpr int kRowPitch = 36;
 constexpr int kRowHeight = 30;
 constexpr int kHandleWidth = 62;
 constexpr int kHandleCentre = 31;  // the handle's left edge plus this marks the value
-constexpr int kTravelStart = 61 + kHandleCentre;
-constexpr int kTravelEnd = 596 + kHandleCentre;
+constexpr int kTravelStart = 133 + kHandleCentre;
+constexpr int kTravelEnd = 469 + kHandleCentre;
 constexpr int kSwitchSize = 19;
 constexpr int kSwitchTop = 56;
 constexpr int kSwitchLefts[] = {10, 36};
 constexpr int kBandTop = 366;
-// Where the editor draws a row's name (from the left end) and where its
-// learn tag begins (the value lies right of it).
-constexpr int kNameInset = 10;
-constexpr int kSlotEnd = kRowRight - 10 - 64 - 8 - 56 - 8;
-
-constexpr const char* kParameterNames[] = {"Tuning", "Rate",     "Random", "Mix",    "Timbre",
-                                           "Stereo", "Delay",    "Feedback", "Volume", "Dry"};
 
 // Palette: warm charcoal, one amber accent for what moves, light grey text.
 constexpr Rgb kGroundTop = rgb(0x2b2d31);
@@ -186,33 +180,39 @@ void drawGround(Canvas& canvas)
 
 void drawMenuTab(Canvas& canvas)
 {
-    // A tab hanging from the window's kTop edge over the menu button.
-    const int kLeft = px(11), kTop = px(-4), kRight = px(40), kBottom = px(21);
+    // A button whole within its rectangle, a pixel below the window's top
+    // edge so its rim and rounded corners show all round.
+    const int kLeft = px(11), kTop = px(1), kRight = px(40), kBottom = px(21);
     blendRounded(canvas, kLeft, kTop, kRight, kBottom, pxf(4), kRim);
-    for (int y = 0; y < kBottom - 1; ++y)
+    for (int y = kTop + 1; y < kBottom - 1; ++y)
         for (int x = kLeft + 1; x < kRight - 1; ++x) {
-            const float cover = roundedCoverage(x, y, kLeft + 1, kTop, kRight - 1, kBottom - 1, pxf(3));
-            canvas.blend(x, y, mix(rgb(0x3d4046), rgb(0x2f3236), float(y) / pxf(20)), cover);
+            const float cover = roundedCoverage(x, y, kLeft + 1, kTop + 1, kRight - 1, kBottom - 1, pxf(3));
+            canvas.blend(x, y, mix(rgb(0x3d4046), rgb(0x2f3236), float(y - kTop) / pxf(19)), cover);
+            if (y == kTop + 1) canvas.blend(x, y, rgb(0x5a5e66), cover * 0.6f);
         }
     canvas.blendRect(kLeft + px(2), kBottom - px(2), kRight - px(2), kBottom - 1, rgb(0x1a1b1e), 0.6f);
     // Three bars in the text colour and a down arrow in the accent colour.
-    for (int bar = 0; bar < 3; ++bar) canvas.fill(px(16), px(5 + bar * 4), px(27), px(7 + bar * 4), kText);
+    for (int bar = 0; bar < 3; ++bar) canvas.fill(px(16), px(6 + bar * 4), px(27), px(8 + bar * 4), kText);
     for (int row = 0; row < px(4); ++row)
-        canvas.fill(px(29) + row, px(9) + row, px(36) - row, px(9) + row + 1, kAccent);
+        canvas.fill(px(29) + row, px(10) + row, px(36) - row, px(10) + row + 1, kAccent);
 }
 
 void drawSwitchPanel(Canvas& canvas)
 {
-    // Each switch has its own name centred above it, in the 12-pixel face
-    // the panel's other texts use (the bold capitals of both would not fit
-    // side by side in the 60 pixels left of the sliders).
-    constexpr const char* kSwitchLabels[] = {"Fix", "Gate"};
-    for (int i = 0; i < 2; ++i) {
-        const int centre = px(kSwitchLefts[i]) + px(kSwitchSize) / 2;
-        const int width = textWidth(normalFont(scale), kSwitchLabels[i]);
-        canvas.text(normalFont(scale), centre - width / 2, px(kSwitchTop - 5), kSwitchLabels[i], kText);
-        drawSwitch(canvas, px(kSwitchLefts[i]), px(kSwitchTop), false);
-    }
+    // Each switch carries its parameter's name, in the 12-pixel face the
+    // panel's other texts use: "Fix" centred above its switch, "Gating" (too
+    // wide for its switch's column) a line higher, ending over its switch's
+    // right edge, with a hairline down to the switch.
+    const GlyphFace& face = normalFont(scale);
+    const int lowerBaseline = px(kSwitchTop - 5);
+    const int upperBaseline = lowerBaseline - px(14);
+    const int fixCentre = px(kSwitchLefts[0]) + px(kSwitchSize) / 2;
+    canvas.text(face, fixCentre - textWidth(face, "Fix") / 2, lowerBaseline, "Fix", kText);
+    const int gatingRight = px(kSwitchLefts[1] + kSwitchSize);
+    canvas.text(face, gatingRight - textWidth(face, "Gating"), upperBaseline, "Gating", kText);
+    const int leaderX = px(kSwitchLefts[1]) + px(kSwitchSize) / 2;
+    canvas.blendRect(leaderX, upperBaseline + px(5), leaderX + 1, px(kSwitchTop - 1), kTick, 1);
+    for (const int left : kSwitchLefts) drawSwitch(canvas, px(left), px(kSwitchTop), false);
 }
 
 // In device pixels: the handle's centre column at a quarter of the travel.
@@ -241,12 +241,11 @@ void drawSliderRow(Canvas& canvas, int row)
         canvas.blendRect(x, top - extra, x + 1, laneTop - 1, kTick, 1);
         canvas.blendRect(x, laneBottom + 2, x + 1, top + px(kRowHeight) + extra, kTick, 1);
     }
-    // The name, value and learn tag are the editor's, drawn over the handle
-    // at run time: a fine slot between where the name ends and where the tag
-    // begins is left for the eye to follow.
+    // The name, value and learn tag are the editor's, drawn beside the
+    // travel at run time; a fine slot runs where the handle's value line
+    // goes, from value 0 to value 1.
     const int slotY = top + px(kRowHeight) / 2;
-    const int nameEnd = px(kRowLeft + kNameInset) + textWidth(normalFont(scale), kParameterNames[row]) + px(8);
-    for (int x = nameEnd; x <= px(kSlotEnd); ++x) {
+    for (int x = tickX(0); x <= tickX(4); ++x) {
         canvas.blend(x, slotY - 1, kLaneShadow, 0.9f);
         canvas.blend(x, slotY, rgb(0x2a2d31), 0.8f);
     }

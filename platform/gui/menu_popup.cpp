@@ -100,20 +100,40 @@ MenuLayout layoutMenu(const COptionMenu& menu, CPoint corner, int scale)
     return layout;
 }
 
+CPoint fitOnScreen(int width, int height, CPoint corner, const CRect& screen, std::optional<int> flipRight)
+{
+    if (screen.isEmpty()) return corner;
+    // Back from the far edge, then forward from the near one, so a pop-up
+    // larger than the screen keeps its first rows and columns on it.
+    const auto fit = [](int start, int length, int low, int high) {
+        return std::max(low, std::min(start, high - length));
+    };
+    int x = corner.x;
+    if (x + width > screen.right && flipRight && *flipRight - width >= screen.left) x = *flipRight - width;
+    return {fit(x, width, screen.left, screen.right), fit(corner.y, height, screen.top, screen.bottom)};
+}
+
 MenuSession::MenuSession(CFrame& owner) : frame(owner) {}
 
 MenuSession::~MenuSession() { closeFrom(0); }
 
 bool MenuSession::open(COptionMenu& menu, CPoint corner)
 {
-    return menu.getNbEntries() > 0 && openLevel(menu, corner, -1);
+    if (menu.getNbEntries() <= 0) return false;
+    // Its submenus open on the same monitor.
+    screen = frame.backend().screenArea(corner);
+    return openLevel(menu, corner, -1);
 }
 
-bool MenuSession::openLevel(COptionMenu& menu, CPoint corner, long parentEntry)
+bool MenuSession::openLevel(COptionMenu& menu, CPoint corner, long parentEntry, std::optional<int> flipRight)
 {
     Level level;
     level.menu = &menu;
     level.layout = layoutMenu(menu, corner, frame.getScale());
+    const CRect& wanted = level.layout.area;
+    if (const CPoint placed = fitOnScreen(wanted.width(), wanted.height(), corner, screen, flipRight);
+        placed != corner)
+        level.layout = layoutMenu(menu, placed, frame.getScale());
     level.parentEntry = parentEntry;
     if (level.layout.area.width() > kMaxPopupSide || level.layout.area.height() > kMaxPopupSide) return false;
     level.window = frame.backend().openPopup(level.layout.area);
@@ -222,8 +242,11 @@ void MenuSession::openSubmenu(std::size_t levelIndex, long entry, COptionMenu& s
     closeFrom(levelIndex + 1);
     const Level& parent = levels[levelIndex];
     const CRect& cell = parent.layout.cells[std::size_t(entry)];
-    // A submenu that cannot get a window just stays closed.
-    openLevel(submenu, {parent.layout.area.right - kBorder, cell.top - kBorder - kPadding * frame.getScale()}, entry);
+    // Beside the parent, overlapping its border, its first row level with the
+    // entry; on the parent's left where the right has no room. A submenu that
+    // cannot get a window just stays closed.
+    openLevel(submenu, {parent.layout.area.right - kBorder, cell.top - kBorder - kPadding * frame.getScale()}, entry,
+              parent.layout.area.left + kBorder);
 }
 
 // Closes the pop-ups from level first on; the frame shows again what they covered.

@@ -29,6 +29,15 @@ struct MenuLayout {
 // every size but the hairlines doubles and the text is the 24-pixel face.
 MenuLayout layoutMenu(const COptionMenu& menu, CPoint corner, int scale = 1);
 
+// Where a pop-up of size width x height that would open at corner opens on
+// screen (window coordinates; empty: anywhere): where it runs past the right
+// or bottom edge it moves back until it fits, and past the left or top edge
+// it moves forward, so every row is on the screen whenever the pop-up is no
+// larger than it. flipRight: for a submenu, where its right edge lies when
+// it opens on the left of its parent instead, taken when it does not fit on
+// the right.
+CPoint fitOnScreen(int width, int height, CPoint corner, const CRect& screen, std::optional<int> flipRight = {});
+
 struct MenuChoice {
     COptionMenu* menu;  // the menu or submenu chosen from
     long index;
@@ -68,13 +77,14 @@ private:
         Framebuffer pixels;
     };
 
-    bool openLevel(COptionMenu& menu, CPoint corner, long parentEntry);
+    bool openLevel(COptionMenu& menu, CPoint corner, long parentEntry, std::optional<int> flipRight = {});
     // The deepest open pop-up under where, and its entry there (-1 on the border).
     std::pair<long, long> hit(CPoint where) const;
     void openSubmenu(std::size_t levelIndex, long entry, COptionMenu& submenu);
     void closeFrom(std::size_t first);
 
     CFrame& frame;
+    CRect screen;  // of the monitor the menu opened on; empty: unknown
     std::vector<Level> levels;
     std::optional<MenuChoice> choice;
     bool finished = false;

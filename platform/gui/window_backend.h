@@ -58,6 +58,11 @@ public:
     // A borderless window above everything at area (window coordinates),
     // which takes the pointer while it is open; null when it cannot be made.
     virtual std::unique_ptr<PopupWindow> openPopup(const CRect& area) = 0;
+    // The part of the monitor holding where (window coordinates) that a
+    // pop-up may cover, in window coordinates: the monitor's work area where
+    // the window system keeps one. Empty when it cannot be told; pop-ups then
+    // open where they are asked to.
+    virtual CRect screenArea(CPoint /*where*/) { return {}; }
     // Waits until an event arrives or milliseconds pass (a message box's loop).
     virtual void wait(int milliseconds) = 0;
     // The window's native id (an X window, an HWND) for MessageOwner; 0

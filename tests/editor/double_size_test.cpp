@@ -97,7 +97,7 @@ TEST_F(DoubleSizeTest, PlacesPicturesTextsAndMenusAreTwiceAsLarge)
         for (int i = 0; i < 10; ++i) {
             SCOPED_TRACE(testing::Message() << i << " at " << v);
             auto& row = static_cast<ParameterSlider&>(control(i));
-            EXPECT_EQ(row.handleLeft(), 122 + int(std::lround(v * 1070)));
+            EXPECT_EQ(row.handleLeft(), 266 + int(std::lround(v * 672)));
             EXPECT_EQ(hiddenPixels(row.getName(), row.nameBox(), TextAlign::left, largeFont()), 0);
             EXPECT_EQ(hiddenPixels(row.valueText(), row.valueBox(), TextAlign::right, largeFont()), 0);
         }
@@ -112,9 +112,9 @@ TEST_F(DoubleSizeTest, PlacesPicturesTextsAndMenusAreTwiceAsLarge)
     EXPECT_EQ(headlessScreen().popups()[0].area, expected.area);
     EXPECT_EQ(expected.cells[0].height(), 36);
     takeAutomation();
-    headlessScreen().click({300, 270});  // beside the handle, which sits at the right end
+    headlessScreen().click({700, 270});  // beside the handle, which sits at the right end
     play();
-    EXPECT_EQ(takeAutomation(), (Automation{{kMix, float(300 - 62 - 122) / 1070.0f}}));
+    EXPECT_EQ(takeAutomation(), (Automation{{kMix, float(700 - 62 - 266) / 672.0f}}));
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(EditorLayoutTest, EachHandleSitsWhereItsValuePutsIt)
     const struct {
         float value;
         int left;
-    } cases[] = {{0.0f, 61}, {0.5f, 329}, {1.0f, 596}};
+    } cases[] = {{0.0f, 133}, {0.5f, 301}, {1.0f, 469}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         for (int i = 0; i < 10; ++i) effect->setParameter(effect, i, c.value);
@@ -100,11 +100,12 @@ TEST_F(EditorLayoutTest, EachHandleSitsWhereItsValuePutsIt)
             auto& slider = static_cast<ParameterSlider&>(control(i));
             EXPECT_EQ(slider.handleLeft(), c.left) << i;
             const int top = 12 + 36 * i;
-            // The handle is drawn there, its green ground leaving the track
-            // visible; the row's texts lie over it.
-            const CRect drawn{c.left, top, std::min(c.left + 62, 657), top + 30};
-            EXPECT_EQ(mismatches(handle.pixels(), {0, 0}, drawn, true, {slider.nameInk(), slider.valueInk()}), 0)
-                << i;
+            // The handle is drawn there whole, its green ground leaving the
+            // track visible, and never over the row's texts.
+            const CRect drawn{c.left, top, c.left + 62, top + 30};
+            EXPECT_EQ(mismatches(handle.pixels(), {0, 0}, drawn, true), 0) << i;
+            for (const CRect& text : {slider.nameBox(), slider.learnBox(), slider.valueBox()})
+                EXPECT_TRUE(drawn.intersection(text).isEmpty()) << i;
         }
     }
     // Where the handle's green ground lies, the background shows.

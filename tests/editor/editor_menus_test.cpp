@@ -193,7 +193,7 @@ TEST_F(EditorMenusTest, AboutIsModalUntilAClickOnItHidesIt)
     EXPECT_EQ(takeAutomation(), (Automation{{kAboutIndex, 1.0f}}));
     EXPECT_FALSE(frame().isChild(about));
     EXPECT_EQ(frame().getModalView(), nullptr);
-    EXPECT_NE(shown(600, 135), before.pixel(600, 135)) << "slider 3's handle moved to the right end";
+    EXPECT_NE(shown(500, 135), before.pixel(500, 135)) << "slider 3's handle moved to the right end";
     effect->setParameter(effect, kMix, mix);
     idle();
     EXPECT_TRUE(headlessScreen().window().data() == before.data()) << "everything the view covered is drawn again";

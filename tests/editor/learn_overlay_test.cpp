@@ -120,7 +120,7 @@ TEST_F(LearnOverlayTest, TheSwitchesTagsTellWhichWaitsAndWhatEachLearned)
     plugin().setParameter(kLearnIndex, float(kGating));
     idle();
     EXPECT_EQ(fix.getText(), "Fix\nCC 30");
-    EXPECT_EQ(gating.getText(), "Gate\nLEARN");
+    EXPECT_EQ(gating.getText(), "Gating\nLEARN");
     plugin().setParameter(kLearnIndex, 1000.0f + float(kFix));
     idle();
     EXPECT_EQ(fix.getText(), "") << "forgotten";

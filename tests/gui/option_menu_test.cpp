@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 
 #include "platform/gui/menu_popup.h"
 #include "platform/gui/option_menu.h"
@@ -173,6 +174,58 @@ TEST_F(OptionMenuTest, AMiddlePressAMissingWindowOrAnOversizedMenuOpensNothing)
     headlessScreen().click(centre(rootLayout().cells[0]));
     play();
     EXPECT_TRUE(listener.changes.empty());
+}
+
+TEST(MenuPlacement, APopupMovesOnlyAsFarAsTheScreensEdgesMakeIt)
+{
+    constexpr CRect kScreen{0, 0, 1024, 768};
+    const struct {
+        const char* name;
+        CPoint corner;
+        int width, height;
+        std::optional<int> flipRight;
+        CRect screen;
+        CPoint expected;
+    } cases[] = {
+        {"fits", {100, 200}, 300, 400, {}, kScreen, {100, 200}},
+        {"past the bottom", {100, 500}, 300, 400, {}, kScreen, {100, 368}},
+        {"past the right", {900, 10}, 300, 100, {}, kScreen, {724, 10}},
+        {"a submenu past the right opens left of its parent", {900, 10}, 300, 100, 850, kScreen, {550, 10}},
+        {"no room on the left either: shifted", {700, 10}, 400, 100, 350, kScreen, {624, 10}},
+        {"past the top and the left", {-40, -5}, 300, 100, {}, kScreen, {0, 0}},
+        {"taller and wider than the screen: its first rows and columns", {50, 50}, 2000, 900, {}, kScreen, {0, 0}},
+        {"a monitor right of another", {1000, 700}, 300, 200, {}, {1024, 0, 2048, 768}, {1024, 568}},
+        {"no screen known", {5000, 5000}, 300, 200, {}, {}, {5000, 5000}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fitOnScreen(c.width, c.height, c.corner, c.screen, c.flipRight), c.expected) << c.name;
+}
+
+TEST_F(OptionMenuTest, NearTheMonitorsCornerTheMenuShiftsUpAndItsSubmenuOpensOnTheLeft)
+{
+    // The monitor ends just below the button and just right of the menu.
+    const CRect natural = rootLayout().area;
+    const CRect monitor{-400, -300, natural.right + 30, natural.bottom - 17};
+    headlessScreen().monitorArea = monitor;
+    headlessScreen().click(centre(kButton));
+    const MenuLayout shifted = layoutMenu(*menu, {natural.left, monitor.bottom - natural.height()});
+    headlessScreen().move(centre(shifted.cells[3]), 0);
+    play();
+    ASSERT_EQ(headlessScreen().popups().size(), 2u);
+    const CRect root = headlessScreen().popups()[0].area;
+    const CRect inner = headlessScreen().popups()[1].area;
+    EXPECT_EQ(root, shifted.area);
+    EXPECT_EQ(inner.right, root.left + 1) << "on the menu's left, overlapping its border";
+    for (const CRect& area : {root, inner}) EXPECT_EQ(area.intersection(monitor), area);
+
+    // Its rows are where they are drawn: a choice there is the submenu's.
+    headlessScreen().click(centre(kButton));
+    headlessScreen().move(centre(shifted.cells[3]), 0);
+    headlessScreen().click(centre(layoutMenu(*submenu, {inner.left, inner.top}).cells[1]));
+    play();
+    ASSERT_EQ(listener.changes.size(), 1u);
+    EXPECT_EQ(listener.changes[0].control, submenu);
+    EXPECT_FLOAT_EQ(listener.changes[0].value, 1.0f);
 }
 
 TEST_F(OptionMenuTest, MultipleCheckChoiceTogglesTheMarkWithoutAListener)

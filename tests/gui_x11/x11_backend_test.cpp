@@ -547,9 +547,30 @@ TEST(XlibFunctions, AMissingLibraryLoadsNothing)
     EXPECT_FALSE(loadXlibFunctions(functions, "libX11-not-here.so.6", nullptr));
     EXPECT_EQ(functions.XOpenDisplay, nullptr);
 
-    ASSERT_TRUE(loadXlibFunctions(functions, "libX11.so.6", "libXext-not-here.so.6"));
+    ASSERT_TRUE(loadXlibFunctions(functions, "libX11.so.6", "libXext-not-here.so.6", "libXrandr-not-here.so.2"));
     EXPECT_NE(functions.XOpenDisplay, nullptr);
     EXPECT_FALSE(functions.hasSharedMemory());
+    EXPECT_FALSE(functions.hasMonitors()) << "the whole screen is then the one monitor";
+
+    XlibFunctions complete;
+    ASSERT_TRUE(loadXlibFunctions(complete, "libX11.so.6", "libXext.so.6", "libXrandr.so.2"));
+    EXPECT_TRUE(complete.hasSharedMemory());
+    EXPECT_TRUE(complete.hasMonitors());
+}
+
+// Xvfb's screen is one monitor: the area pop-ups must keep to is all of it,
+// told in the editor window's coordinates.
+TEST_F(X11Backend, TheScreenAreaIsTheMonitorUnderThePointInWindowCoordinates)
+{
+    X11WindowBackend backend;
+    openInHost(backend);
+    XWindowAttributes root {};
+    ASSERT_TRUE(XGetWindowAttributes(client.display(), client.root(), &root));
+    const CRect screen {-kHostOrigin.x, -kHostOrigin.y, root.width - kHostOrigin.x, root.height - kHostOrigin.y};
+    EXPECT_EQ(backend.screenArea({10, 10}), screen);
+    EXPECT_EQ(backend.screenArea({5000, -5000}), screen) << "off every monitor: the nearest";
+    backend.close();
+    EXPECT_TRUE(backend.screenArea({10, 10}).isEmpty()) << "closed: nothing known";
 }
 
 }  // namespace

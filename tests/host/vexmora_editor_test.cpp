@@ -19,8 +19,8 @@
 namespace {
 
 // The editor's layout, window pixels.
-constexpr int kSliderLeft = 61;       // the handle's travel: minPos to maxPos
-constexpr int kSliderTravel = 535;
+constexpr int kSliderLeft = 133;      // the handle's travel: minPos to maxPos
+constexpr int kSliderTravel = 336;
 constexpr int kHandleHalfWidth = 31;
 constexpr int kSliderRowPitch = 36;
 constexpr int kFirstSliderMiddle = 27;

@@ -6,7 +6,8 @@
 # Usage: windows_editor_test.sh CASE LINUX_TOOL LINUX_MODULE WINDOWS_BUILD_DIR PICTURE_REGIONS PICTURE_FOLDER
 #   CASE: sequence (the scripted session), sequence-2x (the same at twice the
 #   size, every place doubled), question (a Yes/No question from the command
-#   menu) or several (editors side by side in one process)
+#   menu), several (editors side by side in one process) or small-screen (the
+#   programs menu on a screen too low for it to open beside its row)
 set -euo pipefail
 case_name=$1 linux_tool=$2 linux_module=$3 windows_build=$4 picture_regions=$5 pictures=$6
 windows_tool=$windows_build/host/vexmora-host.exe
@@ -30,7 +31,9 @@ fail() { echo "FAILED: $*"; exit 1; }
 # A display of our own: the scripts move the pointer, which must not meet
 # another test's pointer on a shared display. Wide enough for three editors
 # side by side, and tall enough for the programs menu at twice the size.
-Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+screen=2560x1600
+[ "$case_name" = small-screen ] && screen=1024x600
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
@@ -155,6 +158,36 @@ several)
     on_windows "$pair_test" "$(windows_path "$windows_module")" "$(windows_path "$work/copy/VexmoraCopy.dll")" \
         >"$work/pair.txt" || { cat "$work/pair.txt"; fail "editors side by side"; }
     cat "$work/pair.txt"
+    ;;
+small-screen)
+    # The 128 programs (four columns of 32 rows, 582 pixels high) would open
+    # beside "Presets", some 150 pixels down the editor, and run past the
+    # bottom of a 600-pixel screen: both editors open them moved up, whole.
+    # The Linux tool's window lies at the screen's corner, so its menu must
+    # end on the screen's bottom edge; the Windows tool's pictures come from
+    # the screen, so its menu, drawn alike, reads the same only where all of
+    # it lies on the screen.
+    steps=(--click 25,10 --click 41,166)
+    "$linux_tool" edit "$linux_module" "${steps[@]}" --shot "$work/linux.png" >"$work/linux.txt" ||
+        fail "the Linux editor session failed"
+    on_windows "$windows_tool" edit "$(windows_path "$windows_module")" "${steps[@]}" \
+        --shot "$(windows_path "$work/windows.png")" >"$work/windows.txt" ||
+        { cat "$work/windows.txt"; fail "the Windows editor session failed"; }
+    linux_menu=$(grep '^popup ' "$work/linux.txt" | tail -n 1 | cut -d' ' -f2)
+    windows_menu=$(grep '^window popup ' "$work/windows.txt" | tail -n 1 | cut -d' ' -f3)
+    [[ $linux_menu =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no programs menu on Linux"
+    height=${BASH_REMATCH[2]} top=${BASH_REMATCH[4]}
+    [ "$height" -eq 582 ] || fail "the Linux programs menu is $height pixels high, not 582"
+    [ $((top + height)) -eq 600 ] || fail "the Linux programs menu ends at $((top + height)), not at the screen's bottom"
+    [[ $windows_menu =~ ^([0-9]+x[0-9]+)([+-][0-9]+)([+-][0-9]+)$ ]] || fail "no programs menu under Wine"
+    [ "${BASH_REMATCH[1]}" = "${linux_menu%%+*}" ] || fail "the menus differ in size: $linux_menu, $windows_menu"
+    [ "${BASH_REMATCH[3]}" -lt 100 ] || fail "the Windows programs menu stays beside its row: $windows_menu"
+    corner() { grep '^picture ' "$1" | sed -E 's/.*[0-9]+x[0-9]+([+-][0-9]+)([+-][0-9]+)$/\1,\2/; s/\+//g'; }
+    "$picture_regions" "$work/linux.png" "$(corner "$work/linux.txt")" "$linux_menu" | cut -d' ' -f2 >"$work/linux-menu.txt"
+    "$picture_regions" "$work/windows.png" "$(corner "$work/windows.txt")" "$windows_menu" | cut -d' ' -f2 \
+        >"$work/windows-menu.txt"
+    diff -u "$work/linux-menu.txt" "$work/windows-menu.txt" || fail "the programs menus differ on the screen"
+    echo "both editors open the programs whole on a 600-pixel screen: $linux_menu, under Wine $windows_menu"
     ;;
 *) fail "unknown case $case_name" ;;
 esac

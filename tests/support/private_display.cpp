@@ -20,7 +20,7 @@ constexpr int kStartMilliseconds = 15000;
 
 }  // namespace
 
-std::string XvfbServer::start()
+std::string XvfbServer::start(const char* screen)
 {
     stop();
     int pipeEnds[2];
@@ -36,7 +36,7 @@ std::string XvfbServer::start()
         ::dup2(quiet, STDERR_FILENO);
         const std::string fd = std::to_string(pipeEnds[1]);
         // -displayfd: the server picks a free display and writes its number once it accepts clients.
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
                  "-noreset", static_cast<char*>(nullptr));
         ::_exit(127);
     }

@@ -21,8 +21,9 @@ public:
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
 
-    // ":N" once it accepts clients; empty when it did not start.
-    std::string start();
+    // ":N" once it accepts clients; empty when it did not start. screen:
+    // WIDTHxHEIGHTxDEPTH.
+    std::string start(const char* screen = "1600x1200x24");
     void stop();
 
 private:

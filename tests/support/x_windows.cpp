@@ -3,23 +3,28 @@
 #include <chrono>
 #include <thread>
 
-std::vector<Window> windowsTitled(Display* display, const std::string& title)
+std::vector<Window> rootChildren(Display* display)
 {
-    std::vector<Window> found;
     Window rootWindow = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &rootWindow, &parent, &children, &count)) return found;
-    for (unsigned i = 0; i < count; ++i) {
+    if (!XQueryTree(display, DefaultRootWindow(display), &rootWindow, &parent, &children, &count)) return {};
+    std::vector<Window> windows(children, children + count);
+    if (children) XFree(children);
+    return windows;
+}
+
+std::vector<Window> windowsTitled(Display* display, const std::string& title)
+{
+    std::vector<Window> found;
+    for (const Window window : rootChildren(display)) {
         char* name = nullptr;
-        if (!XFetchName(display, children[i], &name) || !name) continue;
+        if (!XFetchName(display, window, &name) || !name) continue;
         XWindowAttributes attributes{};
-        if (title == name && XGetWindowAttributes(display, children[i], &attributes) &&
-            attributes.map_state == IsViewable)
-            found.push_back(children[i]);
+        if (title == name && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
+            found.push_back(window);
         XFree(name);
     }
-    if (children) XFree(children);
     return found;
 }
 

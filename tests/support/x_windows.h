@@ -7,6 +7,10 @@
 
 #include <X11/Xlib.h>
 
+// The children of display's root window (the top-level windows and the
+// pop-ups), bottom to top, at this moment.
+std::vector<Window> rootChildren(Display* display);
+
 // The mapped top-level windows of display titled title, at this moment.
 std::vector<Window> windowsTitled(Display* display, const std::string& title);
 

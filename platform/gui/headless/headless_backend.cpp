@@ -179,6 +179,7 @@ public:
         return std::make_unique<HeadlessPopupWindow>(area);
     }
 
+    CRect screenArea(CPoint) override { return headlessScreen().monitorArea; }
     void wait(int) override { ++headlessScreen().waits; }
     std::uintptr_t nativeWindow() const override { return isOpen ? reinterpret_cast<std::uintptr_t>(this) : 0; }
 

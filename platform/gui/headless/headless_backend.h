@@ -60,6 +60,9 @@ public:
 
     // What the desktop asks for (backendDesktopScale).
     int desktopScale = 1;
+    // The monitor's area that pop-ups may cover, in window coordinates
+    // (screenArea); empty: the window system cannot tell.
+    CRect monitorArea;
 
     // Failures on request.
     bool openFails = false;

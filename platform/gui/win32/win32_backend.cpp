@@ -196,6 +196,21 @@ std::unique_ptr<PopupWindow> Win32Backend::openPopup(const CRect& area)
     return popup;
 }
 
+CRect Win32Backend::screenArea(CPoint where)
+{
+    if (!window) return {};
+    // The work area of the monitor under the point (or the nearest one):
+    // the monitor less the task bar and the docked bars.
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    const HMONITOR monitor = MonitorFromPoint({origin.x + where.x, origin.y + where.y}, MONITOR_DEFAULTTONEAREST);
+    if (!monitor || !GetMonitorInfoW(monitor, &info)) return {};
+    const RECT& work = info.rcWork;
+    return CRect{int(work.left), int(work.top), int(work.right), int(work.bottom)}.offset(-origin.x, -origin.y);
+}
+
 void Win32Backend::wait(int milliseconds)
 {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(std::max(milliseconds, 0)), QS_ALLINPUT);

@@ -29,6 +29,7 @@ public:
     PointerState pointer() override;
     std::uintptr_t nativeWindow() const override { return reinterpret_cast<std::uintptr_t>(window); }
     std::unique_ptr<PopupWindow> openPopup(const CRect& area) override;
+    CRect screenArea(CPoint where) override;
     void wait(int milliseconds) override;
 
     // The pop-up windows hand their input over here.

@@ -399,6 +399,48 @@ std::unique_ptr<PopupWindow> X11WindowBackend::openPopup(const CRect& area)
     return display ? std::move(popup) : nullptr;
 }
 
+CRect X11WindowBackend::screenArea(CPoint where)
+{
+    if (!display || !window) return {};
+    CRect area;
+    {
+        XErrorTrap trap(*x, display);
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        if (x->XTranslateCoordinates(display, window, RootWindow(display, screen), 0, 0, &rootX, &rootY, &child))
+            area = monitorAt({rootX + where.x, rootY + where.y}).offset(-rootX, -rootY);
+        if (trap.caughtError()) area = {};
+    }
+    closeIfLost();
+    return display ? area : CRect {};
+}
+
+CRect X11WindowBackend::monitorAt(CPoint point)
+{
+    const CRect wholeScreen {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    int count = 0;
+    XRRMonitorInfo* monitors =
+        x->hasMonitors() ? x->XRRGetMonitors(display, RootWindow(display, screen), True, &count) : nullptr;
+    if (!monitors) return wholeScreen;
+    // Between monitors (or off them all): the nearest one.
+    CRect best;
+    long bestDistance = -1;
+    for (int i = 0; i < count; ++i) {
+        const XRRMonitorInfo& m = monitors[i];
+        const CRect area {m.x, m.y, m.x + m.width, m.y + m.height};
+        if (area.isEmpty()) continue;
+        const long dx = std::max({area.left - point.x, point.x - (area.right - 1), 0});
+        const long dy = std::max({area.top - point.y, point.y - (area.bottom - 1), 0});
+        const long distance = dx * dx + dy * dy;
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = area;
+            bestDistance = distance;
+        }
+    }
+    x->XRRFreeMonitors(monitors);
+    return best.isEmpty() ? wholeScreen : best;
+}
+
 std::unique_ptr<PopupWindow> X11WindowBackend::makePopup(const CRect& area)
 {
     XErrorTrap trap(*x, display);

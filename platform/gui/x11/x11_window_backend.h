@@ -33,6 +33,7 @@ public:
     void pumpEvents(BackendEvents& events) override;
     PointerState pointer() override;
     std::unique_ptr<PopupWindow> openPopup(const CRect& area) override;
+    CRect screenArea(CPoint where) override;
     void wait(int milliseconds) override;
     std::uintptr_t nativeWindow() const override { return window; }
     int connectionFd() const override;
@@ -59,6 +60,9 @@ private:
     void describeTopLevel(const char* title, int width, int height);
     // Where a top-level window of this size opens, in root coordinates.
     CRect topLevelArea(int width, int height);
+    // The monitor holding point (root coordinates), or the one nearest to
+    // it; the whole screen without RandR's monitors.
+    CRect monitorAt(CPoint point);
     // The window below the root that holds owner, or 0.
     Window topLevelOf(Window owner);
     void grabInput(Window target);

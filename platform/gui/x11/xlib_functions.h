@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrandr.h>
 
 #define VEXMORA_XLIB_FUNCTIONS(F)                                                                     \
     F(XOpenDisplay) F(XCloseDisplay) F(XSetErrorHandler) F(XSetIOErrorHandler) F(XSync) F(XFlush)     \
@@ -22,6 +23,10 @@
 
 #define VEXMORA_XSHM_FUNCTIONS(F) F(XShmQueryExtension) F(XShmCreateImage) F(XShmAttach) F(XShmDetach) F(XShmPutImage)
 
+// RandR 1.5's monitors, where a pop-up must fit; without libXrandr the
+// whole screen counts as one monitor.
+#define VEXMORA_XRANDR_FUNCTIONS(F) F(XRRGetMonitors) F(XRRFreeMonitors)
+
 // Each member carries the name of the library function it points to.
 struct XlibFunctions {
 #define VEXMORA_XLIB_MEMBER(name) decltype(&::name) name = nullptr;
@@ -30,14 +35,19 @@ struct XlibFunctions {
     VEXMORA_XLIB_LATER_FUNCTIONS(VEXMORA_XLIB_MEMBER)
     // Null, all of them, when libXext or its MIT-SHM part is missing.
     VEXMORA_XSHM_FUNCTIONS(VEXMORA_XLIB_MEMBER)
+    // Null, both, when libXrandr is missing or older than 1.5.
+    VEXMORA_XRANDR_FUNCTIONS(VEXMORA_XLIB_MEMBER)
 #undef VEXMORA_XLIB_MEMBER
 
     bool hasSharedMemory() const { return XShmPutImage != nullptr; }
+    bool hasMonitors() const { return XRRGetMonitors != nullptr && XRRFreeMonitors != nullptr; }
 };
 
-// Loads the functions from the libraries of these names (xextName may be
-// null); false, with nothing kept loaded, when any Xlib function is missing.
-bool loadXlibFunctions(XlibFunctions& functions, const char* x11Name, const char* xextName);
+// Loads the functions from the libraries of these names (xextName and
+// xrandrName may be null); false, with nothing kept loaded, when any Xlib
+// function is missing.
+bool loadXlibFunctions(XlibFunctions& functions, const char* x11Name, const char* xextName,
+                       const char* xrandrName = nullptr);
 
 // The process's one table, loaded on first use and kept for the process's
 // life (unloading libX11 under a host that may use it too is never safe);
