@@ -13,31 +13,8 @@
 #include "effect/effect.h"
 #include "effect/in_process_controller.h"
 #include "platform/system/module_handle.h"
+#include "tests/support/win32_checks.h"
 
-namespace {
-
-int failures = 0;
-
-void expect(bool condition, const char* what)
-{
-    std::printf("%s: %s\n", condition ? "ok" : "FAILED", what);
-    if (!condition) ++failures;
-}
-
-void pump(DWORD milliseconds)
-{
-    const DWORD start = GetTickCount();
-    MSG message;
-    while (GetTickCount() - start < milliseconds) {
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        Sleep(5);
-    }
-}
-
-}  // namespace
 
 int main()
 {
@@ -76,6 +53,6 @@ int main()
     pump(100);
     effect.setEditorListener(nullptr);
     DestroyWindow(host);
-    std::printf("%d failed\n", failures);
-    return failures ? 1 : 0;
+    std::printf("%d failed\n", checkFailures());
+    return checkFailures() ? 1 : 0;
 }

@@ -16,32 +16,12 @@
 #include "host/lib/editor_window_win32.h"
 #include "host/lib/plugin_host.h"
 #include "host/lib/plugin_instance.h"
+#include "tests/support/win32_checks.h"
 
 using namespace vsthost;
 
 namespace {
 
-int failures = 0;
-
-void expect(bool condition, const char* what)
-{
-    std::printf("%s: %s\n", condition ? "ok" : "FAILED", what);
-    if (!condition) ++failures;
-}
-
-// Runs the message loop (the editors' idle timers) for a while.
-void pump(DWORD milliseconds)
-{
-    const DWORD start = GetTickCount();
-    MSG message;
-    while (GetTickCount() - start < milliseconds) {
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
 
 PluginInstance& loaded(PluginHost& host, const char* path)
 {
@@ -198,6 +178,6 @@ int main(int argc, char** argv)
     host.unload(&copy);
     host.unload(&second);
     host.unload(&first);
-    std::printf("%s\n", failures == 0 ? "all passed" : "some FAILED");
-    return failures == 0 ? 0 : 1;
+    std::printf("%s\n", checkFailures() == 0 ? "all passed" : "some FAILED");
+    return checkFailures() == 0 ? 0 : 1;
 }
