@@ -11,18 +11,11 @@
 #include <string>
 
 #include "host/lib/clap_instance.h"
+#include "tests/support/win32_checks.h"
 
 using namespace vsthost;
 
 namespace {
-
-int failures = 0;
-
-void expect(bool condition, const char* what)
-{
-    std::printf("%s: %s\n", condition ? "ok" : "FAILED", what);
-    if (!condition) ++failures;
-}
 
 HWND parentWindow(int x)
 {
@@ -31,17 +24,11 @@ HWND parentWindow(int x)
 }
 
 // The message loop and the host's idle (its timers) for a while.
-void pump(ClapInstance& instance, DWORD milliseconds)
+void idleFor(ClapInstance& instance, DWORD milliseconds)
 {
-    const DWORD start = GetTickCount();
-    MSG message;
-    while (GetTickCount() - start < milliseconds) {
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
+    for (DWORD done = 0; done < milliseconds; done += 10) {
+        pump(10);
         instance.idle();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
 }
 
@@ -99,12 +86,12 @@ int main(int argc, char** argv)
         expect(childOfSize(first.parent, 675, 399) && childOfSize(second.parent, 675, 399),
                "a child window of that size in each host window");
         expect(first.instance->timerCount() == 1, "idled by the host's timer");
-        pump(*first.instance, 200);
+        idleFor(*first.instance, 200);
         Embedded& going = firstGoesFirst ? first : second;
         Embedded& staying = firstGoesFirst ? second : first;
         going.gui->destroy(&going.instance->table());
         expect(GetWindow(going.parent, GW_CHILD) == nullptr, "destroy takes the window away");
-        pump(*staying.instance, 100);
+        idleFor(*staying.instance, 100);
         expect(childOfSize(staying.parent, 675, 399), "the other instance's window stays");
         expect(staying.gui->hide(&staying.instance->table()), "hidden");
         expect(staying.gui->show(&staying.instance->table()) && childOfSize(staying.parent, 675, 399),
@@ -117,9 +104,9 @@ int main(int argc, char** argv)
     // A host that lends no timer: the editor's own window idles it.
     Embedded lone = embed(*module, 0, {true, false, false});
     expect(lone.instance->timerCount() == 0 && childOfSize(lone.parent, 675, 399), "opened without a host timer");
-    pump(*lone.instance, 200);
+    idleFor(*lone.instance, 200);
     lone.instance.reset();
     DestroyWindow(lone.parent);
-    std::printf("%d failed\n", failures);
-    return failures == 0 ? 0 : 1;
+    std::printf("%d failed\n", checkFailures());
+    return checkFailures() == 0 ? 0 : 1;
 }
