@@ -1,7 +1,9 @@
 #include "host/tool/check_command.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -9,6 +11,11 @@
 #include <random>
 #include <set>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "host/lib/clap_instance.h"
 #include "host/tool/tool_errors.h"
@@ -19,6 +26,7 @@ namespace {
 
 // What a check saw: empty when it passed.
 using Outcome = std::string;
+const Outcome kNotCreated = "the plug-in could not be created";
 
 struct Subject {
     std::unique_ptr<ClapModule> module;
@@ -68,7 +76,7 @@ Outcome runBlocks(Subject& subject, double rate, const std::vector<std::uint32_t
                   float inputScale = 0.5f, const clap::EventTransport* transport = nullptr)
 {
     auto instance = fresh(subject);
-    if (!instance) return "the plug-in could not be created";
+    if (!instance) return kNotCreated;
     std::uint32_t longest = 1;
     for (std::uint32_t length : lengths) longest = std::max(longest, length);
     if (!instance->activate(rate, 1, longest)) return "activate refused";
@@ -89,6 +97,61 @@ Outcome runBlocks(Subject& subject, double rate, const std::vector<std::uint32_t
             return "output not finite at block " + std::to_string(block) + " of " + std::to_string(lengths[block]);
     }
     return "";
+}
+
+// A check's outcome; on Linux the check runs in a process of its own, so a
+// plug-in that crashes, corrupts its heap or hangs fails that check alone
+// and the next one starts from the module as it was loaded.
+Outcome isolated(const std::function<Outcome()>& check)
+{
+#if defined(_WIN32)
+    return check();
+#else
+    constexpr unsigned kCheckSeconds = 120;
+    int channel[2];
+    if (::pipe(channel) != 0) return check();
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return check();
+    }
+    if (child == 0) {
+        ::close(channel[0]);
+        ::alarm(kCheckSeconds);
+        const Outcome outcome = check();
+        // "=" for a pass, so that a child that wrote nothing is told apart.
+        const std::string message = "=" + outcome;
+        for (std::size_t done = 0; done < message.size();) {
+            const ssize_t put = ::write(channel[1], message.data() + done, message.size() - done);
+            if (put <= 0) break;
+            done += static_cast<std::size_t>(put);
+        }
+        std::fflush(nullptr);
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string message;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        message.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(channel[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        return signal == SIGALRM ? "the plug-in took more than " + std::to_string(kCheckSeconds) + " s"
+                                 : "the plug-in crashed (signal " + std::to_string(signal) + ", " +
+                                       strsignal(signal) + ")";
+    }
+    if (message.empty() || message[0] != '=') return "the check ended without an answer";
+    return message.substr(1);
+#endif
 }
 
 std::vector<clap::ParamInfo> parameters(ClapInstance& instance)
@@ -121,34 +184,36 @@ int runCheck(const CheckOptions& options)
     subject.id = descriptor->id;
 
     int failures = 0;
-    const auto report = [&](const char* name, const Outcome& outcome) {
+    const auto report = [&](const char* name, const std::function<Outcome()>& check) {
+        const Outcome outcome = isolated(check);
         std::printf("%s %s%s%s\n", outcome.empty() ? "ok    " : "FAILED", name, outcome.empty() ? "" : ": ",
                     outcome.c_str());
+        std::fflush(stdout);
         if (!outcome.empty()) ++failures;
     };
     const auto ok = [](bool passed, const std::string& why) { return passed ? Outcome() : why; };
 
     char scan[64];
     std::snprintf(scan, sizeof scan, "%.1f ms", subject.module->scanMilliseconds());
-    report("scan-time", ok(subject.module->scanMilliseconds() < 100.0, std::string("took ") + scan));
+    report("scan-time", [&] { return Outcome(ok(subject.module->scanMilliseconds() < 100.0, std::string("took ") + scan)); });
     std::printf("       (scan took %s; loaded with RTLD_NOW | RTLD_LOCAL)\n", scan);
-    report("factory-unknown-id", ok(subject.module->entry().getFactory("clap.no-such-factory") == nullptr,
-                                    "an unknown factory id gave a factory"));
-    {
+    report("factory-unknown-id", [&] { return Outcome(ok(subject.module->entry().getFactory("clap.no-such-factory") == nullptr,
+                                    "an unknown factory id gave a factory")); });
+    report("create-trailing-garbage-id", [&] {
         const std::string garbage = subject.id + "x";
         ClapInstance instance(*subject.module, garbage.c_str());
-        report("create-trailing-garbage-id", ok(!instance.ok(), "created a plug-in for \"" + garbage + "\""));
-    }
-    {
+        return ok(!instance.ok(), "created a plug-in for \"" + garbage + "\"");
+    });
+    report("descriptor", [&] {
         Outcome outcome;
         for (std::uint32_t i = 0; i < subject.module->pluginCount() && outcome.empty(); ++i) {
             const clap::PluginDescriptor* d = subject.module->descriptor(i);
             if (!d || !d->id || !*d->id || !d->name || !*d->name) outcome = "a descriptor without id or name";
             else if (!clap::versionIsCompatible(d->version)) outcome = "a descriptor of a draft version";
         }
-        report("descriptor", outcome);
-    }
-    {
+        return outcome;
+    });
+    report("features", [&] {
         Outcome outcome;
         std::set<std::string> seen;
         int main = 0;
@@ -159,11 +224,11 @@ int runCheck(const CheckOptions& options)
                 if (std::strcmp(*feature, category) == 0) ++main;
         }
         if (outcome.empty() && main != 1) outcome = std::to_string(main) + " main categories, not one";
-        report("features", outcome);
-    }
-    report("audio-out-of-place", runBlocks(subject, 44100.0, std::vector<std::uint32_t>(8, 512), false));
-    report("audio-in-place", runBlocks(subject, 44100.0, std::vector<std::uint32_t>(8, 512), true));
-    {
+        return outcome;
+    });
+    report("audio-out-of-place", [&] { return Outcome(runBlocks(subject, 44100.0, std::vector<std::uint32_t>(8, 512), false)); });
+    report("audio-in-place", [&] { return Outcome(runBlocks(subject, 44100.0, std::vector<std::uint32_t>(8, 512), true)); });
+    report("block-sizes", [&] {
         Outcome outcome;
         for (std::uint32_t length : {1u, 10u, 17u, 256u, 1024u, 1536u, 2027u, 4096u, 16384u}) {
             const std::uint32_t blocks = std::max<std::uint32_t>(4, 8192 / length);
@@ -179,9 +244,9 @@ int runCheck(const CheckOptions& options)
             for (int i = 0; i < 64; ++i) lengths.push_back(std::uniform_int_distribution<std::uint32_t>(1, 4096)(random));
             outcome = runBlocks(subject, 44100.0, lengths, false);
         }
-        report("block-sizes", outcome);
-    }
-    {
+        return outcome;
+    });
+    report("sample-rates", [&] {
         Outcome outcome;
         for (double rate : {8000.0, 11025.0, 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0,
                             384000.0, 768000.0, 1234.5, 44099.9}) {
@@ -191,21 +256,21 @@ int runCheck(const CheckOptions& options)
                 break;
             }
         }
-        report("sample-rates", outcome);
-    }
-    report("denormals", runBlocks(subject, 44100.0, std::vector<std::uint32_t>(16, 512), false, {}, 1e-39f));
+        return outcome;
+    });
+    report("denormals", [&] { return Outcome(runBlocks(subject, 44100.0, std::vector<std::uint32_t>(16, 512), false, {}, 1e-39f)); });
 
     auto probe = fresh(subject);
     const std::vector<clap::ParamInfo> infos = probe ? parameters(*probe) : std::vector<clap::ParamInfo>{};
     const auto* params = probe ? probe->extension<clap::PluginParams>(clap::kExtParams) : nullptr;
-    {
+    report("parameter-bounds", [&] {
         Outcome outcome;
         for (const clap::ParamInfo& info : infos)
             if (!std::isfinite(info.minValue) || !std::isfinite(info.maxValue) || !std::isfinite(info.defaultValue) ||
                 info.minValue > info.defaultValue || info.defaultValue > info.maxValue)
                 outcome = std::string("parameter \"") + info.name + "\" has its default outside its range";
-        report("parameter-bounds", outcome);
-    }
+        return outcome;
+    });
     {
         std::mt19937 random(11);
         const auto fuzz = [&](std::uint32_t frames) {
@@ -219,9 +284,9 @@ int runCheck(const CheckOptions& options)
                              [](const ClapEventBytes& a, const ClapEventBytes& b) { return a.time() < b.time(); });
             return events;
         };
-        report("parameter-fuzz", runBlocks(subject, 48000.0, std::vector<std::uint32_t>(64, 256), false, fuzz));
+        report("parameter-fuzz", [&] { return Outcome(runBlocks(subject, 48000.0, std::vector<std::uint32_t>(64, 256), false, fuzz)); });
     }
-    {
+    report("value-text-conversions", [&] {
         Outcome outcome;
         for (const clap::ParamInfo& info : infos) {
             for (double share : {0.0, 0.25, 0.5, 0.9, 1.0}) {
@@ -235,9 +300,9 @@ int runCheck(const CheckOptions& options)
                     outcome = std::string("\"") + info.name + "\": \"" + text + "\" reads back as \"" + again + "\"";
             }
         }
-        report("value-text-conversions", outcome);
-    }
-    {
+        return outcome;
+    });
+    report("parameter-defaults", [&] {
         Outcome outcome;
         for (const clap::ParamInfo& info : infos) {
             double value = 0.0;
@@ -245,33 +310,47 @@ int runCheck(const CheckOptions& options)
                 outcome = std::string("\"") + info.name + "\" starts at " + std::to_string(value) + ", not at its default " +
                           std::to_string(info.defaultValue);
         }
-        report("parameter-defaults", outcome);
-    }
+        return outcome;
+    });
     if (probe && probe->extension<clap::PluginState>(clap::kExtState)) {
-        report("state-empty", ok(!probe->loadState({}), "an empty stream was taken"));
-        std::mt19937 random(5);
-        for (int round = 0; round < 3; ++round) {
-            std::vector<std::uint8_t> noise(1 << 20);
-            for (std::uint8_t& byte : noise) byte = static_cast<std::uint8_t>(random());
-            probe->loadState(noise, 4096);
-        }
-        report("state-random", "");
-        auto first = fresh(subject);
-        auto second = fresh(subject);
-        std::vector<std::uint8_t> saved, again, buffered;
-        const bool reproducible = first->saveState(saved) && second->loadState(saved) && second->saveState(again) &&
-                                  saved == again;
-        report("state-reproducible", ok(reproducible, "a state loaded and saved again differs"));
-        auto third = fresh(subject);
-        const bool inPieces = first->saveState(buffered, 23) && third->loadState(buffered, 17) &&
-                              third->saveState(again, 23) && buffered == saved && again == saved;
-        report("state-buffered", ok(inPieces, "a state moved 23 and 17 bytes a call differs"));
+        report("state-empty", [&] {
+            auto instance = fresh(subject);
+            return instance ? ok(!instance->loadState({}), "an empty stream was taken") : kNotCreated;
+        });
+        report("state-random", [&] {
+            auto instance = fresh(subject);
+            if (!instance) return kNotCreated;
+            std::mt19937 random(5);
+            for (int round = 0; round < 3; ++round) {
+                std::vector<std::uint8_t> noise(1 << 20);
+                for (std::uint8_t& byte : noise) byte = static_cast<std::uint8_t>(random());
+                instance->loadState(noise, 4096);
+            }
+            return Outcome();
+        });
+        report("state-reproducible", [&] {
+            auto first = fresh(subject);
+            auto second = fresh(subject);
+            if (!first || !second) return kNotCreated;
+            std::vector<std::uint8_t> saved, again;
+            return ok(first->saveState(saved) && second->loadState(saved) && second->saveState(again) && saved == again,
+                      "a state loaded and saved again differs");
+        });
+        report("state-buffered", [&] {
+            auto first = fresh(subject);
+            auto second = fresh(subject);
+            if (!first || !second) return kNotCreated;
+            std::vector<std::uint8_t> saved, buffered, again;
+            return ok(first->saveState(saved) && first->saveState(buffered, 23) && second->loadState(buffered, 17) &&
+                          second->saveState(again, 23) && buffered == saved && again == saved,
+                      "a state moved 23 and 17 bytes a call differs");
+        });
     } else {
-        report("state", "");
+        report("state", [] { return Outcome(); });
         std::printf("       (the plug-in keeps no state)\n");
     }
-    report("transport-null", runBlocks(subject, 44100.0, std::vector<std::uint32_t>(8, 512), false));
-    {
+    report("transport-null", [&] { return Outcome(runBlocks(subject, 44100.0, std::vector<std::uint32_t>(8, 512), false)); });
+    report("transport-fuzzed", [&] {
         std::mt19937 random(9);
         Outcome outcome;
         for (int round = 0; round < 16 && outcome.empty(); ++round) {
@@ -285,11 +364,11 @@ int runCheck(const CheckOptions& options)
             transport.timeSignatureDenominator = static_cast<std::uint16_t>(random() % 17);
             outcome = runBlocks(subject, 44100.0, std::vector<std::uint32_t>(4, 512), false, {}, 0.5f, &transport);
         }
-        report("transport-fuzzed", outcome);
-    }
-    {
+        return outcome;
+    });
+    report("reset-and-reactivate", [&] {
         auto instance = fresh(subject);
-        Outcome outcome = instance ? "" : "the plug-in could not be created";
+        Outcome outcome = instance ? "" : kNotCreated;
         if (instance) {
             Buffers buffers(*instance, 512);
             std::mt19937 random(1);
@@ -308,8 +387,8 @@ int runCheck(const CheckOptions& options)
                 instance->deactivate();
             }
         }
-        report("reset-and-reactivate", outcome);
-    }
+        return outcome;
+    });
     std::printf("%d failed\n", failures);
     return failures == 0 ? 0 : 1;
 }
