@@ -8,6 +8,8 @@
 //    through the dispatcher and processReplacing of its AEffect record;
 //  - the LV2 plug-in's run through a small host on lilv, at blocks of 64
 //    and 512, beside the engine at the same blocks;
+//  - the VST 3 plug-in's process through the tests' small host, with the
+//    (empty) parameter lists hosts always pass, at the same blocks;
 //  - the CLAP module's process through our CLAP host, at blocks of 64 and
 //    512, beside the engine at the same blocks;
 //  - the standalone program's JACK process cycle (what its callback does
@@ -40,6 +42,7 @@
 #include "lv2/bundle_layout.h"
 #include "platform/vst2/aeffect.h"
 #include "tests/support/lv2_test_host.h"
+#include "tests/support/vst3_driver.h"
 #if defined(VEXMORA_BENCH_JACK)
 #include "standalone/audio_cycle.h"
 #include "standalone/standalone_effect.h"
@@ -290,6 +293,11 @@ int main(int argc, char** argv)
     lv2test::Lv2TestHost lv2(VEXMORA_LV2_BUNDLE, lv2bundle::kPluginUri, kSampleRate, kBlock);
     if (!lv2.usable()) return 1;
     lv2.setEvents({});  // an empty input sequence for every run
+    vst3test::Vst3Module vst3Module(VEXMORA_VST3_BUNDLE);
+    if (!vst3Module.factory()) return 1;
+    vst3test::Vst3Instance vst3Big(vst3Module, kSampleRate, kBlock), vst3Small(vst3Module, kSampleRate, kSmallBlock);
+    if (!vst3Big.usable() || !vst3Small.usable()) return 1;
+    vst3test::ParamChanges noChanges, noOutput;
     std::string clapError;
     const auto clapModule = vsthost::ClapModule::load(VEXMORA_CLAP_MODULE, clapError);
     if (!clapModule) return 1;
@@ -316,6 +324,11 @@ int main(int argc, char** argv)
             lv2.runOnly(input[0], input[1], output.channels[0], output.channels[1], std::uint32_t(frames));
         };
     };
+    const auto vst3Process = [&](vst3test::Vst3Instance& instance, std::int32_t frames) {
+        return [&instance, &output, &noChanges, &noOutput, frames](float* const* input) {
+            instance.process(input, output.channels, frames, &noChanges, &noOutput);
+        };
+    };
     const auto clapRun = [&](vsthost::ClapInstance& instance, std::int32_t frames) {
         return [&instance, &output, &stereo, &noEvents, frames](float* const* input) {
             instance.process(input, stereo, output.channels, stereo, std::uint32_t(frames), noEvents);
@@ -330,6 +343,8 @@ int main(int argc, char** argv)
     Contender lv2Big{"LV2 run", lv2Run(kBlock)};
     Contender engineSmall{"engine, block 64", all(oneSmall, kSmallBlock), kSmallBlock};
     Contender lv2Small{"LV2 run, block 64", lv2Run(kSmallBlock), kSmallBlock};
+    Contender vst3Run{"VST 3 process", vst3Process(vst3Big, kBlock)};
+    Contender vst3RunSmall{"VST 3 process, block 64", vst3Process(vst3Small, kSmallBlock), kSmallBlock};
     Contender clapBigRun{"CLAP process", clapRun(clapBig, kBlock)};
     Contender clapSmallRun{"CLAP process, block 64", clapRun(clapSmall, kSmallBlock), kSmallBlock};
     Contender manyRun{"engine, many", all(many, kBlock), kBlock, manyInstances};
@@ -356,10 +371,10 @@ int main(int argc, char** argv)
     Contender jackBig{"JACK cycle", jackCycle(cycleBig, kBlock)};
     Contender jackSmall{"JACK cycle, block 64", jackCycle(cycleSmall, kSmallBlock), kSmallBlock};
     Contender* contenders[] = {&floorRun, &engineRun, &moduleRun, &lv2Big, &clapBigRun, &jackBig, &engineSmall,
-                               &lv2Small, &clapSmallRun, &jackSmall, &manyRun, &longestRun};
+                               &lv2Small, &clapSmallRun, &jackSmall, &vst3Run, &vst3RunSmall, &manyRun, &longestRun};
 #else
-    Contender* contenders[] = {&floorRun,    &engineRun, &moduleRun,    &lv2Big,  &clapBigRun,
-                               &engineSmall, &lv2Small,  &clapSmallRun, &manyRun, &longestRun};
+    Contender* contenders[] = {&floorRun,    &engineRun,   &moduleRun,    &lv2Big,  &clapBigRun, &engineSmall,
+                               &lv2Small,    &clapSmallRun, &vst3Run,     &vst3RunSmall, &manyRun, &longestRun};
 #endif
 
     // Warm up: the delay lines touched once through, the branches learnt.
@@ -393,6 +408,8 @@ int main(int argc, char** argv)
     against("module against engine", moduleRun, engineRun, "engine");
     against("LV2 run against engine", lv2Big, engineRun, "engine");
     against("LV2 run against engine, block 64", lv2Small, engineSmall, "engine");
+    against("VST 3 process against engine", vst3Run, engineRun, "engine");
+    against("VST 3 process against engine, block 64", vst3RunSmall, engineSmall, "engine");
     against("CLAP process against engine", clapBigRun, engineRun, "engine");
     against("CLAP process against engine, block 64", clapSmallRun, engineSmall, "engine");
 #if defined(VEXMORA_BENCH_JACK)

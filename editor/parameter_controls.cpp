@@ -19,9 +19,6 @@ constexpr int kNoBitmap = 0;
 // One wheel step drives a switch fully on or off.
 constexpr float kSwitchWheelIncrement = 10.0f;
 
-// The switches' names in their learn tags, as the host names them.
-constexpr const char* kSwitchNames[] = {"Fix", "Gating"};
-
 }  // namespace
 
 void EffectEditor::buildParameterControls()
@@ -60,7 +57,7 @@ void EffectEditor::applyControllers()
         // A switch's tag in the column beneath the switches.
         PanelText* caption = switchCaptions[std::size_t(i - kSliderCount)];
         if (!caption) continue;
-        const std::string name = kSwitchNames[i - kSliderCount];
+        const std::string name = parameterTitle(i);
         if (waiting == i)
             caption->setText(name + "\nLEARN", kPanelAccent);
         else if (controller != 0)

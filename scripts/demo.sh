@@ -3,8 +3,9 @@
 # (Linux, 32-bit and 64-bit Windows) and the LV2 bundle, show what a host sees
 # in each module, render the factory sounds through each (the Windows ones
 # under Wine, as digests of every output bit beside the Linux module's WAV
-# files) into demo-output/ and install the Linux module into ~/.vst and the
-# LV2 bundle into ~/.lv2 (skip that with --no-install or VEXMORA_NO_INSTALL=1).
+# files) into demo-output/ and install the Linux module into ~/.vst, the
+# VST 3 bundle into ~/.vst3 and the LV2 bundle into ~/.lv2 (skip that with
+# --no-install or VEXMORA_NO_INSTALL=1).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${VEXMORA_BUILD_DIR:-$top/build}
@@ -16,8 +17,9 @@ usage: scripts/demo.sh [--no-install] [--help]
 Sets up a Debian 12 machine, builds the Linux and both Windows modules and the
 LV2 bundle, shows what a host sees in each module, renders the factory sounds
 through each into demo-output/ (open demo-output/index.html) and installs the
-Linux module into ~/.vst, the CLAP module into ~/.clap and the LV2 bundle into ~/.lv2.
-  --no-install   leave ~/.vst, ~/.clap and ~/.lv2 alone (as VEXMORA_NO_INSTALL=1 does)
+Linux module into ~/.vst, the VST 3 bundle into ~/.vst3, the CLAP module into
+~/.clap and the LV2 bundle into ~/.lv2.
+  --no-install   leave ~/.vst, ~/.vst3, ~/.clap and ~/.lv2 alone (as VEXMORA_NO_INSTALL=1 does)
   --help         show this text
 VEXMORA_BUILD_DIR moves the build folder (default: build/).
 TEXT
@@ -93,6 +95,12 @@ if [ "$skip_install" = 0 ]; then
     mkdir -p "$HOME/.vst"
     cp "$build/linux/plugin/Vexmora.so" "$HOME/.vst/"
     echo "installed $HOME/.vst/Vexmora.so"
+    # The module replaces that of an earlier install; a Vexmora.bnk saved
+    # beside it stays.
+    vst3_folder=$HOME/.vst3/Vexmora.vst3/Contents/x86_64-linux
+    mkdir -p "$vst3_folder"
+    cp "$build/linux/Vexmora.vst3/Contents/x86_64-linux/Vexmora.so" "$vst3_folder/"
+    echo "installed $HOME/.vst3/Vexmora.vst3"
     mkdir -p "$HOME/.clap"
     cp "$build/linux/clap/Vexmora.clap" "$HOME/.clap/"
     echo "installed $HOME/.clap/Vexmora.clap"

@@ -13,7 +13,7 @@ packages=(
     ardour sox libsox-fmt-base
     libx11-dev libxext-dev libxtst-dev xvfb xauth x11-utils fonts-liberation libfreetype-dev libcli11-dev libpng-dev
     lv2-dev sordi lilv-utils liblilv-dev jalv jackd2 libjack-jackd2-dev libxrandr-dev
-    lintian appstream desktop-file-utils debootstrap nsis zip unzip
+    lintian appstream desktop-file-utils debootstrap nsis zip unzip strace
     tesseract-ocr tesseract-ocr-eng
     # The aarch64 build: the cross compiler, qemu-user for its tests, and the
     # arm64 libraries beside the machine's own (multiarch).

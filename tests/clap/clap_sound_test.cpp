@@ -12,20 +12,24 @@
 
 #include <gtest/gtest.h>
 
-#include "demo/drum_loop.h"
-#include "demo/plucked_phrase.h"
 #include "edge/program_state.h"
 #include "host/lib/block_runner.h"
 #include "host/lib/clap_instance.h"
 #include "host/lib/midi_schedule.h"
 #include "host/lib/plugin_host.h"
 #include "host/lib/plugin_instance.h"
-#include "tests/support/stereo_rendering.h"
+#include "tests/support/vst2_rendering.h"
 
 namespace {
 
-constexpr double kRate = 44100.0;
-constexpr double kSeconds = 0.75;
+using vst2render::blockLengths;
+using vst2render::demoInputs;
+using vst2render::firstDifference;
+using vst2render::Input;
+using vst2render::kRate;
+using vst2render::Rendering;
+
+// The largest block a validator tries.
 constexpr std::uint32_t kMaxBlock = 16384;
 
 // What happens at a frame: a parameter change (index, value) or a MIDI message.
@@ -35,16 +39,6 @@ struct Change {
     float value;
     std::uint8_t midi[3];
 };
-
-std::vector<std::uint32_t> lengthsOf(std::size_t frames, std::uint32_t length)
-{
-    std::vector<std::uint32_t> lengths;
-    std::mt19937 random(77);
-    std::uniform_int_distribution<std::uint32_t> any(1, 5000);
-    for (std::size_t done = 0; done < frames; done += lengths.back())
-        lengths.push_back(static_cast<std::uint32_t>(std::min<std::size_t>(length ? length : any(random), frames - done)));
-    return lengths;
-}
 
 std::vector<std::uint8_t> factoryBank()
 {
@@ -64,7 +58,7 @@ Rendering renderVst2(const StereoSignal& input, int program, const std::vector<s
     std::string error;
     vsthost::PluginInstance* instance = host.load(VST2_MODULE, error);
     EXPECT_NE(instance, nullptr) << error;
-    Rendering out(input.frames());
+    Rendering out{std::vector<float>(input.frames()), std::vector<float>(input.frames())};
     if (!instance) return out;
     instance->open();
     instance->setSampleRate(static_cast<float>(kRate));
@@ -111,7 +105,7 @@ Rendering renderVst2(const StereoSignal& input, int program, const std::vector<s
 Rendering renderClap(const StereoSignal& input, int program, const std::vector<std::uint32_t>& lengths,
                      const std::vector<Change>& changes, const std::vector<std::uint8_t>& bank)
 {
-    Rendering out(input.frames());
+    Rendering out{std::vector<float>(input.frames()), std::vector<float>(input.frames())};
     std::string error;
     const auto module = vsthost::ClapModule::load(CLAP_MODULE, error);
     EXPECT_NE(module, nullptr) << error;
@@ -153,13 +147,7 @@ TEST(ClapSound, TheDemoProgramsSoundAsTheVst2ModuleAtEveryBlockLengthWithEventsA
 {
     const std::vector<std::uint8_t> bank = factoryBank();
     ASSERT_EQ(bank.size(), 9648u);
-    struct Input {
-        const char* name;
-        StereoSignal signal;
-    };
-    const std::vector<Input> inputs = {{"silence", StereoSignal(kRate, kSeconds)},
-                                       {"pluck", pluckedPhrase(kRate, kSeconds)},
-                                       {"drums", drumLoop(kRate, kSeconds)}};
+    const std::vector<Input> inputs = demoInputs();
     // Volume and Delay take a value at a block's start, Tuning at its sample;
     // a program change and a note (ignored) between them.
     const std::vector<Change> changes = {
@@ -169,7 +157,7 @@ TEST(ClapSound, TheDemoProgramsSoundAsTheVst2ModuleAtEveryBlockLengthWithEventsA
     };
     for (const std::uint32_t length : {1u, 10u, 17u, 256u, 1024u, 1536u, 2027u, 4096u, 16384u, 0u}) {
         for (const Input& input : inputs) {
-            const std::vector<std::uint32_t> lengths = lengthsOf(input.signal.frames(), length);
+            const std::vector<std::uint32_t> lengths = blockLengths(input.signal.frames(), length);
             for (int program = 0; program < 10; ++program) {
                 const std::vector<Change>& chosen = program == 3 ? changes : std::vector<Change>{};
                 const Rendering vst2 = renderVst2(input.signal, program, lengths, chosen);

@@ -16,6 +16,7 @@
 #include "lv2/ui_messages.h"
 #include "lv2_test_host.h"
 #include "tests/realtime/audio_thread_probe.h"
+#include "tests/realtime/probe_expectations.h"
 
 using namespace lv2bundle;
 
@@ -54,13 +55,7 @@ TEST(Lv2RunOnTheAudioThread, AllocatesNothingLocksNothingAndCallsNoSystem)
     // Once outside the window, so that every path has been bound and touched.
     blocks();
 
-    const ProbeReport report = runOnAudioThread(blocks);
-    EXPECT_EQ(report.allocations, 0) << report;
-    EXPECT_EQ(report.frees, 0) << report;
-    EXPECT_EQ(report.lockCalls, 0) << report;
-    if (report.syscallsWatched) {
-        EXPECT_EQ(report.syscalls, 0) << report;
-    }
+    expectNothingOfTheSystem(runOnAudioThread(blocks));
 
     // The runs did what they were for: the program change and the learned
     // controller landed, and the sound is a number.
@@ -75,16 +70,6 @@ TEST(Lv2RunOnTheAudioThread, AllocatesNothingLocksNothingAndCallsNoSystem)
     bool finite = true;
     for (float sample : left) finite = finite && std::isfinite(sample);
     EXPECT_TRUE(finite);
-}
-
-void expectNothingOfTheSystem(const ProbeReport& report)
-{
-    EXPECT_EQ(report.allocations, 0) << report;
-    EXPECT_EQ(report.frees, 0) << report;
-    EXPECT_EQ(report.lockCalls, 0) << report;
-    if (report.syscallsWatched) {
-        EXPECT_EQ(report.syscalls, 0) << report;
-    }
 }
 
 TEST(Lv2RunOnTheAudioThread, TakesMenuCommandsAndTheWorkersResponsesWithoutTheSystem)

@@ -10,67 +10,28 @@
 
 #include <gtest/gtest.h>
 
-#include "demo/drum_loop.h"
 #include "demo/plucked_phrase.h"
-#include "host/lib/block_runner.h"
 #include "host/lib/midi_schedule.h"
-#include "host/lib/plugin_host.h"
-#include "host/lib/plugin_instance.h"
-#include "tests/support/stereo_rendering.h"
 #include "lv2/bundle_layout.h"
 #include "lv2/atom/atom.h"
 #include "lv2_test_host.h"
+#include "vst2_rendering.h"
 
 namespace {
 
-constexpr double kRate = 44100.0;
-constexpr double kSeconds = 2.0;
-constexpr std::uint32_t kMaxBlock = 4096;
-
-// Block lengths to cover `frames`: a fixed length, or (length 0) a repeatable
-// random walk through 1..kMaxBlock as a host splitting at automation points makes.
-std::vector<std::uint32_t> blockLengths(std::size_t frames, std::uint32_t length)
-{
-    std::vector<std::uint32_t> lengths;
-    std::mt19937 random(1234);
-    std::uniform_int_distribution<std::uint32_t> any(1, kMaxBlock);
-    for (std::size_t done = 0; done < frames;) {
-        const std::uint32_t next = std::min<std::size_t>(length ? length : any(random), frames - done);
-        lengths.push_back(next);
-        done += next;
-    }
-    return lengths;
-}
+using vst2render::blockLengths;
+using vst2render::demoInputs;
+using vst2render::firstDifference;
+using vst2render::Input;
+using vst2render::kMaxBlock;
+using vst2render::kRate;
+using vst2render::kSeconds;
+using vst2render::Rendering;
 
 Rendering renderVst2(const StereoSignal& input, int program, const std::vector<std::uint32_t>& lengths,
                      const std::vector<std::uint8_t>& bank, const std::vector<vsthost::TimedMidiEvent>& midi)
 {
-    vsthost::PluginHost host;
-    host.setRecording(false);
-    std::string error;
-    vsthost::PluginInstance* instance = host.load(VST2_MODULE, error);
-    EXPECT_NE(instance, nullptr) << error;
-    Rendering out(input.frames());
-    if (!instance) return out;
-    instance->open();
-    instance->setSampleRate(static_cast<float>(kRate));
-    instance->setBlockSize(kMaxBlock);
-    if (!bank.empty()) instance->setChunk(bank, false);
-    instance->setProgram(program);
-    instance->setMainsOn(true);
-    vsthost::BlockRunner runner(*instance, kMaxBlock);
-    vsthost::MidiSchedule schedule(midi);
-    std::size_t start = 0;
-    for (const std::uint32_t frames : lengths) {
-        const auto count = static_cast<VstInt32>(frames);
-        std::memcpy(runner.input(0), &input.left[start], frames * sizeof(float));
-        std::memcpy(runner.input(1), &input.right[start], frames * sizeof(float));
-        runner.run(count, midi.empty() ? nullptr : schedule.nextBlock(static_cast<std::int64_t>(start), count));
-        std::memcpy(&out.left[start], runner.output(0), frames * sizeof(float));
-        std::memcpy(&out.right[start], runner.output(1), frames * sizeof(float));
-        start += frames;
-    }
-    return out;
+    return vst2render::renderVst2(VST2_MODULE, input, program, lengths, bank, midi);
 }
 
 // The LV2 way to the same sound: the program as its preset (port values
@@ -80,7 +41,7 @@ Rendering renderLv2(const StereoSignal& input, int program, const std::vector<st
 {
     lv2test::Lv2TestHost host(LV2_BUNDLE, lv2bundle::kPluginUri, kRate, kMaxBlock);
     EXPECT_TRUE(host.usable());
-    Rendering out(input.frames());
+    Rendering out{std::vector<float>(input.frames()), std::vector<float>(input.frames())};
     if (!host.usable()) return out;
     EXPECT_TRUE(host.applyPreset(lv2bundle::presetUri(program)));
     if (!bank.empty()) {
@@ -107,18 +68,6 @@ Rendering renderLv2(const StereoSignal& input, int program, const std::vector<st
     return out;
 }
 
-struct Input {
-    const char* name;
-    StereoSignal signal;
-};
-
-std::vector<Input> demoInputs()
-{
-    return {{"silence", StereoSignal(kRate, kSeconds)},
-            {"pluck", pluckedPhrase(kRate, kSeconds)},
-            {"drums", drumLoop(kRate, kSeconds)}};
-}
-
 TEST(Lv2Sound, TheDemoProgramsSoundAsTheVst2ModuleAtEveryBlockLength)
 {
     const std::vector<Input> inputs = demoInputs();
@@ -139,20 +88,7 @@ TEST(Lv2Sound, TheDemoProgramsSoundAsTheVst2ModuleAtEveryBlockLength)
 // A bank whose Mix, Delay and Volume follow controller 7 and 74.
 std::vector<std::uint8_t> bankWithLearnedControllers()
 {
-    vsthost::PluginHost host;
-    std::string error;
-    vsthost::PluginInstance* instance = host.load(VST2_MODULE, error);
-    if (!instance) return {};
-    instance->open();
-    std::vector<std::uint8_t> bank = instance->chunk(false).bytes;
-    const auto learn = [&](int parameter, std::int32_t controller) {
-        // The record's controller field sits 8 bytes into its 36 bytes.
-        std::memcpy(&bank[static_cast<std::size_t>(parameter) * 36 + 8], &controller, sizeof controller);
-    };
-    learn(3, 7);
-    learn(6, 74);
-    learn(8, 7);
-    return bank;
+    return vst2render::bankWithLearnedControllers(VST2_MODULE, {{3, 7}, {6, 74}, {8, 7}});
 }
 
 TEST(Lv2Sound, MidiControllersAndProgramChangesActAtTheirSamplePositionAsInTheVst2Module)

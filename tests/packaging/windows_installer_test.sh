@@ -35,11 +35,14 @@ expected=(
     "Program Files/Vexmora/CHANGELOG.txt"
     "Program Files/Vexmora/uninstall.exe"
 )
-if unzip -l "$archive" | grep -q '/VST3/'; then
+# The zip's listing, read whole: grep -q leaving a pipe early would fail
+# unzip's writes (pipefail).
+contents=$(unzip -l "$archive")
+if grep -q '/VST3/' <<<"$contents"; then
     expected+=("Program Files/Common Files/VST3/Vexmora.vst3/Contents/x86_64-win/Vexmora.vst3"
                "Program Files (x86)/Common Files/VST3/Vexmora.vst3/Contents/x86-win/Vexmora.vst3")
 fi
-if unzip -l "$archive" | grep -q '/CLAP 64-bit/'; then
+if grep -q '/CLAP 64-bit/' <<<"$contents"; then
     expected+=("Program Files/Common Files/CLAP/Vexmora.clap" "Program Files (x86)/Common Files/CLAP/Vexmora.clap")
 fi
 for file in "${expected[@]}"; do
@@ -65,7 +68,7 @@ done
 
 # The zip: the same files for placing by hand.
 for name in "VST2 64-bit/Vexmora.dll" "VST2 32-bit/Vexmora.dll" "Tools/vexmora-host.exe" "Tools/vexmora-host-32.exe"; do
-    unzip -l "$archive" | grep -q "/$name\$" || fail "the zip lacks $name"
+    grep -q "/$name\$" <<<"$contents" || fail "the zip lacks $name"
 done
 
 wine "$drive/Program Files/Vexmora/uninstall.exe" /S

@@ -1,0 +1,235 @@
+// The editor as a Linux VST 3 host shows it, on the test's private display:
+// the plug view in the host's window, driven by nothing but the host's run
+// loop, drawing the VST 2 editor's pixels (normal and double size), opened
+// and closed a hundred times, and removed by the host inside the very
+// callbacks its own drag makes.
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+
+#include "host/lib/rgb_image.h"
+#include "host/lib/screen_capture.h"
+#include "host/lib/synthetic_input.h"
+#include "tests/support/png_picture.h"
+#include "tests/support/temp_folder.h"
+#include "vst3_driver.h"
+
+namespace {
+
+using namespace vst3;
+
+class Vst3EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(module.factory(), nullptr) << module.error();
+        ASSERT_TRUE(instance.usable());
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+    }
+    void TearDown() override
+    {
+        if (parent) XDestroyWindow(display, parent);
+        if (display) XCloseDisplay(display);
+    }
+
+    // The host's window for the view, mapped, of the view's size.
+    Window hostWindow(int width, int height)
+    {
+        if (parent) XDestroyWindow(display, parent);
+        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, unsigned(width), unsigned(height), 0,
+                                     0, 0);
+        XMapWindow(display, parent);
+        XSync(display, False);
+        return parent;
+    }
+
+    // A view attached to a fresh host window, or null.
+    IPlugView* openView(double scale = 0.0)
+    {
+        IPlugView* view = instance.controller->createView(kEditor);
+        if (!view) return nullptr;
+        view->setFrame(&frame);
+        if (scale > 0.0) {
+            auto* scaling = vst3test::queryAs<IPlugViewContentScaleSupport>(view);
+            if (!scaling) return nullptr;
+            scaling->setContentScaleFactor(float(scale));
+            scaling->release();
+        }
+        ViewRect size{};
+        if (view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID) != kResultTrue ||
+            view->getSize(&size) != kResultOk)
+            return nullptr;
+        const Window window = hostWindow(size.right - size.left, size.bottom - size.top);
+        if (view->attached(reinterpret_cast<void*>(window), kPlatformTypeX11EmbedWindowID) != kResultOk) return nullptr;
+        return view;
+    }
+
+    static void closeView(IPlugView* view)
+    {
+        view->removed();
+        view->setFrame(nullptr);
+        view->release();
+    }
+
+    vsthost::RgbImage shown()
+    {
+        vsthost::RgbImage image;
+        std::string error;
+        XSync(display, False);
+        EXPECT_TRUE(vsthost::captureArea(display, vsthost::editorLayout(display, parent).window, image, error)) << error;
+        return image;
+    }
+
+    vst3test::Vst3Module module{VST3_BUNDLE};
+    vst3test::Vst3Instance instance{module, 44100.0, 512};
+    vst3test::RunLoopFrame frame;
+    Display* display = nullptr;
+    Window parent = 0;
+};
+
+// The VST 2 editor's picture, as the host tool shows a fresh instance.
+Picture vst2Picture(const TempFolder& folder, int scale)
+{
+    const std::string reference = folder.file("vst2-" + std::to_string(scale) + ".png");
+    const std::string command = "VEXMORA_SCALE=" + std::to_string(scale) + " " + HOST_TOOL + " edit --shot " +
+                                reference + " " + VST2_MODULE + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return readPng(reference);
+}
+
+int differingPixels(const vsthost::RgbImage& image, const Picture& picture)
+{
+    if (image.width != picture.width || image.height != picture.height) return -1;
+    int differing = 0;
+    for (std::size_t i = 0; i + 2 < image.pixels.size(); i += 3)
+        if (image.pixels[i] != picture.rgb[i] || image.pixels[i + 1] != picture.rgb[i + 1] ||
+            image.pixels[i + 2] != picture.rgb[i + 2])
+            ++differing;
+    return differing;
+}
+
+TEST_F(Vst3EditorTest, DrawsTheVst2EditorsPixelsAtTheNormalAndTheDoubleSize)
+{
+    const TempFolder folder;
+    for (const int scale : {1, 2}) {
+        IPlugView* view = openView(scale);
+        ASSERT_NE(view, nullptr) << "scale " << scale;
+        ViewRect size{};
+        ASSERT_EQ(view->getSize(&size), kResultOk);
+        EXPECT_EQ(size.right, 675 * scale);
+        EXPECT_EQ(size.bottom, 399 * scale);
+        EXPECT_EQ(view->canResize(), kResultFalse);
+        EXPECT_EQ(frame.timerCount(), 1);
+        EXPECT_EQ(frame.watchCount(), 1) << "the X connection's descriptor is watched";
+        frame.run(300);
+        const vsthost::RgbImage image = shown();
+        const Picture vst2 = vst2Picture(folder, scale);
+        ASSERT_EQ(vst2.width, 675 * scale);
+        EXPECT_EQ(differingPixels(image, vst2), 0) << "pixels differing from the VST 2 editor's at scale " << scale;
+        closeView(view);
+        EXPECT_EQ(frame.timerCount(), 0);
+        EXPECT_EQ(frame.watchCount(), 0);
+    }
+}
+
+TEST_F(Vst3EditorTest, TheHostsScaleChangesTheSizeOfAnOpenView)
+{
+    IPlugView* view = openView(1.0);
+    ASSERT_NE(view, nullptr);
+    auto* scaling = vst3test::queryAs<IPlugViewContentScaleSupport>(view);
+    ASSERT_NE(scaling, nullptr);
+    EXPECT_EQ(scaling->setContentScaleFactor(2.0f), kResultOk);
+    ASSERT_EQ(frame.resizes.size(), 1u);
+    EXPECT_EQ(frame.resizes[0].right, 1350);
+    EXPECT_EQ(frame.resizes[0].bottom, 798);
+    EXPECT_EQ(frame.timerCount(), 1);
+    scaling->release();
+    closeView(view);
+}
+
+TEST_F(Vst3EditorTest, OpensAndClosesAHundredTimesAndStillDraws)
+{
+    for (int round = 0; round < 100; ++round) {
+        IPlugView* view = openView();
+        ASSERT_NE(view, nullptr) << "round " << round;
+        frame.run(round % 10 == 0 ? 30 : 0);
+        closeView(view);
+        ASSERT_EQ(frame.timerCount(), 0);
+        ASSERT_EQ(frame.watchCount(), 0);
+    }
+    IPlugView* view = openView();
+    ASSERT_NE(view, nullptr);
+    frame.run(300);
+    // The picture before the host tool's window covers ours.
+    const vsthost::RgbImage image = shown();
+    const TempFolder folder;
+    EXPECT_EQ(differingPixels(image, vst2Picture(folder, 1)), 0);
+    closeView(view);
+}
+
+// A host that closes the editor as a gesture starts or a value arrives.
+class ClosingHandler final : public vst3test::StackObject<IComponentHandler> {
+public:
+    tresult VST3_API queryInterface(const TUID iid, void** object) override
+    {
+        if (!sameUid(iid, IComponentHandler::iid) && !sameUid(iid, FUnknown::iid)) return kNoInterface;
+        *object = this;
+        return kResultOk;
+    }
+    tresult VST3_API beginEdit(ParamID) override { return closeOn == 0 ? close() : kResultOk; }
+    tresult VST3_API performEdit(ParamID, ParamValue) override { return closeOn == 1 ? close() : kResultOk; }
+    tresult VST3_API endEdit(ParamID) override { return closeOn == 2 ? close() : kResultOk; }
+    tresult VST3_API restartComponent(int32) override { return kResultOk; }
+
+    // As a host closes an editor: removed, no frame, its last reference.
+    tresult close()
+    {
+        if (IPlugView* closing = std::exchange(view, nullptr)) {
+            closing->removed();
+            closing->setFrame(nullptr);
+            closing->release();
+        }
+        ++closed;
+        return kResultOk;
+    }
+
+    int closeOn = 0;
+    IPlugView* view = nullptr;
+    int closed = 0;
+};
+
+TEST_F(Vst3EditorTest, AHostThatRemovesTheViewInsideTheEditorsCallbacksFindsItWhole)
+{
+    std::string error;
+    const std::unique_ptr<vsthost::SyntheticInput> input = vsthost::SyntheticInput::open(error);
+    ASSERT_TRUE(input) << error;
+    for (const int closeOn : {0, 1, 2}) {
+        ClosingHandler handler;
+        handler.closeOn = closeOn;
+        instance.controller->setComponentHandler(&handler);
+        IPlugView* view = openView(1.0);
+        ASSERT_NE(view, nullptr);
+        frame.run(100);
+        handler.view = view;
+        const Window window = parent;
+        input->moveTo(window, 207, 27);  // Tuning's handle
+        frame.run(50);
+        input->button(1, true);
+        frame.run(50);
+        input->moveTo(window, 300, 27);
+        frame.run(50);
+        input->button(1, false);
+        frame.run(200);
+        EXPECT_GE(handler.closed, 1) << "the drag reached the host (closing on call " << closeOn << ")";
+        if (handler.view) closeView(std::exchange(handler.view, nullptr));
+        EXPECT_EQ(frame.timerCount(), 0);
+        instance.controller->setComponentHandler(&instance.handler);
+    }
+}
+
+}  // namespace
