@@ -4,8 +4,8 @@
 # in each module, render the factory sounds through each (the Windows ones
 # under Wine, as digests of every output bit beside the Linux module's WAV
 # files) into demo-output/ and install the Linux module into ~/.vst, the
-# VST 3 bundle into ~/.vst3 and the LV2 bundle into ~/.lv2 (skip that with
-# --no-install or VEXMORA_NO_INSTALL=1).
+# VST 3 bundle into ~/.vst3, the CLAP module into ~/.clap and the LV2 bundle
+# into ~/.lv2 (skip that with --no-install or VEXMORA_NO_INSTALL=1).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${VEXMORA_BUILD_DIR:-$top/build}
