@@ -184,10 +184,11 @@ int runCheck(const CheckOptions& options)
     subject.id = descriptor->id;
 
     int failures = 0;
-    const auto report = [&](const char* name, const std::function<Outcome()>& check) {
+    // One line a check; a passed one may say what it measured.
+    const auto report = [&](const char* name, const std::function<Outcome()>& check, const std::string& note = "") {
         const Outcome outcome = isolated(check);
-        std::printf("%s %s%s%s\n", outcome.empty() ? "ok    " : "FAILED", name, outcome.empty() ? "" : ": ",
-                    outcome.c_str());
+        const std::string detail = !outcome.empty() ? ": " + outcome : note.empty() ? "" : " (" + note + ")";
+        std::printf("%s %s%s\n", outcome.empty() ? "ok    " : "FAILED", name, detail.c_str());
         std::fflush(stdout);
         if (!outcome.empty()) ++failures;
     };
@@ -195,8 +196,9 @@ int runCheck(const CheckOptions& options)
 
     char scan[64];
     std::snprintf(scan, sizeof scan, "%.1f ms", subject.module->scanMilliseconds());
-    report("scan-time", [&] { return Outcome(ok(subject.module->scanMilliseconds() < 100.0, std::string("took ") + scan)); });
-    std::printf("       (scan took %s; loaded with RTLD_NOW | RTLD_LOCAL)\n", scan);
+    report(
+        "scan-time", [&] { return ok(subject.module->scanMilliseconds() < 100.0, std::string("took ") + scan); },
+        std::string(scan) + ", loaded with RTLD_NOW | RTLD_LOCAL");
     report("factory-unknown-id", [&] { return Outcome(ok(subject.module->entry().getFactory("clap.no-such-factory") == nullptr,
                                     "an unknown factory id gave a factory")); });
     report("create-trailing-garbage-id", [&] {
@@ -346,8 +348,7 @@ int runCheck(const CheckOptions& options)
                       "a state moved 23 and 17 bytes a call differs");
         });
     } else {
-        report("state", [] { return Outcome(); });
-        std::printf("       (the plug-in keeps no state)\n");
+        report("state", [] { return Outcome(); }, "the plug-in keeps no state");
     }
     report("transport-null", [&] { return Outcome(runBlocks(subject, 44100.0, std::vector<std::uint32_t>(8, 512), false)); });
     report("transport-fuzzed", [&] {
