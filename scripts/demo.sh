@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The main job on a fresh Debian 12 machine: set up, build the three modules
-# (Linux, 32-bit and 64-bit Windows) and the LV2 bundle, show what a host sees
-# in each module, render the factory sounds through each (the Windows ones
-# under Wine, as digests of every output bit beside the Linux module's WAV
-# files) into demo-output/ and install the Linux module into ~/.vst, the
-# VST 3 bundle into ~/.vst3, the CLAP module into ~/.clap and the LV2 bundle
-# into ~/.lv2 (skip that with --no-install or VEXMORA_NO_INSTALL=1).
+# (Linux, 32-bit and 64-bit Windows), the VST 3 and LV2 bundles, the CLAP
+# module, the standalone program and the host tool (none of the tests), show
+# what a host sees in each module, render the factory sounds through each (the
+# Windows ones under Wine, as digests of every output bit beside the Linux
+# module's WAV files) into demo-output/ and install the Linux module into
+# ~/.vst, the VST 3 bundle into ~/.vst3, the CLAP module into ~/.clap and the
+# LV2 bundle into ~/.lv2 (skip that with --no-install or VEXMORA_NO_INSTALL=1).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${VEXMORA_BUILD_DIR:-$top/build}
@@ -14,14 +15,19 @@ skip_install=${VEXMORA_NO_INSTALL:-0}
 usage() {
     cat <<TEXT
 usage: scripts/demo.sh [--no-install] [--help]
-Sets up a Debian 12 machine, builds the Linux and both Windows modules and the
-LV2 bundle, shows what a host sees in each module, renders the factory sounds
-through each into demo-output/ (open demo-output/index.html) and installs the
-Linux module into ~/.vst, the VST 3 bundle into ~/.vst3, the CLAP module into
-~/.clap and the LV2 bundle into ~/.lv2.
+Sets up a Debian 12 machine, builds the Linux and both Windows modules, the
+VST 3 and LV2 bundles, the CLAP module, the standalone program and the host
+tool (none of the tests: scripts/test.sh builds those), shows what a host sees
+in each module, renders the factory sounds through each into demo-output/
+(open demo-output/index.html) and installs the Linux module into ~/.vst, the
+VST 3 bundle into ~/.vst3, the CLAP module into ~/.clap and the LV2 bundle
+into ~/.lv2.
   --no-install   leave ~/.vst, ~/.vst3, ~/.clap and ~/.lv2 alone (as VEXMORA_NO_INSTALL=1 does)
   --help         show this text
-VEXMORA_BUILD_DIR moves the build folder (default: build/).
+Variables:
+  VEXMORA_BUILD_DIR=FOLDER   the build folder (default: build/)
+  VEXMORA_JOBS=N             at most N parallel build jobs (default: every core)
+  VEXMORA_NO_INSTALL=1       as --no-install
 TEXT
 }
 
@@ -35,7 +41,7 @@ for argument in "$@"; do
 done
 
 bash "$top/scripts/setup.sh"
-bash "$top/scripts/build.sh"
+bash "$top/scripts/build.sh" --shipped
 
 mkdir -p "$top/demo-output"
 linux_tool=$build/linux/host/vexmora-host

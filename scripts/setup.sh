@@ -20,6 +20,9 @@ packages=(
     g++-aarch64-linux-gnu qemu-user-static
     libsndfile1-dev:arm64 libx11-dev:arm64 libxext-dev:arm64 libxtst-dev:arm64 libxrandr-dev:arm64
     libjack-jackd2-dev:arm64 liblilv-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libgtest-dev:arm64
+    # The standalone program's session-manager client (liblo, amd64 only: its
+    # development package is not multiarch) and the OCR the status line's test reads it with.
+    liblo-dev tesseract-ocr
 )
 
 missing=()

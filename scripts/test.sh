@@ -5,6 +5,25 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${VEXMORA_BUILD_DIR:-$top/build}
 
+usage() {
+    cat <<TEXT
+usage: scripts/test.sh [--help]
+Sets up a Debian 12 machine, builds everything (the three modules, the LV2
+bundle, the standalone program, the host tool and every test) and runs every
+test through ctest, the Windows ones under Wine; without a DISPLAY it starts a
+private Xvfb for the editor tests.
+Variables:
+  VEXMORA_BUILD_DIR=FOLDER   the build folder (default: build/)
+  VEXMORA_JOBS=N             at most N parallel build jobs and tests (default: every core)
+TEXT
+}
+for argument in "$@"; do
+    case $argument in
+    -h | --help) usage; exit 0 ;;
+    *) echo "test.sh: unknown argument \"$argument\"" >&2; usage >&2; exit 2 ;;
+    esac
+done
+
 bash "$top/scripts/setup.sh"
 bash "$top/scripts/build.sh"
 

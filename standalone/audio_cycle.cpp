@@ -16,6 +16,7 @@ void AudioCycle::addMidi(std::uint32_t frame, const std::uint8_t* bytes, std::si
 
 void AudioCycle::run(const float* const* inputs, float* const* outputs, std::uint32_t frames)
 {
+    inputLevel.hold(LevelMeter::peakOf(inputs, frames));
     if (!running) {
         // The cycle that first sees the request may have begun before the
         // last connection was made; the one after it cannot have.
@@ -30,5 +31,6 @@ void AudioCycle::run(const float* const* inputs, float* const* outputs, std::uin
         return;
     }
     effect.process(inputs, outputs, static_cast<std::int32_t>(frames), events, eventCount);
+    outputLevel.hold(LevelMeter::peakOf(outputs, frames));
     cycles.fetch_add(1, std::memory_order_relaxed);
 }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "standalone/level_meter.h"
 #include "standalone/standalone_effect.h"
 
 class AudioCycle {
@@ -33,6 +34,9 @@ public:
 
     // Cycles the engine has run so far (read by the main thread).
     std::uint64_t engineCycles() const { return cycles.load(std::memory_order_relaxed); }
+    // The peaks of the inputs and of the outputs since the last take (main thread).
+    float takeInputLevel() { return inputLevel.take(); }
+    float takeOutputLevel() { return outputLevel.take(); }
 
 private:
     StandaloneEffect& effect;
@@ -40,6 +44,8 @@ private:
     bool startSeen = false;  // process thread only
     bool running = false;    // process thread only
     std::atomic<std::uint64_t> cycles{0};
+    LevelMeter inputLevel;
+    LevelMeter outputLevel;
     std::int32_t eventCount = 0;
     MidiEvent events[StandaloneEffect::kMaxEventsPerBlock];
 };

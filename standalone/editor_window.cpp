@@ -3,7 +3,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
-#include <cstring>
+
+#include "platform/gui/window_backend.h"
 
 namespace {
 
@@ -40,12 +41,12 @@ std::unique_ptr<EditorWindow> EditorWindow::open(StandaloneEffect& effect, std::
     }
     const int screen = DefaultScreen(display);
     const Window root = RootWindow(display, screen);
-    frame->window = XCreateSimpleWindow(display, root, 0, 0, unsigned(size.width), unsigned(size.height), 0,
+    const int scale = desktopScale();
+    const int height = size.height + StatusBar::heightFor(scale);
+    frame->window = XCreateSimpleWindow(display, root, 0, 0, unsigned(size.width), unsigned(height), 0,
                                         BlackPixel(display, screen), BlackPixel(display, screen));
-    XStoreName(display, frame->window, kTitle);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    XChangeProperty(display, frame->window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(kTitle), int(std::strlen(kTitle)));
+    frame->title = kTitle;
+    setWindowTitle(display, frame->window, frame->title);
     // The class the desktop entry's icon is found by.
     char resourceName[] = "vexmora";
     char resourceClass[] = "Vexmora";
@@ -56,13 +57,14 @@ std::unique_ptr<EditorWindow> EditorWindow::open(StandaloneEffect& effect, std::
     if (hints) {
         hints->flags = PMinSize | PMaxSize;
         hints->min_width = hints->max_width = size.width;
-        hints->min_height = hints->max_height = size.height;
+        hints->min_height = hints->max_height = height;
         XSetWMNormalHints(display, frame->window, hints);
         XFree(hints);
     }
     frame->deleteMessage = XInternAtom(display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display, frame->window, &frame->deleteMessage, 1);
-    XSelectInput(display, frame->window, StructureNotifyMask);
+    XSelectInput(display, frame->window, StructureNotifyMask | ExposureMask);
+    frame->statusBar = std::make_unique<StatusBar>(display, frame->window, size.height, size.width, scale);
     frame->period = std::chrono::microseconds(1000000 / refreshRate(display, root));
     XMapWindow(display, frame->window);
     XSync(display, False);
@@ -77,6 +79,7 @@ std::unique_ptr<EditorWindow> EditorWindow::open(StandaloneEffect& effect, std::
 
 EditorWindow::~EditorWindow()
 {
+    statusBar.reset();
     if (editorOpen) effect.closeEditor();
     if (window) XDestroyWindow(display, window);
     XCloseDisplay(display);
@@ -89,6 +92,7 @@ void EditorWindow::takeEvents()
         XNextEvent(display, &event);
         if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteMessage)
             closing = true;
+        if (event.type == Expose && event.xexpose.window == window && event.xexpose.count == 0) statusBar->repaint();
     }
 }
 
@@ -96,4 +100,13 @@ void EditorWindow::idle()
 {
     takeEvents();
     if (!closing) effect.idleEditor();
+}
+
+void EditorWindow::showStatus(const StatusSnapshot& status)
+{
+    statusBar->show(statusLineText(status));
+    const std::string wanted = windowTitle(status);
+    if (wanted == title) return;
+    title = wanted;
+    setWindowTitle(display, window, title);
 }

@@ -1,8 +1,9 @@
 // The editor in a top-level X window of the program's own, titled "Vexmora"
-// and as large as the editor, on the main thread's display connection. The
-// editor makes its own child window inside it; this window only carries the
-// frame, tells the main loop when the user closes it, and says how often the
-// screen is redrawn, so that the editor is idled at the screen's pace.
+// and as wide as the editor, on the main thread's display connection, with
+// the status line below the editor. The editor makes its own child window
+// inside it; this window only carries the frame and the status line, tells
+// the main loop when the user closes it, and says how often the screen is
+// redrawn, so that the editor is idled at the screen's pace.
 //
 // Threads: main thread only.
 #pragma once
@@ -14,6 +15,8 @@
 #include <string>
 
 #include "standalone/standalone_effect.h"
+#include "standalone/status_bar.h"
+#include "standalone/status_line.h"
 
 class EditorWindow {
 public:
@@ -33,6 +36,9 @@ public:
     // Takes them, then idles the editor, which draws what changed.
     void idle();
     bool closeRequested() const { return closing; }
+    // The status line and the title show this state (the title only what
+    // changes seldom, so that window managers are not kept busy).
+    void showStatus(const StatusSnapshot& status);
 
 private:
     EditorWindow(StandaloneEffect& effect, Display* display) : effect(effect), display(display) {}
@@ -44,4 +50,6 @@ private:
     bool editorOpen = false;
     bool closing = false;
     std::chrono::microseconds period{16667};
+    std::unique_ptr<StatusBar> statusBar;
+    std::string title;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -31,12 +32,13 @@ std::vector<std::string> portsOf(jack_client_t* client, const char* type, unsign
 
 }  // namespace
 
-std::unique_ptr<JackSession> JackSession::open(StandaloneEffect& effect, const WakePipe& wake, std::string& error)
+std::unique_ptr<JackSession> JackSession::open(StandaloneEffect& effect, const WakePipe& wake, std::string& error,
+                                               const std::string& name)
 {
     jack_status_t status {};
     jack_set_error_function(dropJackMessage);
     jack_set_info_function(dropJackMessage);
-    jack_client_t* client = jack_client_open(kClientName, JackNoStartServer, &status);
+    jack_client_t* client = jack_client_open(name.c_str(), JackNoStartServer, &status);
     jack_set_error_function(printJackMessage);
     jack_set_info_function(dropJackMessage);
     if (!client) {
@@ -69,6 +71,8 @@ bool JackSession::prepare(std::string& error)
     jack_set_sample_rate_callback(client, onSampleRate, this);
     jack_set_buffer_size_callback(client, onBufferSize, this);
     jack_on_info_shutdown(client, onShutdown, this);
+    jack_set_xrun_callback(client, onXrun, this);
+    jack_set_port_connect_callback(client, onConnect, this);
     return true;
 }
 
@@ -165,6 +169,68 @@ void JackSession::onShutdown(jack_status_t, const char* reason, void* self)
         session.reason[n] = 0;
     }
     session.wake.notify(WakeReason::serverGone);
+}
+
+int JackSession::onXrun(void* self)
+{
+    JackSession& session = *static_cast<JackSession*>(self);
+    session.xruns.store(session.xruns.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    return 0;
+}
+
+void JackSession::onConnect(jack_port_id_t, jack_port_id_t, int, void* self)
+{
+    static_cast<JackSession*>(self)->connectionsChanged.store(true, std::memory_order_relaxed);
+}
+
+const std::vector<PortConnection>& JackSession::connections()
+{
+    if (!client) return seen;
+    // The server tells of a change before every client's view of the graph
+    // has taken it (that happens at a cycle's start), so the ports are asked
+    // again for a while after each change.
+    const auto now = std::chrono::steady_clock::now();
+    if (connectionsChanged.exchange(false, std::memory_order_relaxed)) lastChange = now;
+    if (now - lastChange > kSettleTime) return seen;
+    seen.clear();
+    for (int port = 0; port < 5; ++port) {
+        if (!ports[port]) continue;
+        const char** others = jack_port_get_connections(ports[port]);
+        if (!others) continue;
+        for (const char** other = others; *other; ++other) seen.push_back({kPortNames[port], *other});
+        jack_free(others);
+    }
+    return seen;
+}
+
+std::vector<std::string> JackSession::remake(const std::vector<PortConnection>& kept)
+{
+    std::vector<std::string> failures;
+    const std::string self = clientName() + ':';
+    for (const PortConnection& connection : kept) {
+        jack_port_t* other = jack_port_by_name(client, connection.other.c_str());
+        if (!other) continue;
+        const std::string own = self + connection.own;
+        // Which way round follows from the other port's direction.
+        if (jack_port_flags(other) & JackPortIsOutput)
+            connectPorts(connection.other, own, failures);
+        else
+            connectPorts(own, connection.other, failures);
+    }
+    return failures;
+}
+
+StatusSnapshot JackSession::status()
+{
+    StatusSnapshot snapshot;
+    snapshot.rate = client ? jack_get_sample_rate(client) : 0;
+    snapshot.frames = client ? jack_get_buffer_size(client) : 0;
+    snapshot.connected = !connections().empty();
+    snapshot.inputPeak = cycle.takeInputLevel();
+    snapshot.outputPeak = cycle.takeOutputLevel();
+    snapshot.xruns = xruns.load(std::memory_order_relaxed);
+    snapshot.dspLoad = client ? jack_cpu_load(client) : 0.0f;
+    return snapshot;
 }
 
 bool JackSession::connectPorts(const std::string& from, const std::string& to, std::vector<std::string>& failures)

@@ -2,12 +2,17 @@
 // and one MIDI input, the effect run in its process callback, the server's
 // rate and block size followed, and connections made as the command line asks.
 //
-// Threads: open, activate, connect, deactivate and the destructor on the main
-// thread. JACK calls the process callback on its process thread and the
-// rate, block-size and shutdown callbacks on its own threads while no cycle
-// runs; the shutdown callback only wakes the main loop.
+// Threads: open, activate, connect, the connections and status, deactivate
+// and the destructor on the main thread. JACK calls the process callback on
+// its process thread and the rate, block-size and shutdown callbacks on its
+// own threads while no cycle runs; the shutdown callback only wakes the main
+// loop, and the xrun and connection callbacks only count and mark, in
+// relaxed stores.
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +20,9 @@
 #include <jack/jack.h>
 
 #include "standalone/audio_cycle.h"
+#include "standalone/connection_file.h"
+#include "standalone/state_file.h"
+#include "standalone/status_line.h"
 #include "standalone/wake_pipe.h"
 
 // The connections the command line asks for.
@@ -27,12 +35,14 @@ struct ConnectionRequests {
 
 class JackSession {
 public:
-    static constexpr const char* kClientName = "Vexmora";
+    static constexpr const char* kClientName = kDefaultClientName;
     static constexpr const char* kPortNames[] = {"in_left", "in_right", "out_left", "out_right", "midi_in"};
 
-    // Opens the client without ever starting a server; null with the reason
-    // in error when that fails (noServerMessage when no server answered).
-    static std::unique_ptr<JackSession> open(StandaloneEffect& effect, const WakePipe& wake, std::string& error);
+    // Opens the client under name (the server may give another) without
+    // ever starting a server; null with the reason in error when that fails
+    // (noServerMessage when no server answered).
+    static std::unique_ptr<JackSession> open(StandaloneEffect& effect, const WakePipe& wake, std::string& error,
+                                             const std::string& name = kClientName);
     ~JackSession();
     JackSession(const JackSession&) = delete;
     JackSession& operator=(const JackSession&) = delete;
@@ -44,6 +54,14 @@ public:
     bool activate(std::string& error);
     // Makes the connections; each one that fails is a line in the answer.
     std::vector<std::string> connect(const ConnectionRequests& requests);
+    // Makes the kept connections whose other port is there now; each one
+    // that fails although both ports are there is a line in the answer.
+    std::vector<std::string> remake(const std::vector<PortConnection>& connections);
+    // Our ports' connections, asked of the server for a second after each
+    // change it tells of; after a shutdown, the last ones seen.
+    const std::vector<PortConnection>& connections();
+    // What the status line shows; the levels are the peaks since the last call.
+    StatusSnapshot status();
     // The engine runs from here on (see AudioCycle::requestStart).
     void startEngine() { cycle.requestStart(); }
     // Stops the callbacks; the server keeps the client until the destructor.
@@ -68,6 +86,8 @@ private:
     static int onSampleRate(jack_nframes_t rate, void* self);
     static int onBufferSize(jack_nframes_t frames, void* self);
     static void onShutdown(jack_status_t code, const char* reason, void* self);
+    static int onXrun(void* self);
+    static void onConnect(jack_port_id_t a, jack_port_id_t b, int connected, void* self);
     template <class Apply>
     void follow(jack_nframes_t value, jack_nframes_t& current, Apply apply);
     bool connectPorts(const std::string& from, const std::string& to, std::vector<std::string>& failures);
@@ -82,4 +102,9 @@ private:
     jack_nframes_t currentRate = 0;
     jack_nframes_t currentFrames = 0;
     char reason[256] = {};
+    std::atomic<std::uint64_t> xruns{0};
+    std::atomic<bool> connectionsChanged{true};
+    static constexpr std::chrono::seconds kSettleTime{1};
+    std::chrono::steady_clock::time_point lastChange;  // main thread: when a change was last told
+    std::vector<PortConnection> seen;
 };

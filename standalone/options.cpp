@@ -14,7 +14,9 @@ const char kFooter[] =
     "Vexmora is a JACK client: start a JACK server first (jackd -d alsa, or jackd -d dummy without a\n"
     "sound card); vexmora never starts one. Ports: Vexmora:in_left, in_right, out_left, out_right and\n"
     "midi_in; none is connected unless asked. MIDI control and program changes act as in the plug-in.\n"
-    "The bank, the current program and the learned controllers are saved on quit and loaded at start.\n"
+    "The bank, the current program, the learned controllers and the connections are saved on quit (by\n"
+    "the window, SIGINT, SIGTERM, SIGHUP or SIGQUIT) and loaded at start, a file for each client name.\n"
+    "With NSM_URL set the program is a session manager's client (NSM) and keeps them in the session.\n"
     "Exit codes: 0 done, 1 failed at run time or the server went away, 2 bad command line, 3 no server.";
 
 std::string comparable(std::string name)
@@ -52,9 +54,10 @@ ParsedOptions parseOptions(int argc, char** argv)
         ->type_name("PORT")
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    app.add_flag("--no-gui", options.noGui, "run without the editor until SIGINT or SIGTERM");
+    app.add_flag("--no-gui", options.noGui, "run without the editor until a signal ends it");
     app.add_option("--state", options.statePath,
-                   "keep the state in FILE (default $XDG_CONFIG_HOME/Orbanel/Vexmora/standalone.state)")
+                   "keep the state in FILE (default $XDG_CONFIG_HOME/Orbanel/Vexmora/standalone.state, "
+                   "standalone-NAME.state for another client name) and the connections beside it")
         ->type_name("FILE");
     app.add_option("--program", options.program,
                    "start on a program: its index, counting from 0 (the editor's menu counts from 1), or its name")

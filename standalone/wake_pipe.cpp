@@ -12,10 +12,12 @@ namespace {
 // The pipe the signal handler writes to; a handler can reach nothing else.
 std::atomic<int> signalWriteEnd{-1};
 
-void onTerminationSignal(int)
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void onTerminationSignal(int number)
 {
     const int saved = errno;
-    const char byte = static_cast<char>(WakeReason::signal);
+    const char byte = static_cast<char>(number == SIGTERM ? WakeReason::terminate : WakeReason::signal);
     const int fd = signalWriteEnd.load(std::memory_order_relaxed);
     if (fd >= 0) [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
     errno = saved;
@@ -53,7 +55,9 @@ bool WakePipe::take(WakeReason& reason) const
     while ((got = ::read(readEnd, bytes, sizeof bytes)) > 0 || (got < 0 && errno == EINTR)) {
         for (ssize_t i = 0; i < got; ++i) {
             const auto next = static_cast<WakeReason>(bytes[i]);
-            if (!woken || next == WakeReason::serverGone) reason = next;
+            if (!woken || next == WakeReason::serverGone ||
+                (next == WakeReason::terminate && reason != WakeReason::serverGone))
+                reason = next;
             woken = true;
         }
     }
@@ -67,6 +71,6 @@ void WakePipe::catchTerminationSignals() const
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
+    for (const int number : kEndingSignals) ::sigaction(number, &action, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
 }

@@ -5,7 +5,9 @@
 // Threads: notify from any thread or signal handler; the rest on the main thread.
 #pragma once
 
-enum class WakeReason : char { signal = 's', serverGone = 'j' };
+// terminate is SIGTERM, which a session manager sends; signal any other
+// ending signal (SIGINT, SIGHUP, SIGQUIT); serverGone the JACK server's shutdown.
+enum class WakeReason : char { signal = 's', terminate = 't', serverGone = 'j' };
 
 class WakePipe {
 public:
@@ -19,11 +21,14 @@ public:
     // Async-signal-safe: one write, never blocking (a full pipe already
     // holds a reason to wake).
     void notify(WakeReason reason) const;
-    // The reasons written since the last call, without waiting; the first
-    // one that says the server is gone wins over a signal.
+    // The reasons written since the last call, without waiting; one that
+    // says the server is gone wins over a signal, SIGTERM over the others.
     bool take(WakeReason& reason) const;
 
-    // SIGINT and SIGTERM notify this pipe from now on.
+    // SIGINT, SIGTERM, SIGHUP (a closed terminal or a dropped connection)
+    // and SIGQUIT notify this pipe from now on, so that each ends the
+    // program with its state saved; SIGPIPE is ignored, so that writing to
+    // a closed pipe fails instead of ending the program unsaved.
     void catchTerminationSignals() const;
 
 private:

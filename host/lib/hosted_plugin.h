@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
     virtual bool process(float** inputs, float** outputs, VstInt32 frames) = 0;
     // False where the outputs must not share the inputs' buffers.
     virtual bool worksInPlace() { return true; }
+    // The frames the plug-in says it sounds on after its input ends (0: it
+    // says it has no tail); nothing where it does not say.
+    virtual std::optional<std::int64_t> reportedTailFrames() { return std::nullopt; }
 
     // What the plug-in's editor told the host since the last look (changes,
     // gestures begun and ended, as a VST 2 host hears them); the record is emptied.

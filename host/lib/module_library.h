@@ -22,6 +22,11 @@ public:
     // Address of an exported function, or null.
     void* symbol(const char* name) const;
 
+    // When the file is a module of another system or bitness than this
+    // build loads, why it cannot load and which tool to run on it; empty
+    // otherwise.
+    static std::string foreignModule(const std::string& path);
+
 private:
     explicit ModuleLibrary(void* handle) : handle(handle) {}
     void release();

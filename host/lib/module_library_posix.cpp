@@ -27,7 +27,8 @@ ModuleLibrary ModuleLibrary::open(const std::string& path, std::string& error)
     void* handle = dlopen(target.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* reason = dlerror();
-        error = reason ? reason : "cannot load " + path;
+        error = foreignModule(path);
+        if (error.empty()) error = reason ? reason : "cannot load " + path;
         return {};
     }
     return ModuleLibrary(handle);

@@ -8,7 +8,9 @@ ModuleLibrary ModuleLibrary::open(const std::string& path, std::string& error)
 {
     HMODULE handle = LoadLibraryA(path.c_str());
     if (!handle) {
-        error = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
+        const DWORD code = GetLastError();
+        error = foreignModule(path);
+        if (error.empty()) error = "cannot load " + path + " (Windows error " + std::to_string(code) + ")";
         return {};
     }
     return ModuleLibrary(handle);

@@ -1,5 +1,10 @@
 #include <sndfile.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -34,6 +39,17 @@ SampleFormat formatOfFile(int format)
     }
 }
 
+// Why the library could not open a file we opened, in our own words.
+std::string openFailure(int code)
+{
+    switch (code) {
+    case SF_ERR_UNRECOGNISED_FORMAT: return "not a sound file of a type this tool reads (WAV, FLAC, AIFF, Ogg ...)";
+    case SF_ERR_MALFORMED_FILE: return "the file is damaged";
+    case SF_ERR_UNSUPPORTED_ENCODING: return "its sample encoding is not one this tool reads";
+    default: return "it cannot be read as a sound file";
+    }
+}
+
 }  // namespace
 
 bool read(const std::string& path, AudioData& audio, std::string& error)
@@ -44,10 +60,17 @@ bool read(const std::string& path, AudioData& audio, std::string& error)
         error = "cannot read " + path + ": Is a directory";
         return false;
     }
+    // Opened here, so that a missing or forbidden file is told in the system's words.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* file = sf_open_fd(descriptor, SFM_READ, &info, SF_TRUE);
     if (!file) {
-        error = "cannot read " + path + ": " + sf_strerror(nullptr);
+        ::close(descriptor);
+        error = "cannot read " + path + ": " + openFailure(sf_error(nullptr));
         return false;
     }
     std::vector<float> interleaved(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));

@@ -41,6 +41,14 @@ public:
     std::string parameterLabel(VstInt32 index) override { return instance.parameterLabel(index).text; }
     std::string parameterDisplay(VstInt32 index) override { return instance.parameterDisplay(index).text; }
 
+    // effGetTailSize: 0 says nothing, 1 no tail, more the tail's frames.
+    std::optional<std::int64_t> reportedTailFrames() override
+    {
+        const VstIntPtr frames = instance.dispatch(effGetTailSize);
+        if (frames <= 0) return std::nullopt;
+        return frames == 1 ? 0 : std::int64_t(frames);
+    }
+
     void processEvents(const VstEvents* events) override { instance.processEvents(events); }
     bool processReplacing(float** inputs, float** outputs, VstInt32 frames) override
     {

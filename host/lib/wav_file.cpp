@@ -36,7 +36,7 @@ std::optional<FileType> fileTypeForPath(const std::string& path)
 {
     if (path == "-") return FileType::wav;
     const std::string extension = lowerCase(std::filesystem::path(path).extension().string());
-    if (extension.empty() || extension == ".wav") return FileType::wav;
+    if (extension == ".wav") return FileType::wav;
     if (extension == ".flac") return FileType::flac;
     if (extension == ".aiff" || extension == ".aif") return FileType::aiff;
     return std::nullopt;

@@ -30,8 +30,8 @@ struct AudioData {
 bool readAudioFile(const std::string& path, AudioData& audio, std::string& error);
 
 // The type a file name asks for by its extension (.wav, .flac, .aiff or .aif,
-// in any case); nullopt for any other extension. "-" (standard output) and
-// names without an extension are WAV.
+// in any case); nullopt for any other extension and for none. "-" (standard
+// output) is WAV.
 std::optional<FileType> fileTypeForPath(const std::string& path);
 // FLAC holds 16 and 24 bits only; the others hold every format.
 bool fileTypeHolds(FileType type, SampleFormat format);

@@ -16,6 +16,7 @@
 #include "host/lib/plugin_instance.h"
 #include "host/lib/plugin_kind.h"
 #include "host/tool/command_line.h"
+#include "host/tool/file_argument.h"
 #include "host/tool/file_bytes.h"
 #include "host/tool/preset_file.h"
 #include "host/tool/tool_errors.h"
@@ -182,9 +183,11 @@ void defineChunkCommand(CLI::App& command, ChunkOptions& options)
             ->type_name("N|NAME");
     bank->excludes(program);
     command.add_option("--load", options.loadPath, "hand the module this file as its chunk, or load this preset")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->transform(toFileArgument);
     command.add_option("--save", options.savePath, "save the chunk the module hands out (after --load)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->transform(toFileArgument);
     command.footer(
         "FILE.fxp and FILE.fxb are the standard program and bank files that hosts exchange (.fxp with --program,\n"
         ".fxb with --bank): saved with the module's chunk, loaded with a chunk or with parameter values. Any other\n"

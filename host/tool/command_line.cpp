@@ -7,6 +7,7 @@
 #include "host/lib/clap_plugin.h"
 #include "host/lib/plugin_kind.h"
 #include "host/lib/vst2_plugin.h"
+#include "host/tool/file_argument.h"
 #include "host/tool/tool_errors.h"
 #if defined(VEXMORA_HOST_LV2)
 #include "host/lib/lv2_plugin.h"
@@ -18,7 +19,8 @@ void addModuleArgument(CLI::App& command, std::string& modulePath)
 {
     command.add_option("MODULE", modulePath, "the VST 2 module (.so, or .dll under Windows), a CLAP module (.clap), or an LV2 plug-in: its URI or its bundle folder")
         ->required()
-        ->type_name("");
+        ->type_name("")
+        ->transform(toFileArgument);
 }
 
 void addProgramOption(CLI::App& command, std::string& program)

@@ -109,10 +109,13 @@ void CommandSet::addHelp()
 
 void printUsageError(const CommandSet& commands, const std::string& message)
 {
+    // The help command's own mistakes (a command it does not know) are
+    // mended from the list of commands, not from help's help.
     const CLI::App& subject = commands.helpSubject();
-    const std::string topic = subject.get_parent() ? " " + subject.get_name() : "";
-    std::fprintf(stderr, "vexmora-host: %s\nRun \"vexmora-host help%s\" for the options.\n", message.c_str(),
-                 topic.c_str());
+    const bool ofOneCommand = subject.get_parent() && subject.get_name() != "help";
+    const std::string topic = ofOneCommand ? " " + subject.get_name() : "";
+    std::fprintf(stderr, "vexmora-host: %s\nRun \"vexmora-host help%s\" for the %s.\n", message.c_str(),
+                 topic.c_str(), ofOneCommand ? "options" : "commands and their options");
 }
 
 }  // namespace
@@ -127,6 +130,9 @@ int main(int argc, char** argv)
         "or measures its cost.",
         "vexmora-host");
     tool.get_formatter()->column_width(32);
+    // Not "/option" on Windows: there (and under Wine) a word with a slash
+    // in front is a path, such as a module's.
+    tool.allow_windows_style_options(false);
     tool.require_subcommand(1);
     tool.set_version_flag("--version", kVersion);
     guardStandardStreams();

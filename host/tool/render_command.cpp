@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,7 +12,9 @@
 
 #include "host/lib/standard_midi_file.h"
 #include "host/lib/wav_file.h"
+#include "host/tool/auto_tail.h"
 #include "host/tool/command_line.h"
+#include "host/tool/file_argument.h"
 #include "host/tool/file_bytes.h"
 #include "host/tool/progress_bar.h"
 #include "host/tool/stream_commands.h"
@@ -25,11 +28,6 @@ namespace {
 constexpr double kDefaultRate = 44100.0;
 constexpr VstInt32 kLargestBlock = 1 << 20;
 constexpr double kLongestTailSeconds = 3600.0;
-// --tail auto: stop after a second below -90 dBFS, or after a minute, as an
-// effect that sounds on from silence never falls quiet.
-constexpr double kQuietLevel = 3.1622776601683795e-5;
-constexpr double kQuietSeconds = 1.0;
-constexpr double kAutoTailLimitSeconds = 60.0;
 
 #if defined(_WIN32)
 #define VEXMORA_OUTPUT_TYPES ".wav (RF64 beyond 4 GiB; this build reads and writes WAV files only)"
@@ -140,22 +138,6 @@ std::string channelMapping(std::size_t channels, VstInt32 inputs)
            "; " + some("input", channels + 1, count) + (channels + 1 == count ? " gets" : " get") + " silence";
 }
 
-// The run of frames, up to the end of the last block, whose every channel
-// stays below the quiet level; frames before `from` belong to the input.
-std::int64_t quietRunAtEnd(BlockRunner& runner, VstInt32 from, VstInt32 count, std::int64_t quietBefore)
-{
-    std::int64_t quiet = quietBefore;
-    for (VstInt32 i = from; i < count; ++i) {
-        bool loud = false;
-        for (VstInt32 c = 0; c < runner.outputCount() && !loud; ++c) {
-            const float sample = runner.output(c)[i];
-            loud = !(std::fabs(sample) < kQuietLevel);  // not finite counts as loud
-        }
-        quiet = loud ? 0 : quiet + 1;
-    }
-    return quiet;
-}
-
 }  // namespace
 
 void defineRenderCommand(CLI::App& command, RenderOptions& options)
@@ -163,8 +145,11 @@ void defineRenderCommand(CLI::App& command, RenderOptions& options)
     addModuleArgument(command, options.modulePath);
     command.add_option("-o,--output", options.outputPath, "the output file, or - for standard output")
         ->required()
-        ->type_name("OUT");
-    CLI::Option* input = command.add_option("-i,--input", options.inputPath, "the input sound file")->type_name("IN");
+        ->type_name("OUT")
+        ->transform(toFileArgument);
+    CLI::Option* input = command.add_option("-i,--input", options.inputPath, "the input sound file")
+                                ->type_name("IN")
+                                ->transform(toFileArgument);
     CLI::Option* silence =
         command.add_option("--silence", options.silenceSeconds, "render this many seconds of silence")
             ->check(finiteRange(0.0, 86400.0))
@@ -180,9 +165,11 @@ void defineRenderCommand(CLI::App& command, RenderOptions& options)
     addProgramOption(command, options.settings.program);
     addParameterOption(command, options.settings.parameters);
     CLI::Option* midi = command.add_option("--midi", options.midiTextPath, "MIDI events from a text list (see below)")
-                            ->type_name("EVENTS.txt");
+                            ->type_name("EVENTS.txt")
+                            ->transform(toFileArgument);
     CLI::Option* smf = command.add_option("--smf", options.midiFilePath, "MIDI events from a Standard MIDI File")
-                           ->type_name("FILE.mid");
+                           ->type_name("FILE.mid")
+                           ->transform(toFileArgument);
     midi->excludes(smf);
     command.add_flag("--accumulate", options.blockOptions.accumulate,
                      "call the old accumulating process entry point, which adds the output to what the buffers hold "
@@ -195,8 +182,9 @@ void defineRenderCommand(CLI::App& command, RenderOptions& options)
         ->check(CLI::IsMember({"pcm16", "pcm24", "pcm32", "float"}));
     command
         .add_option("--tail", options.tail,
-                    "go on with silence after the input: SECONDS, or auto to stop after a second below -90 dBFS "
-                    "(at most 60 seconds)")
+                    "go on with silence after the input: SECONDS, or auto to stop where the sound has rung out: "
+                    "at the tail the plug-in reports, after a second below -90 dBFS, or once the output is back to "
+                    "what the plug-in makes from silence (at most 60 seconds)")
         ->type_name("SECONDS|auto")
         ->check(checkTail, "");
     command.footer(kFooter);
@@ -213,6 +201,7 @@ struct RenderPlan {
     std::int64_t inputFrames = 0;
     std::int64_t lastFrame = 0;  // the input and the longest tail
     bool autoTail = false;
+    std::optional<std::int64_t> reportedTail;  // with autoTail, what the plug-in says
 };
 
 // What a render found, for its report.
@@ -220,7 +209,7 @@ struct RenderResult {
     Levels levels;
     std::int64_t frames = 0;
     std::int64_t delivered = 0;  // MIDI events
-    bool fellQuiet = false;      // --tail auto ended on a quiet second
+    std::string tailEnd;         // with --tail auto, why the tail ended where it did
 };
 
 RenderPlan planRender(const RenderOptions& options)
@@ -229,8 +218,13 @@ RenderPlan planRender(const RenderOptions& options)
     const bool fromSilence = options.silenceSeconds >= 0.0;
     if (options.inputPath.empty() && !fromSilence) throw UsageError("give -i IN or --silence SECONDS");
     const std::optional<FileType> requestedType = fileTypeForPath(options.outputPath);
-    if (!requestedType)
-        throw UsageError("cannot write \"" + options.outputPath + "\": its extension is none of .wav, .flac and .aiff");
+    if (!requestedType) {
+        const bool none = std::filesystem::path(options.outputPath).extension().empty();
+        throw UsageError("cannot write \"" + options.outputPath + "\": " +
+                         (none ? std::string("it has no extension, which would name its type")
+                               : "its extension is none of .wav, .flac and .aiff") +
+                         "; the types are .wav, .flac and .aiff (.aif), and - writes WAV to standard output");
+    }
     plan.type = *requestedType;
 #if defined(_WIN32)
     if (plan.type != FileType::wav)
@@ -249,8 +243,8 @@ RenderPlan planRender(const RenderOptions& options)
     if (plan.rate != std::floor(plan.rate)) throw UsageError("--rate is a whole number of hertz for a sound file");
     plan.inputFrames = fromSilence ? std::llround(options.silenceSeconds * plan.rate) : plan.input.frames();
     plan.autoTail = options.tail == "auto";
-    const double tailSeconds =
-        plan.autoTail ? kAutoTailLimitSeconds : options.tail.empty() ? 0.0 : std::stod(options.tail);
+    const double tailSeconds = plan.autoTail || options.tail.empty() ? 0.0 : std::stod(options.tail);
+    // Settled once the plug-in is loaded, for --tail auto.
     plan.lastFrame = plan.inputFrames + std::llround(tailSeconds * plan.rate);
     return plan;
 }
@@ -259,15 +253,13 @@ RenderPlan planRender(const RenderOptions& options)
 // tail are through; fail abandons the file and throws.
 template <typename Fail>
 RenderResult renderBlocks(const RenderOptions& options, const RenderPlan& plan, BlockRunner& runner,
-                          MidiSchedule& schedule, WavWriter& writer, const Fail& fail)
+                          MidiSchedule& schedule, WavWriter& writer, AutoTail* autoTail, const Fail& fail)
 {
     // The runner's buffers stay put, so the writer's channel list is made once.
     const VstInt32 channels = runner.outputCount();
     std::vector<const float*> outputs(static_cast<std::size_t>(channels));
     for (VstInt32 c = 0; c < channels; ++c) outputs[static_cast<std::size_t>(c)] = runner.output(c);
     RenderResult result;
-    std::int64_t quietFrames = 0;
-    const std::int64_t quietNeeded = std::max<std::int64_t>(1, std::llround(kQuietSeconds * plan.rate));
     ProgressBar progress(plan.lastFrame);
     std::string error;
     while (result.frames < plan.lastFrame) {
@@ -283,15 +275,9 @@ RenderResult renderBlocks(const RenderOptions& options, const RenderPlan& plan, 
         if (!writer.write(outputs.data(), count, error)) fail(error);
         result.frames += count;
         progress.update(result.frames);
-        if (plan.autoTail && result.frames > plan.inputFrames) {
-            const auto from = static_cast<VstInt32>(std::max<std::int64_t>(0, plan.inputFrames - blockStart));
-            quietFrames = quietRunAtEnd(runner, from, count, quietFrames);
-            if (quietFrames >= quietNeeded) {
-                result.fellQuiet = true;
-                break;
-            }
-        }
+        if (autoTail && autoTail->ended(runner, blockStart, count)) break;
     }
+    if (autoTail) result.tailEnd = autoTail->reason(plan.reportedTail, result.frames - plan.inputFrames);
     return result;
 }
 
@@ -313,9 +299,7 @@ void printReport(std::FILE* report, const RenderPlan& plan, const RenderResult& 
     if (levels.nonFinite > 0)
         warn("the module put out " + std::to_string(levels.nonFinite) + " samples that are not numbers" +
              (plan.format == SampleFormat::float32 ? "" : " (written as silence)"));
-    if (plan.autoTail && !result.fellQuiet)
-        note("the tail stopped at its limit of " + std::to_string(static_cast<int>(kAutoTailLimitSeconds)) +
-             " seconds, still above -90 dBFS");
+    if (plan.autoTail) std::fprintf(report, "tail_end: %s\n", result.tailEnd.c_str());
     if (plan.format != SampleFormat::float32) {
         std::fprintf(report, "clipped_samples: %lld\n", static_cast<long long>(clipped));
         if (clipped > 0)
@@ -341,6 +325,23 @@ int runRender(const RenderOptions& options)
     const VstIntPtr programAtStart = plugin->program();
     plugin->setActive(true);
 
+    // --tail auto: how far the tail may go, and the instance that shows
+    // what the plug-in makes from silence, unless it reports its tail.
+    std::unique_ptr<AutoTail> autoTail;
+    if (plan.autoTail) {
+        plan.reportedTail = plugin->reportedTailFrames();
+        plan.lastFrame = AutoTail::lastFrame(plan.reportedTail, plan.rate, plan.inputFrames);
+        std::unique_ptr<HostedPlugin> reference;
+        if (!plan.reportedTail) {
+            reference = loadPlugin(options.modulePath);
+            prepareOrFail(*reference, plan.rate, options.block);
+            applySettings(*reference, options.settings);
+            reference->setActive(true);
+        }
+        autoTail = std::make_unique<AutoTail>(std::move(reference), options.block, options.blockOptions,
+                                              schedule.events(), plan.rate, plan.inputFrames);
+    }
+
     BlockRunner runner(*plugin, options.block, options.blockOptions);
     const VstInt32 channels = runner.outputCount();
     if (channels == 0) throw ToolError("the module has no outputs");
@@ -360,7 +361,8 @@ int runRender(const RenderOptions& options)
         throw ToolError(message);
     };
 
-    const RenderResult result = renderBlocks(options, plan, runner, schedule, writer, fail);
+    const RenderResult result = renderBlocks(options, plan, runner, schedule, writer, autoTail.get(), fail);
+    autoTail.reset();
     plugin->setActive(false);
     plugin.reset();
     if (!writer.close(error)) fail(error);

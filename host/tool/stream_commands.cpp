@@ -5,6 +5,7 @@
 
 #include "host/lib/midi_text.h"
 #include "host/tool/command_line.h"
+#include "host/tool/file_argument.h"
 #include "host/tool/file_bytes.h"
 #include "host/tool/tool_errors.h"
 
@@ -42,7 +43,8 @@ void defineStreamOptions(CLI::App& command, StreamOptions& options, bool allowIn
         command
             .add_option("--midi", options.midiTextPath,
                         "MIDI events at their frames, from a text list (as for render: FRAME cc|pc|on|off|raw ...)")
-            ->type_name("EVENTS.txt");
+            ->type_name("EVENTS.txt")
+            ->transform(toFileArgument);
 }
 
 }  // namespace

@@ -57,6 +57,8 @@ VstIntPtr VSTCALLBACK dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 inde
     case effGetProductString: return writeText(ptr, "Host Probe", kVstMaxProductStrLen);
     case effGetVendorVersion: return 42;
     case effGetVstVersion: return 2400;
+    // Program 2 says it rings on for 3000 frames; the others say nothing.
+    case effGetTailSize: return test.program == 2 ? 3000 : 0;
     case effGetParamName: return writeText(ptr, index == 0 ? "Gain" : "Marker ", kVstMaxParamStrLen);
     case effGetParamLabel: return writeText(ptr, index == 0 ? "x" : "", kVstMaxParamStrLen);
     case effGetParamDisplay:

@@ -136,6 +136,12 @@ TEST_F(ToolTest, CommandLineTable)
         {{"chunk", P, "--bank", "--load", folderPath}, 1, "cannot read " + folderPath + ": Is a directory"},
         {{render, P, "-o", out, "-i", folderPath}, 1, "cannot read " + folderPath + ": Is a directory"},
         {{render, P, "-o", out, "--silence", "1", "--midi", absent}, 1, "cannot read " + absent + ": No such file"},
+        // In our words, not the sound library's.
+        {{render, P, "-o", out, "-i", absent}, 1, "vexmora-host: cannot read " + absent + ": No such file or directory\n"},
+        {{render, P, "-o", out, "-i", empty}, 1, "cannot read " + empty + ": not a sound file of a type this tool reads"},
+        // The help names the command to run for the list of commands.
+        {{"help", "rendr"}, 2, "there is no command \"rendr\"\nRun \"vexmora-host help\" for the commands and their options."},
+        {{"rendr"}, 2, "there is no command \"rendr\"\nRun \"vexmora-host help\" for the commands and their options."},
         // Reads end at a size no real file of the kind reaches, and only a file is a module.
         {{"chunk", P, "--bank", "--load", "/dev/zero"}, 1, "/dev/zero: it holds more than 16 MiB, more than any chunk"},
         {{render, P, "-o", out, "--silence", "1", "--midi", "/dev/zero"}, 1, "more than 64 MiB, more than any MIDI"},
@@ -147,6 +153,10 @@ TEST_F(ToolTest, CommandLineTable)
         {{"chunk", P, "--bank", "--load", wholeBank}, 0, "chunk_load: taken\n"},
         // Output formats: by extension, and nothing that would be a broken file.
         {{render, P, "-o", folder.file("out.mp3"), "--silence", "1"}, 2, "none of .wav, .flac and .aiff"},
+        {{render, P, "-o", folder.file("out"), "--silence", "1"},
+         2,
+         "cannot write \"" + folder.file("out") + "\": it has no extension, which would name its type; the types are "
+         ".wav, .flac and .aiff (.aif), and - writes WAV to standard output"},
         {{render, P, "-o", folder.file("out.flac"), "--silence", "1", "--format", "float"},
          2,
          "FLAC file holds pcm16 or pcm24"},
@@ -299,12 +309,55 @@ TEST_F(RenderTest, TailsRingOutAfterTheInputAndStandardOutputGetsTheSameFile)
     const long long tailFrames = std::stoll(automatic.output.substr(at + 13));
     EXPECT_GE(tailFrames, 44100);
     EXPECT_LT(tailFrames, 44100 + 512);
+    EXPECT_NE(automatic.output.find("tail_end: a second below -90 dBFS\n"), std::string::npos) << automatic.output;
+    // A plug-in that reports its tail is taken at its word.
+    const ToolRun reported =
+        run({"render", TEST_PLUGIN, "-o", folder.file("told.wav"), "-i", input, "--tail", "auto", "--program", "2"});
+    ASSERT_EQ(reported.exitCode, 0) << reported.errors;
+    EXPECT_NE(reported.output.find("tail_frames: 3000\n"), std::string::npos) << reported.output;
+    EXPECT_NE(reported.output.find("tail_end: the tail the plug-in reports (3000 frames)\n"), std::string::npos)
+        << reported.output;
 
     const ToolRun piped = run({"render", TEST_PLUGIN, "-o", "-", "-i", input, "--tail", "0.5"});
     ASSERT_EQ(piped.exitCode, 0) << piped.errors;
     EXPECT_EQ(piped.output, fileText(fixed));
     EXPECT_NE(piped.errors.find("frames: 24050\n"), std::string::npos) << piped.errors;
 }
+
+#if defined(VEXMORA_MODULE)
+// Vexmora sounds on its own and never falls quiet: the tail ends once the
+// output is back to what it makes from silence, not at the minute.
+TEST_F(RenderTest, AnAutomaticTailEndsForAnEffectThatSoundsOnItsOwn)
+{
+    const std::string four = folder.file("four.wav");
+    writeInput(four, 4 * 44100);
+    const ToolRun render = run({"render", VEXMORA_MODULE, "-i", four, "-o", folder.file("out.flac"), "--program",
+                                "Wagons Trail", "--param", "Volume=0.6", "--tail", "auto"});
+    ASSERT_EQ(render.exitCode, 0) << render.errors;
+    const auto at = render.output.find("tail_frames: ");
+    ASSERT_NE(at, std::string::npos) << render.output;
+    const long long tailFrames = std::stoll(render.output.substr(at + 13));
+    EXPECT_GE(tailFrames, 44100);
+    EXPECT_LT(tailFrames, 10 * 44100);
+    EXPECT_NE(render.output.find("tail_end: the output fell back to what the plug-in makes from silence ("),
+              std::string::npos)
+        << render.output;
+    // The render itself is the one without --tail auto, bit for bit, as far as it goes.
+    const ToolRun fixed = run({"render", VEXMORA_MODULE, "-i", four, "-o", folder.file("fixed.wav"), "--program",
+                               "Wagons Trail", "--param", "Volume=0.6", "--tail", "20", "--format", "float"});
+    ASSERT_EQ(fixed.exitCode, 0) << fixed.errors;
+    AudioData automatic, whole;
+    std::string error;
+    ASSERT_TRUE(run({"render", VEXMORA_MODULE, "-i", four, "-o", folder.file("auto.wav"), "--program", "Wagons Trail",
+                     "--param", "Volume=0.6", "--tail", "auto", "--format", "float"})
+                    .exitCode == 0);
+    ASSERT_TRUE(readAudioFile(folder.file("auto.wav"), automatic, error)) << error;
+    ASSERT_TRUE(readAudioFile(folder.file("fixed.wav"), whole, error)) << error;
+    ASSERT_EQ(automatic.frames(), 4 * 44100 + tailFrames);
+    for (std::size_t c = 0; c < 2; ++c)
+        EXPECT_TRUE(std::equal(automatic.channels[c].begin(), automatic.channels[c].end(), whole.channels[c].begin()));
+}
+#endif
 
 TEST_F(RenderTest, ReadsStandardMidiFilesAtTheRenderRate)
 {

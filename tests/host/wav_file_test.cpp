@@ -145,7 +145,7 @@ TEST(WavFile, PlainFilesStopShortOfFourGibibytesAndTypesFollowExtensions)
     EXPECT_TRUE(fitsInPlainFile(12300LL * 44100, 2, SampleFormat::pcm16));
 
     EXPECT_EQ(fileTypeForPath("-"), FileType::wav);
-    EXPECT_EQ(fileTypeForPath("out"), FileType::wav);
+    EXPECT_EQ(fileTypeForPath("out"), std::nullopt);
     EXPECT_EQ(fileTypeForPath("a/b.WAV"), FileType::wav);
     EXPECT_EQ(fileTypeForPath("b.Flac"), FileType::flac);
     EXPECT_EQ(fileTypeForPath("b.aif"), FileType::aiff);

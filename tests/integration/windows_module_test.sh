@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows module under Wine, driven by the Windows host tool, against the
 # Linux module driven by the Linux one.
-# Usage: windows_module_test.sh CASE LINUX_TOOL LINUX_MODULE WINDOWS_BUILD_DIR
+# Usage: windows_module_test.sh CASE LINUX_TOOL LINUX_MODULE WINDOWS_BUILD_DIR [OTHER_BITNESS_MODULE]
 set -euo pipefail
 case_name=$1 linux_tool=$2 linux_module=$3 windows_build=$4
 windows_tool=$windows_build/host/vexmora-host.exe
@@ -123,6 +123,37 @@ render)
     [ "$status" = 2 ] && grep -q 'this build writes WAV files only' "$work/flac.txt" ||
         fail "the Windows tool did not refuse FLAC"
     echo "both tools render the same WAV file"
+    ;;
+paths)
+    # Under Wine a Linux path is taken as readily as a Windows one, for the
+    # module and for every file.
+    on_windows info "$windows_module" >"$work/linux-path.txt" || fail "a Linux path to the module was not taken"
+    on_windows info "$(windows_path "$windows_module")" >"$work/windows-path.txt"
+    cmp -s "$work/linux-path.txt" "$work/windows-path.txt" || fail "the two paths gave different answers"
+    on_windows render "$windows_module" --silence 0.25 -o "$work/linux.wav" >/dev/null || fail "a Linux output path failed"
+    on_windows render "$windows_module" -i "$work/linux.wav" -o "$(windows_path "$work/windows.wav")" >/dev/null ||
+        fail "a Linux input path failed"
+    [ -s "$work/linux.wav" ] && [ -s "$work/windows.wav" ] || fail "the renders wrote nothing"
+    on_windows chunk "$windows_module" --bank --save "$work/bank.bin" >/dev/null
+    [ "$(stat -c %s "$work/bank.bin")" = 9648 ] || fail "a Linux path for a chunk failed"
+    echo "Linux and Windows paths alike"
+    ;;
+bitness)
+    # The tool of the other bitness is named, not a Windows error number.
+    other_module=$5
+    status=0
+    on_windows info "$(windows_path "$other_module")" >/dev/null 2>"$work/other.txt" || status=$?
+    [ "$status" = 1 ] || fail "a module of the other bitness did not fail with 1"
+    grep -q 'module, and this vexmora-host is the .*-bit Windows one: run the .*-bit vexmora-host.exe' "$work/other.txt" ||
+        fail "the message does not name the tool to use: $(cat "$work/other.txt")"
+    if grep -q 'error 193' "$work/other.txt"; then fail "the message is a bare error number"; fi
+    on_windows info "$linux_module" >/dev/null 2>"$work/linux.txt" || true
+    grep -q 'it is a 64-bit Linux module.*run the Linux vexmora-host' "$work/linux.txt" ||
+        fail "the Linux module was not named as one: $(cat "$work/linux.txt")"
+    "$linux_tool" info "$windows_module" >/dev/null 2>"$work/from-linux.txt" || true
+    grep -q "it is a .*-bit Windows module, and this vexmora-host is the 64-bit Linux one: run the .*, under Wine) on it" \
+        "$work/from-linux.txt" || fail "the Linux tool did not name the Windows tool: $(cat "$work/from-linux.txt")"
+    cat "$work/other.txt"
     ;;
 *) fail "unknown case $case_name" ;;
 esac

@@ -1,7 +1,7 @@
 // The program's audio path allocates nothing, frees nothing, takes no lock
 // and makes no system call: the process cycle fed message by message on a
 // fresh thread, and the real JACK process callback on JACK's own process
-// thread, each under the probe.
+// thread, each under the probe, the status line's level meters included.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -81,6 +81,10 @@ TEST(AudioCycleRealtime, AllocatesLocksAndCallsNothing)
     expectNothingAsked(report);
     // The first cycle, which saw the start, stayed silent; the rest ran the engine.
     EXPECT_EQ(cycle.engineCycles(), std::uint64_t(kCycles - 1));
+    // The status line's levels were held inside the probe's window.
+    EXPECT_FLOAT_EQ(cycle.takeInputLevel(), 0.25f);
+    EXPECT_GT(cycle.takeOutputLevel(), 0.0f);
+    EXPECT_EQ(cycle.takeInputLevel(), 0.0f);
     EXPECT_EQ(effect.program(), 9);
     bool sounding = false;
     for (float sample : outputs[0]) {
@@ -149,8 +153,12 @@ TEST(JackProcessRealtime, TheRealCallbackAllocatesLocksAndCallsNothing)
     session->deactivate();
 
     expectNothingAsked(probed.report);
-    // The run took the path it was meant to: MIDI reached the effect.
+    // The run took the path it was meant to: MIDI reached the effect, and
+    // the status line's input level the player's tone.
     EXPECT_EQ(effect.program(), 6);
+    const StatusSnapshot status = session->status();
+    EXPECT_FLOAT_EQ(status.inputPeak, 0.1f);
+    EXPECT_EQ(status.rate, 48000u);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST(StandaloneEditor, AMinuteWithTheEditorOpenCostsNoXrun)
     run.start({"--connect"});
     ASSERT_TRUE(run.waitUntilRunning()) << run.errors();
     XDisplay display;
-    ASSERT_NE(findWindowTitled(display.get(), "Vexmora", 10000), 0u);
+    ASSERT_NE(findWindowTitleStarting(display.get(), "Vexmora", 10000), 0u);
     const pid_t pid = run.program()->pid();
     const double cpuBefore = cpuSeconds(pid);
     std::this_thread::sleep_for(60s);

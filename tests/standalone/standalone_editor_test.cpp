@@ -6,9 +6,14 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
+#include "host/lib/png_file.h"
+#include "host/lib/screen_capture.h"
 #include "host/lib/synthetic_input.h"
 #include "platform/gui/menu_popup.h"
 #include "tests/standalone/standalone_run.h"
@@ -31,6 +36,9 @@ constexpr int kMenuInset = 3;
 constexpr int kMenuButtonX = 25;
 constexpr int kMenuButtonY = 10;
 constexpr int kMenuTop = 21;
+// The status line below the editor, at the normal size.
+constexpr int kEditorHeight = 399;
+constexpr int kStatusLineHeight = 26;
 
 double rms(const std::vector<float>& samples, std::size_t from, std::size_t to)
 {
@@ -52,7 +60,7 @@ Window startWithEditor(StandaloneRun& run, const JackTestClient& client, const X
 {
     run.start(wiredTo(client));
     if (!run.waitUntilRunning() || !display.get()) return 0;
-    return findWindowTitled(display.get(), "Vexmora", 10000);
+    return findWindowTitleStarting(display.get(), "Vexmora", 10000);
 }
 
 // A click as a user's, at x, y in window.
@@ -81,7 +89,7 @@ TEST(StandaloneEditor, WindowAppearsADragChangesTheSoundAndClosingEnds)
     XWindowAttributes attributes{};
     ASSERT_TRUE(XGetWindowAttributes(display.get(), window, &attributes));
     EXPECT_EQ(attributes.width, 675);
-    EXPECT_EQ(attributes.height, 399);
+    EXPECT_EQ(attributes.height, kEditorHeight + kStatusLineHeight);
 
     // A second of the program's sound, then the Volume slider dragged to its left end.
     ASSERT_TRUE(client.waitForFrames(kRate));
@@ -164,6 +172,125 @@ TEST(StandaloneEditor, AControllerLearnedInTheEditorIsKeptAcrossARestart)
     const std::vector<float>& left = client.recorded(0);
     EXPECT_GT(rms(left, left.size() - kRate / 2, left.size()), 100 * rms(left, kRate / 4, kRate))
         << "the learned controller did not survive the restart";
+}
+
+std::string titleOf(Display* display, Window window)
+{
+    char* name = nullptr;
+    if (!XFetchName(display, window, &name) || !name) return {};
+    std::string title(name);
+    XFree(name);
+    return title;
+}
+
+// Waits up to five seconds for the window's title to become title, or to
+// start with it.
+bool titleMatches(Display* display, Window window, const std::string& title, bool whole)
+{
+    const auto matches = [&] {
+        const std::string now = titleOf(display, window);
+        return whole ? now == title : now.starts_with(title);
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!matches() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    return matches();
+}
+bool titleBecomes(Display* display, Window window, const std::string& title)
+{
+    return titleMatches(display, window, title, true);
+}
+bool titleStarts(Display* display, Window window, const std::string& title)
+{
+    return titleMatches(display, window, title, false);
+}
+
+// The status line as tesseract reads it off the screen (tripled, as it reads
+// small text best so), without blanks (which it finds or misses at will),
+// with a picture of the whole window in path; nothing when tesseract is not
+// installed.
+std::optional<std::string> readStatusLine(Display* display, Window window, const std::string& path)
+{
+    const vsthost::ScreenArea area = vsthost::editorLayout(display, window).window;
+    vsthost::RgbImage whole, strip;
+    std::string error;
+    if (!vsthost::captureArea(display, area, whole, error) || !vsthost::writePng(path, whole, error)) {
+        ADD_FAILURE() << error;
+        return std::nullopt;
+    }
+    if (std::system("command -v tesseract >/dev/null") != 0) return std::nullopt;
+    constexpr int kTimes = 3;
+    strip.width = whole.width * kTimes;
+    strip.height = kStatusLineHeight * kTimes;
+    for (int y = 0; y < strip.height; ++y)
+        for (int x = 0; x < strip.width; ++x) {
+            const std::uint8_t* pixel = whole.at(x / kTimes, whole.height - kStatusLineHeight + y / kTimes);
+            strip.pixels.insert(strip.pixels.end(), pixel, pixel + 3);
+        }
+    const std::string stripPath = path + ".strip.png";
+    if (!vsthost::writePng(stripPath, strip, error)) return std::nullopt;
+    std::string text;
+    if (FILE* reader = ::popen(("tesseract " + stripPath + " stdout --psm 7 2>/dev/null").c_str(), "r")) {
+        for (int c = std::fgetc(reader); c != EOF; c = std::fgetc(reader))
+            if (!std::isspace(c)) text += char(c);
+        ::pclose(reader);
+    }
+    std::filesystem::remove(stripPath);
+    return text;
+}
+
+// Reads the status line until it holds every one of wanted (or five seconds
+// passed); the last reading, nothing without tesseract.
+std::optional<std::string> statusLineShows(Display* display, Window window, const std::string& picture,
+                                           const std::vector<std::string>& wanted)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    std::optional<std::string> line;
+    do {
+        line = readStatusLine(display, window, std::string(EDITOR_PICTURES) + "/" + picture);
+        if (!line || std::all_of(wanted.begin(), wanted.end(),
+                                 [&](const std::string& part) { return line->find(part) != std::string::npos; }))
+            return line;
+    } while (std::chrono::steady_clock::now() < deadline);
+    return line;
+}
+
+// The status line and the title say whether the program is connected; the
+// line also shows the level the player feeds in. (Xruns are a busy
+// machine's, so only the word is looked for.)
+TEST(StandaloneEditor, TheStatusLineAndTitleShowTheProgramsPlaceInJack)
+{
+    StandaloneRun run;
+    ASSERT_TRUE(run.ok()) << run.jackServer().error();
+    const std::vector<float> tone(std::size_t(10 * kRate), 0.1f);  // -20 dBFS
+    JackTestClient client(tone, tone, {});
+    ASSERT_TRUE(client.ok());
+    XDisplay display;
+    run.start({});
+    ASSERT_TRUE(run.waitUntilRunning()) << run.errors();
+    const Window window = findWindowTitleStarting(display.get(), "Vexmora", 10000);
+    ASSERT_NE(window, 0u) << run.errors();
+    EXPECT_TRUE(titleBecomes(display.get(), window, "Vexmora (48000 Hz, 256 frames, not connected)"))
+        << titleOf(display.get(), window);
+    std::filesystem::create_directories(EDITOR_PICTURES);
+    const std::vector<std::string> unconnected{"48000Hz,256frames|notconnected|in-infdB", "xruns,DSP"};
+    if (const std::optional<std::string> line =
+            statusLineShows(display.get(), window, "standalone-unconnected.png", unconnected)) {
+        for (const std::string& part : unconnected) EXPECT_NE(line->find(part), std::string::npos) << *line;
+    }
+
+    for (int c = 0; c < 2; ++c) {
+        ASSERT_TRUE(run.connect(client.playerAudio(c), std::string("Vexmora:") + (c ? "in_right" : "in_left")));
+        ASSERT_TRUE(run.connect(std::string("Vexmora:") + (c ? "out_right" : "out_left"), client.recorderAudio(c)));
+    }
+    EXPECT_TRUE(titleStarts(display.get(), window, "Vexmora (48000 Hz, 256 frames, connected"))
+        << titleOf(display.get(), window);
+    ASSERT_TRUE(client.waitForFrames(kRate / 2));
+    const std::vector<std::string> playing{"|connected|in-20.0dBout-"};
+    if (const std::optional<std::string> line =
+            statusLineShows(display.get(), window, "standalone-status-line.png", playing)) {
+        EXPECT_NE(line->find(playing[0]), std::string::npos) << *line;
+    }
+    EXPECT_EQ(run.terminate(), 0) << run.errors();
 }
 
 TEST(StandaloneEditor, WithoutADisplayItSaysSoAndRunsHeadless)

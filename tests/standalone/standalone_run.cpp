@@ -22,7 +22,7 @@ void StandaloneRun::start(const std::vector<std::string>& arguments, const std::
 {
     std::vector<std::string> words{VEXMORA_PROGRAM};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    bool stateGiven = false;
+    bool stateGiven = defaultPlace;
     for (const std::string& word : arguments) stateGiven = stateGiven || word == "--state";
     if (!stateGiven) words.insert(words.end(), {"--state", statePath()});
     std::vector<std::string> settings{"XDG_CONFIG_HOME=" + configFolder(), "VEXMORA_NO_DIALOGS=1"};

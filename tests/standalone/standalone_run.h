@@ -24,11 +24,15 @@ public:
     ~StandaloneRun();
     bool ok() const { return !withServer || (server.running() && observer); }
 
-    // The program with these arguments (--state is added unless given),
-    // its configuration folder in this run's folder.
+    // The program with these arguments (--state is added unless given or
+    // the default place was asked for), its configuration folder in this
+    // run's folder.
     void start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
     // Waits until the program says it runs; false when it ended or hung.
     bool waitUntilRunning();
+    // From now on the program keeps its state where it does by default, in
+    // the configuration folder.
+    void keepStateInDefaultPlace() { defaultPlace = true; }
     // SIGTERM, then the exit code (nothing when it did not end in time).
     std::optional<int> terminate();
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = kPatience);
@@ -46,12 +50,18 @@ public:
     jack_port_t* port(const std::string& name) const;
     // A MIDI output port of the observer's own, to connect the program to.
     std::string observerMidiPort();
+    // Connects two ports, as a patchbay would.
+    bool connect(const std::string& from, const std::string& to)
+    {
+        return jack_connect(observer, from.c_str(), to.c_str()) == 0;
+    }
     // Asks the server for another block size, as a user's control program would.
     bool setBufferSize(unsigned frames) { return jack_set_buffer_size(observer, frames) == 0; }
 
 private:
     TempFolder folder;
     bool withServer;
+    bool defaultPlace = false;
     PrivateJackServer server;
     jack_client_t* observer = nullptr;
     std::unique_ptr<ChildProcess> child;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <unistd.h>
 #include <jack/jack.h>
 
 #include "standalone/state_file.h"
@@ -143,6 +145,56 @@ TEST(Standalone, ASecondOneGetsTheNameJackGivesIt)
     EXPECT_EQ(first.terminate(), 0);
 }
 
+// Two instances on one server keep their state and connections in files of
+// their own, named by their JACK client names; a restart makes the kept
+// connections again where the ports are there and passes over the others.
+TEST(Standalone, EachClientNameKeepsItsOwnStateAndConnections)
+{
+    StandaloneRun first;
+    ASSERT_TRUE(first.ok()) << first.jackServer().error();
+    first.keepStateInDefaultPlace();
+    first.start({"--no-gui", "--program", "3", "--input", "system:capture_1"});
+    ASSERT_TRUE(first.waitUntilRunning()) << first.errors();
+    TempFolder other;
+    ChildProcess second({VEXMORA_PROGRAM, "--no-gui", "--program", "5", "--output", "system:playback_2"},
+                        other.file("out"), other.file("err"), {"XDG_CONFIG_HOME=" + first.configFolder()});
+    const auto deadline = std::chrono::steady_clock::now() + StandaloneRun::kPatience;
+    while (fileText(other.file("out")).empty() && std::chrono::steady_clock::now() < deadline && !second.wait(10ms)) {
+    }
+    ASSERT_NE(fileText(other.file("out")).find("\"Vexmora-01\""), std::string::npos) << fileText(other.file("err"));
+    second.signal(SIGTERM);
+    EXPECT_EQ(second.wait(StandaloneRun::kPatience), 0) << fileText(other.file("err"));
+    EXPECT_EQ(first.terminate(), 0) << first.errors();
+
+    const std::string folder = first.configFolder() + "/Orbanel/Vexmora/";
+    struct Kept {
+        std::string name;
+        int program;
+        std::string connections;
+    };
+    const Kept kept[] = {{"standalone", 3, "in_left\tsystem:capture_1\nin_right\tsystem:capture_1\n"},
+                         {"standalone-Vexmora-01", 5, "out_left\tsystem:playback_2\nout_right\tsystem:playback_2\n"}};
+    for (const Kept& each : kept) {
+        const std::string bytes = fileText(folder + each.name + ".state");
+        const std::optional<ProgramState> state =
+            decodeState({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+        ASSERT_TRUE(state) << each.name;
+        EXPECT_EQ(state->program, each.program) << each.name;
+        EXPECT_EQ(fileText(folder + each.name + ".connections"), each.connections) << each.name;
+    }
+
+    // A port that has gone since is passed over without a word.
+    writeText(folder + "standalone.connections", "in_left\tsystem:capture_1\nout_left\tgone:away\n");
+    first.start({"--no-gui"});
+    ASSERT_TRUE(first.waitUntilRunning()) << first.errors();
+    EXPECT_EQ(first.connectionsOf("Vexmora:in_left"), std::vector<std::string>{"system:capture_1"});
+    EXPECT_TRUE(first.connectionsOf("Vexmora:in_right").empty());
+    EXPECT_TRUE(first.connectionsOf("Vexmora:out_left").empty());
+    EXPECT_EQ(first.errors(), "");
+    EXPECT_EQ(first.terminate(), 0);
+    EXPECT_EQ(fileText(folder + "standalone.connections"), "in_left\tsystem:capture_1\n");
+}
+
 TEST(Standalone, SaysWhichConnectionFailedAndRunsOn)
 {
     StandaloneRun run;
@@ -187,7 +239,7 @@ TEST(Standalone, StartsOnTheProgramAskedForOrRefusesTheLine)
     }
 }
 
-TEST(Standalone, DamagedStateIsSetAsideAndTheFactoryBankLoads)
+TEST(Standalone, DamagedStateIsSetAsideBesideOlderOnesAndTheFactoryBankLoads)
 {
     StandaloneRun run;
     ASSERT_TRUE(run.ok()) << run.jackServer().error();
@@ -196,22 +248,87 @@ TEST(Standalone, DamagedStateIsSetAsideAndTheFactoryBankLoads)
     const std::optional<ProgramState> factory = savedState(run);
     ASSERT_TRUE(factory);
 
-    // Cut short, grown, of another kind, and one flipped bit in the bank.
+    // Cut short, grown, of another kind, and one flipped bit in the bank;
+    // each is kept under a name of its own, none replacing an older one.
     std::string flipped = whole;
     flipped[1000] = static_cast<char>(flipped[1000] ^ 0x10);
     const std::string damaged[] = {whole.substr(0, 5000), whole + "x", std::string(kProgramStateSize, 'A'), flipped};
-    for (const std::string& bytes : damaged) {
-        writeText(run.statePath(), bytes);
+    const std::string asides[] = {".damaged", ".damaged-2", ".damaged-3", ".damaged-4"};
+    for (std::size_t i = 0; i < std::size(damaged); ++i) {
+        writeText(run.statePath(), damaged[i]);
         runOnce(run, {"--no-gui"});
         EXPECT_NE(run.errors().find("Vexmora: the state file " + run.statePath() + " is damaged; it is kept as " +
-                                    run.statePath() + ".damaged and the factory bank is loaded."),
+                                    run.statePath() + asides[i] + " and the factory bank is loaded."),
                   std::string::npos)
             << run.errors();
-        EXPECT_EQ(fileText(run.statePath() + ".damaged"), bytes);
+        for (std::size_t older = 0; older <= i; ++older)
+            EXPECT_EQ(fileText(run.statePath() + asides[older]), damaged[older]) << asides[older];
         const std::optional<ProgramState> state = savedState(run);
         ASSERT_TRUE(state);
         EXPECT_EQ(state->bank, factory->bank);
         EXPECT_EQ(state->program, 0);
+    }
+}
+
+// A state file that is there but cannot be read is said to be so, not
+// called damaged, and it stays where and as it is, unreplaced at the end.
+TEST(Standalone, AStateFileItCannotReadIsReportedAndLeftAlone)
+{
+    StandaloneRun run;
+    ASSERT_TRUE(run.ok()) << run.jackServer().error();
+    runOnce(run, {"--no-gui", "--program", "4"});
+    const std::string good = fileText(run.statePath());
+    struct Case {
+        std::string name;
+        std::string path;
+        std::string why;
+    };
+    const std::string folder = run.files().file("a-folder.state");
+    std::filesystem::create_directory(folder);
+    const std::string underAFile = run.statePath() + "/standalone.state";
+    std::vector<Case> cases{{"a folder", folder, "it is not a regular file"},
+                            {"a file as a folder", underAFile, "Not a directory"}};
+    // The superuser reads every file, whatever its permissions say.
+    if (::geteuid() != 0) cases.push_back({"no permission", run.statePath(), "Permission denied"});
+    for (const Case& test : cases) {
+        if (test.path == run.statePath()) std::filesystem::permissions(run.statePath(), std::filesystem::perms::none);
+        run.start({"--no-gui", "--state", test.path});
+        ASSERT_TRUE(run.waitUntilRunning()) << run.errors();
+        // What it could not save is a failure, said so in the exit code.
+        EXPECT_EQ(run.terminate(), 1) << test.name;
+        const std::string errors = run.errors();
+        EXPECT_NE(errors.find("Vexmora: the state file " + test.path + " cannot be read (" + test.why +
+                              "); the factory bank is loaded and the file is left as it is."),
+                  std::string::npos)
+            << test.name << ": " << errors;
+        EXPECT_NE(errors.find("the state is not saved, so that " + test.path + " stays as it is"), std::string::npos)
+            << test.name << ": " << errors;
+        EXPECT_EQ(errors.find("damaged"), std::string::npos) << test.name << ": " << errors;
+        std::filesystem::permissions(run.statePath(), std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_write);
+        EXPECT_EQ(fileText(run.statePath()), good) << test.name;
+        EXPECT_TRUE(std::filesystem::is_directory(folder)) << test.name;
+    }
+}
+
+// Every ending a program can catch saves the state: a closed terminal or a
+// dropped connection (SIGHUP) as much as Ctrl-C, SIGTERM or SIGQUIT.
+TEST(Standalone, EveryCatchableEndingSignalSavesTheState)
+{
+    StandaloneRun run;
+    ASSERT_TRUE(run.ok()) << run.jackServer().error();
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    int program = 1;
+    for (const int number : signals) {
+        std::filesystem::remove(run.statePath());
+        run.start({"--no-gui", "--program", std::to_string(program)});
+        ASSERT_TRUE(run.waitUntilRunning()) << run.errors();
+        run.program()->signal(number);
+        EXPECT_EQ(run.waitForExit(), 0) << strsignal(number) << ": " << run.errors();
+        const std::optional<ProgramState> state = savedState(run);
+        ASSERT_TRUE(state) << strsignal(number);
+        EXPECT_EQ(state->program, program) << strsignal(number);
+        ++program;
     }
 }
 

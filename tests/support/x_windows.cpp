@@ -14,29 +14,52 @@ std::vector<Window> rootChildren(Display* display)
     return windows;
 }
 
-std::vector<Window> windowsTitled(Display* display, const std::string& title)
+namespace {
+
+template <class Matches>
+std::vector<Window> windowsWhoseTitle(Display* display, Matches matches)
 {
     std::vector<Window> found;
     for (const Window window : rootChildren(display)) {
         char* name = nullptr;
         if (!XFetchName(display, window, &name) || !name) continue;
         XWindowAttributes attributes{};
-        if (title == name && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
+        if (matches(std::string(name)) && XGetWindowAttributes(display, window, &attributes) &&
+            attributes.map_state == IsViewable)
             found.push_back(window);
         XFree(name);
     }
     return found;
 }
 
-Window findWindowTitled(Display* display, const std::string& title, int timeoutMilliseconds)
+template <class Matches>
+Window firstWindowWhoseTitle(Display* display, Matches matches, int timeoutMilliseconds)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
     for (;;) {
-        const std::vector<Window> found = windowsTitled(display, title);
+        const std::vector<Window> found = windowsWhoseTitle(display, matches);
         if (!found.empty()) return found.front();
         if (std::chrono::steady_clock::now() >= deadline) return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+}  // namespace
+
+std::vector<Window> windowsTitled(Display* display, const std::string& title)
+{
+    return windowsWhoseTitle(display, [&](const std::string& name) { return name == title; });
+}
+
+Window findWindowTitled(Display* display, const std::string& title, int timeoutMilliseconds)
+{
+    return firstWindowWhoseTitle(display, [&](const std::string& name) { return name == title; }, timeoutMilliseconds);
+}
+
+Window findWindowTitleStarting(Display* display, const std::string& start, int timeoutMilliseconds)
+{
+    return firstWindowWhoseTitle(
+        display, [&](const std::string& name) { return name.starts_with(start); }, timeoutMilliseconds);
 }
 
 void requestClose(Display* display, Window window)

@@ -18,5 +18,9 @@ std::vector<Window> windowsTitled(Display* display, const std::string& title);
 // timeoutMilliseconds for one to appear; 0 when none did.
 Window findWindowTitled(Display* display, const std::string& title, int timeoutMilliseconds);
 
+// The same for a title that starts with start ("Vexmora" finds
+// "Vexmora (48000 Hz, 256 frames, connected)").
+Window findWindowTitleStarting(Display* display, const std::string& start, int timeoutMilliseconds);
+
 // Sends window the WM_DELETE_WINDOW message its close button would.
 void requestClose(Display* display, Window window);
