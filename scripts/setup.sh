@@ -11,6 +11,7 @@ packages=(
     libz-mingw-w64-dev
     wine wine32 wine64
     ardour sox libsox-fmt-base
+    zam-plugins
     libx11-dev libxext-dev libxtst-dev xvfb xauth x11-utils fonts-liberation libfreetype-dev libcli11-dev libpng-dev
     lv2-dev sordi lilv-utils liblilv-dev jalv jackd2 libjack-jackd2-dev libxrandr-dev
     lintian appstream desktop-file-utils debootstrap nsis zip unzip strace

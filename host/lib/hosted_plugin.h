@@ -1,6 +1,6 @@
 // What the tool's commands ask of a plug-in, whatever its kind: a VST 2
-// module (vst2_plugin.h), an LV2 plug-in (lv2_plugin.h) or a CLAP plug-in
-// (clap_plugin.h). Programs and
+// module (vst2_plugin.h), an LV2 plug-in (lv2_plugin.h), a VST 3 plug-in
+// (vst3_plugin.h) or a CLAP plug-in (clap_plugin.h). Programs and
 // parameters count from 0; parameter values run from 0 to 1. One thread at a
 // time: prepare, setActive and the queries from the one the command runs on,
 // the processing calls from the same thread or from a block loop that owns
@@ -20,6 +20,7 @@ namespace vsthost {
 
 class PluginInstance;
 class Lv2Plugin;
+class Vst3Plugin;
 class ClapPlugin;
 
 class HostedPlugin {
@@ -48,6 +49,10 @@ public:
     virtual std::string parameterName(VstInt32 index) = 0;
     virtual std::string parameterLabel(VstInt32 index) = 0;
     virtual std::string parameterDisplay(VstInt32 index) = 0;
+    // A parameter change at a frame of the next block (from 0), for the kinds
+    // whose blocks carry such points; the others take none (false).
+    virtual bool takesParameterPoints() const { return false; }
+    virtual void setParameterAt(VstInt32, float, VstInt32) {}
 
     // A block: first the events, which act at their offsets within the next
     // processing call, then the replacing or the accumulating call. False
@@ -68,6 +73,7 @@ public:
     // The kind behind the interface, for what only that kind has; null for the other.
     virtual PluginInstance* vst2() { return nullptr; }
     virtual Lv2Plugin* lv2() { return nullptr; }
+    virtual Vst3Plugin* vst3() { return nullptr; }
     virtual ClapPlugin* clap() { return nullptr; }
 };
 

@@ -21,6 +21,8 @@ public:
     bool isLoaded() const { return handle != nullptr; }
     // Address of an exported function, or null.
     void* symbol(const char* name) const;
+    // What the system's loader returned (a VST 3 module's ModuleEntry wants it).
+    void* nativeHandle() const { return handle; }
 
     // When the file is a module of another system or bitness than this
     // build loads, why it cannot load and which tool to run on it; empty

@@ -6,8 +6,20 @@
 
 namespace vsthost {
 
+bool namesVst3Plugin(const std::string& argument)
+{
+    std::string name = argument;
+    while (name.size() > 1 && (name.back() == '/' || name.back() == '\\')) name.pop_back();
+    constexpr char kExtension[] = ".vst3";
+    const std::size_t length = sizeof kExtension - 1;
+    if (name.size() <= length) return false;
+    return std::equal(name.end() - static_cast<std::ptrdiff_t>(length), name.end(), kExtension,
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
 bool namesLv2Plugin(const std::string& argument)
 {
+    if (namesVst3Plugin(argument)) return false;
     std::error_code failure;
     if (std::filesystem::is_directory(argument, failure)) return true;
     // A scheme: a letter, then letters, digits, '+', '-' or '.', then ':';

@@ -15,6 +15,8 @@
 #include "host/lib/clap_plugin.h"
 #include "host/lib/plugin_instance.h"
 #include "host/lib/plugin_kind.h"
+#include "host/lib/vst3_plugin.h"
+#include "host/lib/vst3_preset_file.h"
 #include "host/tool/command_line.h"
 #include "host/tool/file_argument.h"
 #include "host/tool/file_bytes.h"
@@ -141,6 +143,69 @@ int moveLv2Chunk(Lv2Plugin& plugin, const ChunkOptions& options, const std::vect
 }
 #endif
 
+bool isVst3PresetPath(const std::string& path)
+{
+    constexpr char kExtension[] = ".vstpreset";
+    const std::size_t length = sizeof kExtension - 1;
+    if (path.size() < length) return false;
+    std::string tail = path.substr(path.size() - length);
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == kExtension;
+}
+
+// A VST 3 plug-in's chunk is its component's whole state; the controller is
+// handed the same bytes, as hosts do on a restore. A .vstpreset file holds
+// it in the hosts' container, with the controller's own state beside it.
+int moveVst3State(Vst3Plugin& plugin, const ChunkOptions& options, const std::vector<std::uint8_t>& loaded)
+{
+    const auto state = [&plugin] {
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        if (!plugin.saveState(bytes, error)) throw ToolError(error);
+        return bytes;
+    };
+    int exitCode = kExitOk;
+    if (!options.loadPath.empty()) {
+        Vst3Preset preset;
+        preset.component = loaded;
+        if (isVst3PresetPath(options.loadPath)) {
+            std::string error;
+            std::optional<Vst3Preset> read = readVst3Preset(loaded, error);
+            if (!read) throw ToolError("cannot read " + options.loadPath + ": " + error);
+            if (read->classId != plugin.effect().classId)
+                throw ToolError(options.loadPath + " is a preset of the class " + read->classId + ", not of this " +
+                                "plug-in's " + plugin.effect().classId);
+            preset = std::move(*read);
+        }
+        const std::vector<std::uint8_t> before = state();
+        std::string error;
+        bool restored = plugin.loadState(preset.component, error);
+        if (restored && preset.controller) restored = plugin.loadControllerState(*preset.controller, error);
+        const LoadVerdict verdict = judgeLoad(before, preset.component, state());
+        std::printf("set_state: %s\n", restored ? "done" : "refused");
+        std::printf("chunk_load: %s\n", verdictName(verdict));
+        if (verdict == LoadVerdict::refused || !restored) {
+            std::fprintf(stderr, "vexmora-host: the plug-in refused the state in %s%s%s\n", options.loadPath.c_str(),
+                         verdict == LoadVerdict::refused ? " (it is unchanged)" : "", restored ? "" : (": " + error).c_str());
+            exitCode = kExitFailure;
+        }
+    }
+    if (!options.savePath.empty() && exitCode == kExitOk) {
+        std::vector<std::uint8_t> bytes = state();
+        std::printf("chunk_size: %zu\n", bytes.size());
+        if (isVst3PresetPath(options.savePath)) {
+            Vst3Preset preset{plugin.effect().classId, std::move(bytes), std::nullopt};
+            std::vector<std::uint8_t> controllerState;
+            std::string ignored;
+            // As hosts write it: the controller's chunk only where it hands one out.
+            if (plugin.saveControllerState(controllerState, ignored)) preset.controller = std::move(controllerState);
+            bytes = writeVst3Preset(preset);
+        }
+        writeFileBytes(options.savePath, bytes);
+    }
+    return exitCode;
+}
+
 // A CLAP plug-in's chunk is its whole state, as its state extension saves
 // and loads it.
 int moveClapState(ClapPlugin& plugin, const ChunkOptions& options, const std::vector<std::uint8_t>& loaded)
@@ -198,7 +263,11 @@ void defineChunkCommand(CLI::App& command, ChunkOptions& options)
         "For an LV2 plug-in (--bank only, plain files only) the chunk is the one value of its state of type\n"
         "atom:Chunk: for Vexmora.lv2 the bank chunk, the same bytes as the VST 2 module's. --save writes that\n"
         "value's bytes; --load hands the plug-in a state that holds this value alone, so the rest of its state\n"
-        "(the current program) stays as it is.");
+        "(the current program) stays as it is.\n"
+        "For a VST 3 plug-in (--bank only) the chunk is the component's whole state, handed to the controller\n"
+        "as well on --load; a refusal by the component is a refusal (exit 1). FILE.vstpreset is the container\n"
+        "hosts keep it in (with the controller's state beside it, and the class id, which must match); any\n"
+        "other file is the state alone.");
 }
 
 int runChunk(const ChunkOptions& options)
@@ -213,6 +282,15 @@ int runChunk(const ChunkOptions& options)
         if (kind == PresetKind::bank && programChunk)
             throw UsageError(*path + " is a bank file: it goes with --bank, not --program");
     }
+    if (namesVst3Plugin(options.modulePath)) {
+        if (programChunk) throw UsageError("a VST 3 plug-in has no program chunk: its chunk is its whole state (--bank)");
+        for (const std::string* path : {&options.loadPath, &options.savePath})
+            if (presetKindForPath(*path) != PresetKind::raw)
+                throw UsageError(*path + " is a VST 2 preset file; a VST 3 plug-in's state goes to a plain file or a "
+                                 ".vstpreset");
+    }
+    if (namesClapModule(options.modulePath) && programChunk)
+        throw UsageError("a CLAP plug-in has no program chunk: its chunk is its whole state (--bank)");
     if (namesLv2Plugin(options.modulePath)) {
         if (programChunk)
             throw UsageError("an LV2 plug-in has no program chunk: its chunk is a value of its whole state (--bank)");
@@ -238,13 +316,12 @@ int runChunk(const ChunkOptions& options)
         }
     }
 
-    if (namesClapModule(options.modulePath) && programChunk)
-        throw UsageError("a CLAP plug-in has no program chunk: its chunk is its whole state (--bank)");
     const std::unique_ptr<HostedPlugin> plugin = openPlugin(options.modulePath);
-    if (ClapPlugin* clap = plugin->clap()) return moveClapState(*clap, options, loaded);
 #if defined(VEXMORA_HOST_LV2)
     if (Lv2Plugin* lv2 = plugin->lv2()) return moveLv2Chunk(*lv2, options, loaded);
 #endif
+    if (Vst3Plugin* vst3 = plugin->vst3()) return moveVst3State(*vst3, options, loaded);
+    if (ClapPlugin* clap = plugin->clap()) return moveClapState(*clap, options, loaded);
     PluginInstance& instance = *plugin->vst2();
     const VstInt32 program = programChunk ? findProgram(*plugin, options.program) : 0;
     if (programChunk) instance.setProgram(program);

@@ -7,6 +7,7 @@
 #include "host/lib/clap_plugin.h"
 #include "host/lib/plugin_kind.h"
 #include "host/lib/vst2_plugin.h"
+#include "host/lib/vst3_plugin.h"
 #include "host/tool/file_argument.h"
 #include "host/tool/tool_errors.h"
 #if defined(VEXMORA_HOST_LV2)
@@ -17,7 +18,7 @@ namespace vsthost::tool {
 
 void addModuleArgument(CLI::App& command, std::string& modulePath)
 {
-    command.add_option("MODULE", modulePath, "the VST 2 module (.so, or .dll under Windows), a CLAP module (.clap), or an LV2 plug-in: its URI or its bundle folder")
+    command.add_option("MODULE", modulePath, "the VST 2 module (.so, or .dll under Windows), a VST 3 plug-in (its .vst3 bundle), a CLAP module (.clap), or an LV2 plug-in: its URI or its bundle folder")
         ->required()
         ->type_name("")
         ->transform(toFileArgument);
@@ -39,6 +40,17 @@ void addParameterOption(CLI::App& command, std::vector<std::string>& parameters)
                     "set a parameter after the program: its index or name (trailing blanks and case do not "
                     "matter), and a value from 0 to 1; repeatable")
         ->type_name("KEY=VALUE")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+void addParameterPointOption(CLI::App& command, std::vector<std::string>& points)
+{
+    command
+        .add_option("--param-at", points,
+                    "change a parameter at a frame of the run, counting from 0 (VST 3 plug-ins, whose blocks "
+                    "carry the change at its offset); repeatable")
+        ->type_name("FRAME:KEY=VALUE")
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
@@ -89,6 +101,12 @@ namespace vsthost::tool {
 
 std::unique_ptr<HostedPlugin> loadPlugin(const std::string& argument)
 {
+    if (namesVst3Plugin(argument)) {
+        std::string error;
+        std::unique_ptr<Vst3Plugin> plugin = Vst3Plugin::load(argument, error);
+        if (!plugin) throw ToolError("cannot load the VST 3 plug-in: " + error);
+        return plugin;
+    }
     if (namesLv2Plugin(argument)) {
 #if defined(VEXMORA_HOST_LV2)
         std::string error;

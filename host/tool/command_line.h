@@ -18,6 +18,8 @@ void addModuleArgument(CLI::App& command, std::string& modulePath);
 // --program N|NAME and, where given, --param KEY=VALUE (repeatable).
 void addProgramOption(CLI::App& command, std::string& program);
 void addParameterOption(CLI::App& command, std::vector<std::string>& parameters);
+// --param-at FRAME:KEY=VALUE (repeatable): a change within the run.
+void addParameterPointOption(CLI::App& command, std::vector<std::string>& points);
 // A check for a number option: finite, from `low` to `high`; the message
 // names the range. CLI11's own range lets NaN through.
 CLI::Validator finiteRange(double low, double high);

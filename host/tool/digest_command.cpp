@@ -45,6 +45,7 @@ int runDigest(const StreamOptions& options)
 
     MidiSchedule schedule(options.midiTextPath.empty() ? std::vector<TimedMidiEvent>{}
                                                        : readMidiTextFile(options.midiTextPath));
+    ParameterPoints points(*plugin, options.settings);
     SampleDigest digest;
     Levels levels;
     BlockRunner* one[] = {&runner};
@@ -53,6 +54,7 @@ int runDigest(const StreamOptions& options)
         ProgressBar progress(frames);
         forEachBlock(frames, options.block, [&](std::int64_t start, VstInt32 count) {
             input.fill(one, count);
+            points.queue(start, count);
             runReplacing(runner, count, schedule.nextBlock(start, count));
             for (VstInt32 i = 0; i < count; ++i)
                 for (VstInt32 c = 0; c < runner.outputCount(); ++c) digest.add(runner.output(c)[i]);

@@ -26,6 +26,7 @@
 #include "host/lib/lv2_ui_window.h"
 #endif
 #include "host/lib/png_file.h"
+#include "host/lib/vst3_view_window.h"
 #include "host/lib/screen_capture.h"
 #include "host/lib/synthetic_input.h"
 #include "host/tool/edit_report.h"
@@ -93,6 +94,7 @@ std::unique_ptr<PluginEditor> openEditor(HostedPlugin& plugin, const std::string
 #if defined(VEXMORA_HOST_LV2)
     if (Lv2Plugin* lv2 = plugin.lv2()) return Lv2UiWindow::open(*lv2, title, error);
 #endif
+    if (Vst3Plugin* vst3 = plugin.vst3()) return Vst3ViewWindow::open(*vst3, title, error);
     error = "this build of vexmora-host opens no editor of this kind of plug-in";
     return nullptr;
 }

@@ -10,6 +10,7 @@
 
 #include "host/lib/clap_plugin.h"
 #include "host/lib/plugin_instance.h"
+#include "host/lib/vst3_plugin.h"
 #include "host/tool/command_line.h"
 #include "host/tool/info_command.h"
 #if defined(VEXMORA_HOST_LV2)
@@ -182,6 +183,61 @@ void printLv2Ports(Lv2Plugin& plugin)
 }
 #endif
 
+// What the factory, the component and the controller tell of a VST 3
+// plug-in before its parameters: the module, its classes, the buses, and
+// for each parameter its id, steps and flags.
+void printVst3Facts(Vst3Plugin& plugin)
+{
+    line("binary", quotedText(plugin.binaryPath()));
+    line("factory.vendor", quotedText(plugin.factoryVendor()));
+    line("factory.url", quotedText(plugin.factoryUrl()));
+    line("factory.email", quotedText(plugin.factoryEmail()));
+    line("factory.flags", plugin.factoryFlags());
+    for (std::size_t i = 0; i < plugin.classes().size(); ++i) {
+        const Vst3ClassFacts& facts = plugin.classes()[i];
+        const std::string key = "class." + std::to_string(i);
+        line(key + ".cid", facts.classId);
+        line(key + ".category", quotedText(facts.category));
+        line(key + ".name", quotedText(facts.name));
+        line(key + ".sub_categories", quotedText(facts.subCategories));
+        line(key + ".vendor", quotedText(facts.vendor));
+        line(key + ".version", quotedText(facts.version));
+        line(key + ".sdk_version", quotedText(facts.sdkVersion));
+        line(key + ".cardinality", facts.cardinality);
+        line(key + ".flags", facts.classFlags);
+    }
+    line("effect_class", plugin.effect().classId);
+    line("name", quotedText(plugin.name()));
+    line("separate_controller", plugin.separateController() ? 1 : 0);
+    for (std::size_t i = 0; i < plugin.buses().size(); ++i) {
+        const Vst3BusFacts& bus = plugin.buses()[i];
+        line("bus." + std::to_string(i), std::string(bus.audio ? "audio " : "event ") + (bus.input ? "in " : "out ") +
+                                             (bus.main ? "main " : "aux ") + std::to_string(bus.channels) + " " +
+                                             quotedText(bus.name) + " flags " + std::to_string(bus.flags));
+    }
+    line("latency", plugin.latency());
+    line("tail", plugin.tail());
+    line("num_inputs", plugin.inputCount());
+    line("num_outputs", plugin.outputCount());
+    line("num_programs", plugin.programCount());
+    line("num_params", plugin.parameterCount());
+    line("num_all_params", plugin.allParameterCount());
+    int mapped = 0;
+    for (int channel = 0; channel < 16; ++channel)
+        for (int controller = 0; controller < 130; ++controller) mapped += plugin.midiMapping(channel, controller) >= 0;
+    line("midi_mapped_controllers", mapped);
+    for (VstInt32 index = 0; index < plugin.parameterCount(); ++index) {
+        vst3::ParameterInfo info{};
+        const std::string key = "param." + std::to_string(index);
+        if (!plugin.visibleParameterInfo(index, info)) continue;
+        line(key + ".id", info.id);
+        line(key + ".step_count", info.stepCount);
+        line(key + ".default", floatText(static_cast<float>(info.defaultNormalizedValue)));
+        line(key + ".unit", info.unitId);
+        line(key + ".flags", info.flags);
+    }
+}
+
 // What a CLAP plug-in's descriptor and extensions tell, before its parameters.
 void printClapFacts(ClapPlugin& plugin)
 {
@@ -247,6 +303,8 @@ int runInfo(const InfoOptions& options)
     PluginInstance* instance = plugin->vst2();
     if (instance)
         printModuleFacts(*instance);
+    else if (Vst3Plugin* vst3 = plugin->vst3())
+        printVst3Facts(*vst3);
     else if (ClapPlugin* clap = plugin->clap())
         printClapFacts(*clap);
 #if defined(VEXMORA_HOST_LV2)
@@ -271,7 +329,7 @@ int runInfo(const InfoOptions& options)
         printPins(*instance, "input", false);
     }
 #if defined(VEXMORA_HOST_LV2)
-    else
+    else if (plugin->lv2())
         printLv2Ports(*plugin->lv2());
 #endif
     return 0;

@@ -43,7 +43,11 @@ int runParams(const ListingOptions& options)
     std::printf("index  %-*s  value       display\n", static_cast<int>(width), "name");
     for (VstInt32 index = 0; index < count; ++index) {
         const std::string display = shownName(plugin->parameterDisplay(index));
-        const std::string label = shownName(plugin->parameterLabel(index));
+        std::string label = shownName(plugin->parameterLabel(index));
+        // A display that carries its unit already (as VST 3 texts may) gets none more.
+        if (!label.empty() && display.size() >= label.size() &&
+            display.compare(display.size() - label.size(), label.size(), label) == 0)
+            label.clear();
         std::printf("%5d  %-*s  %-10.6g  %s%s%s\n", static_cast<int>(index), static_cast<int>(width),
                     names[static_cast<std::size_t>(index)].c_str(), static_cast<double>(plugin->parameter(index)),
                     display.c_str(), label.empty() ? "" : " ", label.c_str());

@@ -1,4 +1,4 @@
-// vexmora-host: loads a VST 2 module or an LV2 plug-in and reports on it,
+// vexmora-host: loads a VST 2 module, a VST 3 or an LV2 plug-in and reports on it,
 // moves its chunks, renders audio through it or measures its cost.
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -126,7 +126,7 @@ int main(int argc, char** argv)
 {
     using namespace vsthost::tool;
     CLI::App tool(
-        "Loads a VST 2 module or an LV2 plug-in and reports on it, moves its chunks, renders sound through it "
+        "Loads a VST 2 module, a VST 3 or an LV2 plug-in and reports on it, moves its chunks, renders sound through it "
         "or measures its cost.",
         "vexmora-host");
     tool.get_formatter()->column_width(32);

@@ -1,5 +1,6 @@
 #include "host/tool/module_names.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -89,6 +90,27 @@ void applySettings(HostedPlugin& plugin, const ModuleSettings& settings)
     for (const std::string& text : settings.parameters) parameters.push_back(findParameterSetting(plugin, text));
     if (program) plugin.setProgram(*program);
     for (const auto& [index, value] : parameters) plugin.setParameter(index, value);
+}
+
+ParameterPoints::ParameterPoints(HostedPlugin& plugin, const ModuleSettings& settings) : plugin(plugin)
+{
+    if (!settings.points.empty() && !plugin.takesParameterPoints())
+        throw UsageError("--param-at: only a VST 3 plug-in takes parameter changes within a block; use --param");
+    for (const std::string& text : settings.points) {
+        const auto colon = text.find(':');
+        const auto frame = colon == std::string::npos ? std::nullopt : wholeNumber(text.substr(0, colon));
+        if (!frame) throw UsageError("--param-at wants FRAME:INDEX=VALUE or FRAME:NAME=VALUE, not \"" + text + "\"");
+        const auto [index, value] = findParameterSetting(plugin, text.substr(colon + 1));
+        points.push_back({*frame, index, value});
+    }
+    std::stable_sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.frame < b.frame; });
+}
+
+void ParameterPoints::queue(std::int64_t blockStart, VstInt32 frames)
+{
+    for (; cursor < points.size() && points[cursor].frame < blockStart + frames; ++cursor)
+        plugin.setParameterAt(points[cursor].index, points[cursor].value,
+                              static_cast<VstInt32>(std::max<std::int64_t>(points[cursor].frame - blockStart, 0)));
 }
 
 }  // namespace vsthost::tool

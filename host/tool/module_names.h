@@ -2,6 +2,7 @@
 // checked against what the loaded module has.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,9 +26,30 @@ std::pair<VstInt32, float> findParameterSetting(HostedPlugin& plugin, const std:
 struct ModuleSettings {
     std::string program;  // empty: the module's own
     std::vector<std::string> parameters;
+    std::vector<std::string> points;  // "FRAME:KEY=VALUE", changes within the run
 };
 // Picks the program, then sets the parameters; every name and range is
 // checked before the module is changed at all.
 void applySettings(HostedPlugin& plugin, const ModuleSettings& settings);
+
+// Parameter changes at frames of a run, handed to the plug-in block by
+// block at their offsets. A UsageError for a bad point, or for a plug-in
+// whose blocks carry no points.
+class ParameterPoints {
+public:
+    ParameterPoints(HostedPlugin& plugin, const ModuleSettings& settings);
+    // Before the block of `frames` frames from `blockStart`: the points in it.
+    void queue(std::int64_t blockStart, VstInt32 frames);
+
+private:
+    struct Point {
+        std::int64_t frame;
+        VstInt32 index;
+        float value;
+    };
+    HostedPlugin& plugin;
+    std::vector<Point> points;
+    std::size_t cursor = 0;
+};
 
 }  // namespace vsthost::tool

@@ -164,6 +164,7 @@ void defineRenderCommand(CLI::App& command, RenderOptions& options)
         ->check(CLI::Range(1, kLargestBlock));
     addProgramOption(command, options.settings.program);
     addParameterOption(command, options.settings.parameters);
+    addParameterPointOption(command, options.settings.points);
     CLI::Option* midi = command.add_option("--midi", options.midiTextPath, "MIDI events from a text list (see below)")
                             ->type_name("EVENTS.txt")
                             ->transform(toFileArgument);
@@ -253,7 +254,8 @@ RenderPlan planRender(const RenderOptions& options)
 // tail are through; fail abandons the file and throws.
 template <typename Fail>
 RenderResult renderBlocks(const RenderOptions& options, const RenderPlan& plan, BlockRunner& runner,
-                          MidiSchedule& schedule, WavWriter& writer, AutoTail* autoTail, const Fail& fail)
+                          MidiSchedule& schedule, ParameterPoints& points, WavWriter& writer, AutoTail* autoTail,
+                          const Fail& fail)
 {
     // The runner's buffers stay put, so the writer's channel list is made once.
     const VstInt32 channels = runner.outputCount();
@@ -267,6 +269,7 @@ RenderResult renderBlocks(const RenderOptions& options, const RenderPlan& plan, 
         const auto count = static_cast<VstInt32>(std::min<std::int64_t>(options.block, plan.lastFrame - blockStart));
         fillInputs(runner, plan.input, blockStart, count);
         const VstEvents* events = schedule.nextBlock(blockStart, count);
+        points.queue(blockStart, count);
         result.delivered += events->numEvents;
         if (!runner.run(count, events))
             fail(options.blockOptions.accumulate ? "the module has no accumulating process entry point"
@@ -322,6 +325,7 @@ int runRender(const RenderOptions& options)
         throw UsageError("--in-place: the plug-in needs separate buffers for its inputs and outputs");
     prepareOrFail(*plugin, plan.rate, options.block);
     applySettings(*plugin, options.settings);
+    ParameterPoints points(*plugin, options.settings);
     const VstIntPtr programAtStart = plugin->program();
     plugin->setActive(true);
 
@@ -361,7 +365,7 @@ int runRender(const RenderOptions& options)
         throw ToolError(message);
     };
 
-    const RenderResult result = renderBlocks(options, plan, runner, schedule, writer, autoTail.get(), fail);
+    const RenderResult result = renderBlocks(options, plan, runner, schedule, points, writer, autoTail.get(), fail);
     autoTail.reset();
     plugin->setActive(false);
     plugin.reset();

@@ -39,6 +39,7 @@ void defineStreamOptions(CLI::App& command, StreamOptions& options, bool allowIn
         ->check(CLI::IsMember({"silence", "noise"}));
     addProgramOption(command, options.settings.program);
     addParameterOption(command, options.settings.parameters);
+    if (!allowInstances) addParameterPointOption(command, options.settings.points);
     if (!allowInstances)
         command
             .add_option("--midi", options.midiTextPath,

@@ -6,6 +6,7 @@
 // may ask for. The sanitizers judge memory and undefined behaviour; the
 // plug-in must also never emit a value that is not finite, and a state it
 // takes must come back from getState as a whole record.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         state = rest;
     } else {
         Bytes bank(kBankImageSize);
-        std::memcpy(bank.data(), rest.data(), std::min(rest.size(), bank.size()));
+        std::copy_n(rest.begin(), std::min(rest.size(), bank.size()), bank.begin());  // rest may be empty
         state = how % 3 == 1 ? encodeState(bank, how >> 1) : vst2BankContainer(bank, 0x33393338);
     }
     const bool taken = instance.setState(state, step) == vst3::kResultOk;

@@ -51,3 +51,13 @@ inline ToolRun runTool(const TempFolder& folder, std::vector<std::string> argume
     arguments.insert(arguments.begin(), HOST_TOOL);
     return runCommandLine(folder, arguments, environment, output);
 }
+
+// The value of the first "key: value" line of a command's output; empty if absent.
+inline std::string outputValue(const std::string& output, const std::string& key)
+{
+    const std::string text = "\n" + output;
+    const std::size_t at = text.find("\n" + key + ": ");
+    if (at == std::string::npos) return "";
+    const std::size_t start = at + key.size() + 3;
+    return text.substr(start, text.find('\n', start) - start);
+}
