@@ -10,6 +10,8 @@
 //    and 512, beside the engine at the same blocks;
 //  - the VST 3 plug-in's process through the tests' small host, with the
 //    (empty) parameter lists hosts always pass, at the same blocks;
+//  - the CLAP module's process through our CLAP host, at blocks of 64 and
+//    512, beside the engine at the same blocks;
 //  - the standalone program's JACK process cycle (what its callback does
 //    once JACK has handed over the port buffers), at the same blocks;
 //  - 64 instances of the engine one after another on the same block, with the
@@ -36,6 +38,7 @@
 #include "effect/effect.h"
 #include "engine/phase_math.h"
 #include "engine/random_source.h"
+#include "host/lib/clap_instance.h"
 #include "lv2/bundle_layout.h"
 #include "platform/vst2/aeffect.h"
 #include "tests/support/lv2_test_host.h"
@@ -295,6 +298,15 @@ int main(int argc, char** argv)
     vst3test::Vst3Instance vst3Big(vst3Module, kSampleRate, kBlock), vst3Small(vst3Module, kSampleRate, kSmallBlock);
     if (!vst3Big.usable() || !vst3Small.usable()) return 1;
     vst3test::ParamChanges noChanges, noOutput;
+    std::string clapError;
+    const auto clapModule = vsthost::ClapModule::load(VEXMORA_CLAP_MODULE, clapError);
+    if (!clapModule) return 1;
+    vsthost::ClapInstance clapBig(*clapModule, clapModule->descriptor(0)->id);
+    vsthost::ClapInstance clapSmall(*clapModule, clapModule->descriptor(0)->id);
+    for (vsthost::ClapInstance* instance : {&clapBig, &clapSmall})
+        if (!instance->ok() || !instance->activate(kSampleRate, 1, kBlock) || !instance->startProcessing()) return 1;
+    const std::vector<std::uint32_t> stereo = {2};
+    const std::vector<vsthost::ClapEventBytes> noEvents;
 
     auto one = makeEffects(1, -1.0f);
     auto oneSmall = makeEffects(1, -1.0f);
@@ -317,6 +329,11 @@ int main(int argc, char** argv)
             instance.process(input, output.channels, frames, &noChanges, &noOutput);
         };
     };
+    const auto clapRun = [&](vsthost::ClapInstance& instance, std::int32_t frames) {
+        return [&instance, &output, &stereo, &noEvents, frames](float* const* input) {
+            instance.process(input, stereo, output.channels, stereo, std::uint32_t(frames), noEvents);
+        };
+    };
     Contender floorRun{"floor", [&](float* const* input) { floor.process(input); }};
     Contender engineRun{"engine", all(one, kBlock)};
     Contender moduleRun{"module", [&](float* const* input) {
@@ -328,6 +345,8 @@ int main(int argc, char** argv)
     Contender lv2Small{"LV2 run, block 64", lv2Run(kSmallBlock), kSmallBlock};
     Contender vst3Run{"VST 3 process", vst3Process(vst3Big, kBlock)};
     Contender vst3RunSmall{"VST 3 process, block 64", vst3Process(vst3Small, kSmallBlock), kSmallBlock};
+    Contender clapBigRun{"CLAP process", clapRun(clapBig, kBlock)};
+    Contender clapSmallRun{"CLAP process, block 64", clapRun(clapSmall, kSmallBlock), kSmallBlock};
     Contender manyRun{"engine, many", all(many, kBlock), kBlock, manyInstances};
     Contender longestRun{"engine, many, longest delay", all(manyLongest, kBlock), kBlock, manyInstances};
 #if defined(VEXMORA_BENCH_JACK)
@@ -351,11 +370,11 @@ int main(int argc, char** argv)
     };
     Contender jackBig{"JACK cycle", jackCycle(cycleBig, kBlock)};
     Contender jackSmall{"JACK cycle, block 64", jackCycle(cycleSmall, kSmallBlock), kSmallBlock};
-    Contender* contenders[] = {&floorRun, &engineRun, &moduleRun, &lv2Big, &jackBig, &engineSmall,
-                               &lv2Small, &jackSmall, &vst3Run, &vst3RunSmall, &manyRun, &longestRun};
+    Contender* contenders[] = {&floorRun, &engineRun, &moduleRun, &lv2Big, &clapBigRun, &jackBig, &engineSmall,
+                               &lv2Small, &clapSmallRun, &jackSmall, &vst3Run, &vst3RunSmall, &manyRun, &longestRun};
 #else
-    Contender* contenders[] = {&floorRun, &engineRun, &moduleRun, &lv2Big, &engineSmall, &lv2Small,
-                               &vst3Run, &vst3RunSmall, &manyRun, &longestRun};
+    Contender* contenders[] = {&floorRun,    &engineRun,   &moduleRun,    &lv2Big,  &clapBigRun, &engineSmall,
+                               &lv2Small,    &clapSmallRun, &vst3Run,     &vst3RunSmall, &manyRun, &longestRun};
 #endif
 
     // Warm up: the delay lines touched once through, the branches learnt.
@@ -391,6 +410,8 @@ int main(int argc, char** argv)
     against("LV2 run against engine, block 64", lv2Small, engineSmall, "engine");
     against("VST 3 process against engine", vst3Run, engineRun, "engine");
     against("VST 3 process against engine, block 64", vst3RunSmall, engineSmall, "engine");
+    against("CLAP process against engine", clapBigRun, engineRun, "engine");
+    against("CLAP process against engine, block 64", clapSmallRun, engineSmall, "engine");
 #if defined(VEXMORA_BENCH_JACK)
     against("JACK cycle against engine", jackBig, engineRun, "engine");
     against("JACK cycle against engine, block 64", jackSmall, engineSmall, "engine");

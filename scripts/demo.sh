@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The main job on a fresh Debian 12 machine: set up, build the three modules
-# (Linux, 32-bit and 64-bit Windows), the VST 3 and LV2 bundles, the
-# standalone program and the host tool (none of the tests), show what a host
-# sees in each module, render the factory sounds through each (the Windows
-# ones under Wine, as digests of every output bit beside the Linux module's
-# WAV files) into demo-output/ and install the Linux module into ~/.vst, the
-# VST 3 bundle into ~/.vst3 and the LV2 bundle into ~/.lv2 (skip that with
-# --no-install or VEXMORA_NO_INSTALL=1).
+# (Linux, 32-bit and 64-bit Windows), the VST 3 and LV2 bundles, the CLAP
+# module, the standalone program and the host tool (none of the tests), show
+# what a host sees in each module, render the factory sounds through each (the
+# Windows ones under Wine, as digests of every output bit beside the Linux
+# module's WAV files) into demo-output/ and install the Linux module into
+# ~/.vst, the VST 3 bundle into ~/.vst3, the CLAP module into ~/.clap and the
+# LV2 bundle into ~/.lv2 (skip that with --no-install or VEXMORA_NO_INSTALL=1).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${VEXMORA_BUILD_DIR:-$top/build}
@@ -16,12 +16,13 @@ usage() {
     cat <<TEXT
 usage: scripts/demo.sh [--no-install] [--help]
 Sets up a Debian 12 machine, builds the Linux and both Windows modules, the
-VST 3 and LV2 bundles, the standalone program and the host tool (none of the
-tests: scripts/test.sh builds those), shows what a host sees in each module,
-renders the factory sounds through each into demo-output/ (open
-demo-output/index.html) and installs the Linux module into ~/.vst, the VST 3
-bundle into ~/.vst3 and the LV2 bundle into ~/.lv2.
-  --no-install   leave ~/.vst, ~/.vst3 and ~/.lv2 alone (as VEXMORA_NO_INSTALL=1 does)
+VST 3 and LV2 bundles, the CLAP module, the standalone program and the host
+tool (none of the tests: scripts/test.sh builds those), shows what a host sees
+in each module, renders the factory sounds through each into demo-output/
+(open demo-output/index.html) and installs the Linux module into ~/.vst, the
+VST 3 bundle into ~/.vst3, the CLAP module into ~/.clap and the LV2 bundle
+into ~/.lv2.
+  --no-install   leave ~/.vst, ~/.vst3, ~/.clap and ~/.lv2 alone (as VEXMORA_NO_INSTALL=1 does)
   --help         show this text
 Variables:
   VEXMORA_BUILD_DIR=FOLDER   the build folder (default: build/)
@@ -106,6 +107,9 @@ if [ "$skip_install" = 0 ]; then
     mkdir -p "$vst3_folder"
     cp "$build/linux/Vexmora.vst3/Contents/x86_64-linux/Vexmora.so" "$vst3_folder/"
     echo "installed $HOME/.vst3/Vexmora.vst3"
+    mkdir -p "$HOME/.clap"
+    cp "$build/linux/clap/Vexmora.clap" "$HOME/.clap/"
+    echo "installed $HOME/.clap/Vexmora.clap"
     # The bundle's files replace those of an earlier install; a Vexmora.bnk
     # saved into the bundle stays.
     mkdir -p "$HOME/.lv2/Vexmora.lv2"

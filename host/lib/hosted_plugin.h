@@ -1,6 +1,6 @@
 // What the tool's commands ask of a plug-in, whatever its kind: a VST 2
-// module (vst2_plugin.h), an LV2 plug-in (lv2_plugin.h) or a VST 3 plug-in
-// (vst3_plugin.h). Programs and
+// module (vst2_plugin.h), an LV2 plug-in (lv2_plugin.h), a VST 3 plug-in
+// (vst3_plugin.h) or a CLAP plug-in (clap_plugin.h). Programs and
 // parameters count from 0; parameter values run from 0 to 1. One thread at a
 // time: prepare, setActive and the queries from the one the command runs on,
 // the processing calls from the same thread or from a block loop that owns
@@ -21,6 +21,7 @@ namespace vsthost {
 class PluginInstance;
 class Lv2Plugin;
 class Vst3Plugin;
+class ClapPlugin;
 
 class HostedPlugin {
 public:
@@ -73,6 +74,7 @@ public:
     virtual PluginInstance* vst2() { return nullptr; }
     virtual Lv2Plugin* lv2() { return nullptr; }
     virtual Vst3Plugin* vst3() { return nullptr; }
+    virtual ClapPlugin* clap() { return nullptr; }
 };
 
 }  // namespace vsthost

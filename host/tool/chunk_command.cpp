@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/lib/clap_plugin.h"
 #include "host/lib/plugin_instance.h"
 #include "host/lib/plugin_kind.h"
 #include "host/lib/vst3_plugin.h"
@@ -205,6 +206,34 @@ int moveVst3State(Vst3Plugin& plugin, const ChunkOptions& options, const std::ve
     return exitCode;
 }
 
+// A CLAP plug-in's chunk is its whole state, as its state extension saves
+// and loads it.
+int moveClapState(ClapPlugin& plugin, const ChunkOptions& options, const std::vector<std::uint8_t>& loaded)
+{
+    ClapInstance& instance = plugin.instance();
+    std::vector<std::uint8_t> before;
+    if (!instance.saveState(before)) throw ToolError("the plug-in saves no state");
+    int exitCode = kExitOk;
+    if (!options.loadPath.empty()) {
+        const bool taken = instance.loadState(loaded);
+        std::vector<std::uint8_t> after;
+        instance.saveState(after);
+        std::printf("state_load: %s\n", taken ? "done" : "refused");
+        std::printf("chunk_load: %s\n", verdictName(judgeLoad(before, loaded, after)));
+        if (!taken) {
+            std::fprintf(stderr, "vexmora-host: the plug-in refused the state in %s\n", options.loadPath.c_str());
+            exitCode = kExitFailure;
+        }
+    }
+    if (!options.savePath.empty() && exitCode == kExitOk) {
+        std::vector<std::uint8_t> state;
+        if (!instance.saveState(state)) throw ToolError("the plug-in could not save its state");
+        writeFileBytes(options.savePath, state);
+        std::printf("chunk_size: %zu\n", state.size());
+    }
+    return exitCode;
+}
+
 }  // namespace
 
 void defineChunkCommand(CLI::App& command, ChunkOptions& options)
@@ -260,6 +289,8 @@ int runChunk(const ChunkOptions& options)
                 throw UsageError(*path + " is a VST 2 preset file; a VST 3 plug-in's state goes to a plain file or a "
                                  ".vstpreset");
     }
+    if (namesClapModule(options.modulePath) && programChunk)
+        throw UsageError("a CLAP plug-in has no program chunk: its chunk is its whole state (--bank)");
     if (namesLv2Plugin(options.modulePath)) {
         if (programChunk)
             throw UsageError("an LV2 plug-in has no program chunk: its chunk is a value of its whole state (--bank)");
@@ -290,6 +321,7 @@ int runChunk(const ChunkOptions& options)
     if (Lv2Plugin* lv2 = plugin->lv2()) return moveLv2Chunk(*lv2, options, loaded);
 #endif
     if (Vst3Plugin* vst3 = plugin->vst3()) return moveVst3State(*vst3, options, loaded);
+    if (ClapPlugin* clap = plugin->clap()) return moveClapState(*clap, options, loaded);
     PluginInstance& instance = *plugin->vst2();
     const VstInt32 program = programChunk ? findProgram(*plugin, options.program) : 0;
     if (programChunk) instance.setProgram(program);

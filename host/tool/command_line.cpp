@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/lib/clap_plugin.h"
 #include "host/lib/plugin_kind.h"
 #include "host/lib/vst2_plugin.h"
 #include "host/lib/vst3_plugin.h"
@@ -17,7 +18,7 @@ namespace vsthost::tool {
 
 void addModuleArgument(CLI::App& command, std::string& modulePath)
 {
-    command.add_option("MODULE", modulePath, "the VST 2 module (.so, or .dll under Windows), a VST 3 plug-in (its .vst3 bundle), or an LV2 plug-in: its URI or its bundle folder")
+    command.add_option("MODULE", modulePath, "the VST 2 module (.so, or .dll under Windows), a VST 3 plug-in (its .vst3 bundle), a CLAP module (.clap), or an LV2 plug-in: its URI or its bundle folder")
         ->required()
         ->type_name("")
         ->transform(toFileArgument);
@@ -116,6 +117,12 @@ std::unique_ptr<HostedPlugin> loadPlugin(const std::string& argument)
         throw ToolError("cannot load " + argument + ": this build of vexmora-host hosts VST 2 modules only, not LV2 "
                         "plug-ins");
 #endif
+    }
+    if (namesClapModule(argument)) {
+        std::string error;
+        std::unique_ptr<ClapPlugin> plugin = ClapPlugin::load(argument, error);
+        if (!plugin) throw ToolError("cannot load the CLAP plug-in: " + error);
+        return plugin;
     }
     auto host = std::make_unique<PluginHost>();
     PluginInstance& instance = loadModule(*host, argument);

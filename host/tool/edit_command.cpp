@@ -20,6 +20,7 @@
 #include <mutex>
 #include <thread>
 
+#include "host/lib/clap_gui_window.h"
 #include "host/lib/editor_window.h"
 #if defined(VEXMORA_HOST_LV2)
 #include "host/lib/lv2_ui_window.h"
@@ -89,6 +90,7 @@ void reportAutomation(HostedPlugin& plugin, Session& session)
 std::unique_ptr<PluginEditor> openEditor(HostedPlugin& plugin, const std::string& title, std::string& error)
 {
     if (PluginInstance* instance = plugin.vst2()) return EditorWindow::open(*instance, title, error);
+    if (ClapPlugin* clap = plugin.clap()) return ClapGuiWindow::open(*clap, title, error);
 #if defined(VEXMORA_HOST_LV2)
     if (Lv2Plugin* lv2 = plugin.lv2()) return Lv2UiWindow::open(*lv2, title, error);
 #endif

@@ -310,7 +310,8 @@ int runEdit(const EditOptions& options)
             throw UsageError("unknown key \"" + step.text + "\" (Escape, Return, Tab, space or one character)");
     std::unique_ptr<HostedPlugin> plugin = openForEditing(options);
     if (!plugin->vst2())
-        throw ToolError("this build of vexmora-host opens the editors of VST 2 modules only, not of VST 3 plug-ins");
+        throw ToolError("this build of vexmora-host opens the editors of VST 2 modules only, not of VST 3 or CLAP "
+                        "plug-ins");
     PluginInstance& instance = *plugin->vst2();
     const std::string name = instance.effectName().text;
     EditSession session{options, *plugin, nullptr, 0, false, 0};

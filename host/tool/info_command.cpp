@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/lib/clap_plugin.h"
 #include "host/lib/plugin_instance.h"
 #include "host/lib/vst3_plugin.h"
 #include "host/tool/command_line.h"
@@ -237,6 +238,61 @@ void printVst3Facts(Vst3Plugin& plugin)
     }
 }
 
+// What a CLAP plug-in's descriptor and extensions tell, before its parameters.
+void printClapFacts(ClapPlugin& plugin)
+{
+    ClapInstance& instance = plugin.instance();
+    const clap::PluginDescriptor& descriptor = *instance.table().desc;
+    const auto text = [](const char* value) { return quotedText(value ? value : ""); };
+    line("clap_version", std::to_string(descriptor.version.major) + "." + std::to_string(descriptor.version.minor) +
+                             "." + std::to_string(descriptor.version.revision));
+    line("id", text(descriptor.id));
+    line("name", text(descriptor.name));
+    line("vendor", text(descriptor.vendor));
+    line("version", text(descriptor.versionText));
+    line("description", text(descriptor.description));
+    int feature = 0;
+    for (const char* const* name = descriptor.features; name && *name; ++name)
+        line("feature." + std::to_string(feature++), *name);
+    line("plugins_in_module", plugin.module().pluginCount());
+    char scan[32];
+    std::snprintf(scan, sizeof scan, "%.1f", plugin.module().scanMilliseconds());
+    line("scan_ms", scan);
+    for (const bool input : {true, false}) {
+        const std::vector<std::uint32_t> ports = instance.portChannels(input);
+        for (std::size_t i = 0; i < ports.size(); ++i)
+            line(std::string(input ? "audio_input." : "audio_output.") + std::to_string(i) + ".channels", ports[i]);
+    }
+    line("num_inputs", plugin.inputCount());
+    line("num_outputs", plugin.outputCount());
+    if (const auto* notes = instance.extension<clap::PluginNotePorts>(clap::kExtNotePorts)) {
+        for (const bool input : {true, false}) {
+            for (std::uint32_t i = 0; i < notes->count(&instance.table(), input); ++i) {
+                clap::NotePortInfo info{};
+                if (!notes->get(&instance.table(), i, input, &info)) continue;
+                const std::string key = std::string(input ? "note_input." : "note_output.") + std::to_string(i);
+                line(key + ".name", quotedText(info.name));
+                line(key + ".dialects", info.supportedDialects);
+            }
+        }
+    }
+    for (const char* id : {clap::kExtAudioPorts, clap::kExtNotePorts, clap::kExtParams, clap::kExtState,
+                           clap::kExtLatency, clap::kExtTail, clap::kExtGui, clap::kExtTimerSupport,
+                           clap::kExtPosixFdSupport, clap::kExtRender, clap::kExtStateContext})
+        line(std::string("extension.") + id, instance.extension<void>(id) ? "yes" : "no");
+    line("num_programs", plugin.programCount());
+    line("num_params", plugin.parameterCount());
+    for (VstInt32 index = 0; index < plugin.parameterCount(); ++index) {
+        const clap::ParamInfo& info = plugin.parameterInfo(index);
+        const std::string key = "param." + std::to_string(index);
+        line(key + ".id", info.id);
+        line(key + ".flags", info.flags);
+        line(key + ".minimum", floatText(static_cast<float>(info.minValue)));
+        line(key + ".maximum", floatText(static_cast<float>(info.maxValue)));
+        line(key + ".default", floatText(static_cast<float>(info.defaultValue)));
+    }
+}
+
 }  // namespace
 
 void defineInfoCommand(CLI::App& command, InfoOptions& options) { addModuleArgument(command, options.modulePath); }
@@ -249,9 +305,11 @@ int runInfo(const InfoOptions& options)
         printModuleFacts(*instance);
     else if (Vst3Plugin* vst3 = plugin->vst3())
         printVst3Facts(*vst3);
+    else if (ClapPlugin* clap = plugin->clap())
+        printClapFacts(*clap);
 #if defined(VEXMORA_HOST_LV2)
-    else
-        printLv2Facts(*plugin->lv2());
+    else if (Lv2Plugin* lv2 = plugin->lv2())
+        printLv2Facts(*lv2);
 #endif
 
     for (VstInt32 index = 0; index < plugin->parameterCount(); ++index) {
@@ -264,6 +322,7 @@ int runInfo(const InfoOptions& options)
     for (VstInt32 program = 0; program < plugin->programCount(); ++program)
         line("program." + std::to_string(program) + ".name", quotedText(plugin->programName(program)));
 
+    if (plugin->clap()) return 0;
     if (instance) {
         for (const char* text : kCanDoStrings) line(std::string("can_do.") + text, instance->canDo(text));
         printPins(*instance, "output", true);

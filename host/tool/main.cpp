@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/tool/check_command.h"
 #include "host/tool/chunk_command.h"
 #include "host/tool/info_command.h"
 #include "host/tool/listing_commands.h"
@@ -154,6 +155,8 @@ int main(int argc, char** argv)
     commands.add("edit", "the module's editor in a window of its own, driven by a script of clicks, drags and wheel",
                  defineEditCommand, runEditCommand);
 #endif
+    commands.add("check", "the checks a CLAP validator runs on a CLAP module, one line each", defineCheckCommand,
+                 runCheck);
     commands.addHelp();
     // Only now: the commands would take it over as a footer of their own.
     tool.footer(kFooter);

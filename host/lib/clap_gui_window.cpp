@@ -1,0 +1,89 @@
+#include "host/lib/clap_gui_window.h"
+
+#include <algorithm>
+
+namespace vsthost {
+
+namespace {
+
+constexpr std::uint32_t kIdleBlock = 512;
+
+}  // namespace
+
+std::unique_ptr<ClapGuiWindow> ClapGuiWindow::open(ClapPlugin& plugin, const std::string& title, std::string& error)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        error = "cannot open the X display (is DISPLAY set?)";
+        return nullptr;
+    }
+    std::unique_ptr<ClapGuiWindow> window(new ClapGuiWindow(plugin, display));
+    if (!window->openGui(title, error)) return nullptr;
+    return window;
+}
+
+bool ClapGuiWindow::openGui(const std::string& title, std::string& error)
+{
+    ClapInstance& instance = plugin.instance();
+    const clap::Plugin* table = &instance.table();
+    gui = instance.extension<clap::PluginGui>(clap::kExtGui);
+    if (!gui || !gui->isApiSupported || !gui->isApiSupported(table, clap::kWindowApiX11, false)) {
+        error = "the plug-in has no editor to embed in an X11 window";
+        return false;
+    }
+    if (!gui->create(table, clap::kWindowApiX11, false)) {
+        error = "the plug-in's editor was not created";
+        return false;
+    }
+    created = true;
+    std::uint32_t width = 0, height = 0;
+    if (!gui->getSize(table, &width, &height) || width == 0 || height == 0 ||
+        width > static_cast<std::uint32_t>(kLargestEditorSide) || height > static_cast<std::uint32_t>(kLargestEditorSide)) {
+        error = "the plug-in's editor gave no usable size";
+        return false;
+    }
+    editorSize = {static_cast<int>(width), static_cast<int>(height)};
+    frame = makeFrameWindow(display, editorSize, title);
+    fixWindowSize(display, frame.window, editorSize);
+    showFrameWindow(display, frame.window);
+    clap::Window parent{};
+    parent.api = clap::kWindowApiX11;
+    parent.x11 = frame.window;
+    if (!gui->setParent(table, &parent)) {
+        error = "the plug-in's editor did not open in our window";
+        return false;
+    }
+    gui->show(table);
+    XSync(display, False);
+
+    const std::vector<std::uint32_t> inputPorts = instance.portChannels(true);
+    std::uint32_t count = 0;
+    for (std::uint32_t ports : inputPorts) count += std::min<std::uint32_t>(ports, 64);
+    std::uint32_t outputCount = 0;
+    for (std::uint32_t ports : instance.portChannels(false)) outputCount += std::min<std::uint32_t>(ports, 64);
+    channels.assign(count + outputCount, std::vector<float>(kIdleBlock, 0.0f));
+    for (std::uint32_t c = 0; c < count + outputCount; ++c) (c < count ? inputs : outputs).push_back(channels[c].data());
+    return true;
+}
+
+ClapGuiWindow::~ClapGuiWindow()
+{
+    if (created) gui->destroy(&plugin.instance().table());
+    if (frame.window) XDestroyWindow(display, frame.window);
+    XCloseDisplay(display);
+}
+
+void ClapGuiWindow::idle()
+{
+    ClapInstance& instance = plugin.instance();
+    instance.idle();
+    if (instance.isActive()) {
+        for (std::size_t c = 0; c < inputs.size(); ++c) std::fill_n(inputs[c], kIdleBlock, 0.0f);
+        plugin.processReplacing(inputs.data(), outputs.data(), kIdleBlock);
+    } else {
+        instance.flush({});
+    }
+    if (takeWindowEvents(display, frame)) closing = true;
+}
+
+}  // namespace vsthost
