@@ -43,12 +43,14 @@ bool ClapGuiWindow::openGui(const std::string& title, std::string& error)
         return false;
     }
     editorSize = {static_cast<int>(width), static_cast<int>(height)};
-    frame = makeFrameWindow(display, editorSize, title);
-    fixWindowSize(display, frame.window, editorSize);
-    showFrameWindow(display, frame.window);
+    frame = TopLevelWindow::open(editorSize.width, editorSize.height, title.c_str());
+    if (!frame) {
+        error = "cannot open a window on the X display";
+        return false;
+    }
     clap::Window parent{};
     parent.api = clap::kWindowApiX11;
-    parent.x11 = frame.window;
+    parent.x11 = frame->nativeWindow();
     if (!gui->setParent(table, &parent)) {
         error = "the plug-in's editor did not open in our window";
         return false;
@@ -69,7 +71,7 @@ bool ClapGuiWindow::openGui(const std::string& title, std::string& error)
 ClapGuiWindow::~ClapGuiWindow()
 {
     if (created) gui->destroy(&plugin.instance().table());
-    if (frame.window) XDestroyWindow(display, frame.window);
+    frame.reset();
     XCloseDisplay(display);
 }
 
@@ -83,7 +85,7 @@ void ClapGuiWindow::idle()
     } else {
         instance.flush({});
     }
-    if (takeWindowEvents(display, frame)) closing = true;
+    if (frame->closeRequested()) closing = true;
 }
 
 }  // namespace vsthost

@@ -1,5 +1,5 @@
-// A CLAP plug-in's embedded X11 editor in a top-level X window of the host's
-// own: the gui extension's create, get_size and set_parent (our window),
+// A CLAP plug-in's embedded X11 editor in a top-level window of the host's
+// own (the toolkit's, on a connection of its own): the gui extension's create, get_size and set_parent (our window),
 // then show; each idle runs the host's side of the plug-in's run loop (its
 // timers, its file descriptors, its main-thread callback) and hands the
 // plug-in one block of silence when it is active, or a flush when it is
@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "host/lib/clap_plugin.h"
-#include "host/lib/frame_window.h"
 #include "host/lib/plugin_editor.h"
+#include "platform/gui/top_level_window.h"
 
 namespace vsthost {
 
@@ -31,7 +31,7 @@ public:
     ClapGuiWindow(const ClapGuiWindow&) = delete;
     ClapGuiWindow& operator=(const ClapGuiWindow&) = delete;
 
-    Window window() const override { return frame.window; }
+    Window window() const override { return frame ? static_cast<Window>(frame->nativeWindow()) : 0; }
     EditorSize size() const override { return editorSize; }
     void idle() override;
     bool closeRequested() const override { return closing; }
@@ -44,7 +44,7 @@ private:
     Display* display;
     const clap::PluginGui* gui = nullptr;
     bool created = false;
-    FrameWindow frame;
+    std::unique_ptr<TopLevelWindow> frame;  // the toolkit's
     EditorSize editorSize{1, 1};
     bool closing = false;
     std::vector<std::vector<float>> channels;

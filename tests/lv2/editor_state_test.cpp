@@ -19,6 +19,7 @@
 #include "editor/about_view.h"
 #include "editor/effect_editor.h"
 #include "editor/panel_text.h"
+#include "editor_test_peer.h"
 #include "event_list.h"
 #include "host/lib/lv2_plugin.h"
 #include "interface/control_indices.h"
@@ -135,26 +136,26 @@ TEST_F(EditorState, WhatIsTheEditorsOwnShowsAtOnceWithoutARunOfTheDsp)
     ASSERT_TRUE(ui.open());
     sound.run(*dsp, 2);  // the Update and its answer: the menu texts, the program
     ui.editor.idle();
-    ASSERT_EQ(ui.editor.getProgramName()->getText(), "1 Rombo");
+    ASSERT_EQ(EditorTestPeer(ui.editor).getProgramName()->getText(), "1 Rombo");
     const int messagesBefore = ui.messagesSent;
 
     // The programs menu: the check mark and the band move before the DSP hears of it.
-    COptionMenu& presets = *ui.editor.getPresetsMenu();
+    COptionMenu& presets = *EditorTestPeer(ui.editor).getPresetsMenu();
     presets.setValue(float(kDrone));
     presets.setCurrent(kDrone);
     ui.editor.valueChanged(nullptr, &presets);
     EXPECT_TRUE(presets.isCheckEntry(kDrone));
-    EXPECT_EQ(ui.editor.getProgramName()->getText(), "6 Drone");
+    EXPECT_EQ(EditorTestPeer(ui.editor).getProgramName()->getText(), "6 Drone");
     EXPECT_EQ(ui.messagesSent, messagesBefore + 1) << "one Program message, no Control for index 16";
 
     // About, with no block run at all, and hidden again by a click on it.
-    COptionMenu& command = *ui.editor.getCommandMenu();
+    COptionMenu& command = *EditorTestPeer(ui.editor).getCommandMenu();
     command.setValue(0.0f);
     ui.editor.valueChanged(nullptr, &command);
-    EXPECT_TRUE(ui.editor.getFrame()->isChild(ui.editor.getAboutView()));
-    ui.editor.getAboutView()->setValue(1.0f);
-    ui.editor.valueChanged(nullptr, ui.editor.getAboutView());
-    EXPECT_FALSE(ui.editor.getFrame()->isChild(ui.editor.getAboutView()));
+    EXPECT_TRUE(ui.editor.getFrame()->isChild(EditorTestPeer(ui.editor).getAboutView()));
+    EditorTestPeer(ui.editor).getAboutView()->setValue(1.0f);
+    ui.editor.valueChanged(nullptr, EditorTestPeer(ui.editor).getAboutView());
+    EXPECT_FALSE(ui.editor.getFrame()->isChild(EditorTestPeer(ui.editor).getAboutView()));
     EXPECT_EQ(ui.messagesSent, messagesBefore + 1) << "the about view is nothing the DSP hears of";
 
     // Once the DSP took the program, the editor gives the host's controls its values.
@@ -164,7 +165,7 @@ TEST_F(EditorState, WhatIsTheEditorsOwnShowsAtOnceWithoutARunOfTheDsp)
     EXPECT_EQ(dsp->parameter(kTuning), 0.0f) << "Drone's Tuning in the host's control";
     EXPECT_EQ(dsp->parameter(kFix), 1.0f);
     ui.editor.idle();
-    EXPECT_EQ(ui.editor.getProgramName()->getText(), "6 Drone");
+    EXPECT_EQ(EditorTestPeer(ui.editor).getProgramName()->getText(), "6 Drone");
 }
 
 // How the sound came to program 6 "Drone": the host's controls hold its
@@ -196,7 +197,7 @@ TEST_F(EditorState, ASaveAndRestoreInEitherOrderBringsBackWhatWasHeard)
                 EditorOverPorts ui(*first);
                 ASSERT_TRUE(ui.open());
                 before.run(*first);
-                COptionMenu& presets = *ui.editor.getPresetsMenu();
+                COptionMenu& presets = *EditorTestPeer(ui.editor).getPresetsMenu();
                 presets.setValue(float(kDrone));
                 presets.setCurrent(kDrone);
                 ui.editor.valueChanged(nullptr, &presets);
@@ -238,7 +239,7 @@ TEST_F(EditorState, ASaveAndRestoreInEitherOrderBringsBackWhatWasHeard)
             ASSERT_TRUE(ui.open());
             after.run(*second, 2);
             ui.editor.idle();
-            EXPECT_EQ(ui.editor.getProgramName()->getText(), "6 Drone");
+            EXPECT_EQ(EditorTestPeer(ui.editor).getProgramName()->getText(), "6 Drone");
             for (int i = 0; i < kNumParameters; ++i)
                 EXPECT_EQ(ui.ports.parameterValue(i), droneValues[std::size_t(i)]) << i;
         }
@@ -254,8 +255,8 @@ TEST_F(EditorState, AHostPresetNamesItsProgramInTheEditor)
     dsp->setProgram(2);
     sound.run(*dsp);
     ui.editor.idle();
-    EXPECT_EQ(ui.editor.getProgramName()->getText(), "3 Crazy");
-    EXPECT_TRUE(ui.editor.getPresetsMenu()->isCheckEntry(2));
+    EXPECT_EQ(EditorTestPeer(ui.editor).getProgramName()->getText(), "3 Crazy");
+    EXPECT_TRUE(EditorTestPeer(ui.editor).getPresetsMenu()->isCheckEntry(2));
     EXPECT_EQ(ui.portWrites, 0) << "the host set the ports itself";
 }
 
