@@ -2,8 +2,7 @@
 ; scan, the host tools, and an uninstaller in the system's list of programs.
 ; Built on Linux by make_windows_installer.sh, which defines VERSION, OUTPUT,
 ; the source folder SOURCE_DIR and the two build folders WIN32_BUILD and
-; WIN64_BUILD, and HAS_VST3 / HAS_CLAP
-; when those formats were built. /S installs silently with the defaults.
+; WIN64_BUILD. /S installs silently with the defaults.
 Unicode true
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
@@ -93,7 +92,6 @@ Section "VST 2 (32-bit)" SectionVst2x86
   WriteRegStr HKLM "${SETTINGS_KEY}" "Vst2Folder32" "$Vst2Folder32"
 SectionEnd
 
-!ifdef HAS_VST3
 ; One bundle per bitness, in the folder each bitness's hosts scan.
 Section "VST 3" SectionVst3
   SetOutPath "$COMMONFILES64\VST3\Vexmora.vst3\Contents\x86_64-win"
@@ -101,16 +99,13 @@ Section "VST 3" SectionVst3
   SetOutPath "$COMMONFILES32\VST3\Vexmora.vst3\Contents\x86-win"
   File "${WIN32_BUILD}/Vexmora.vst3/Contents/x86-win/Vexmora.vst3"
 SectionEnd
-!endif
 
-!ifdef HAS_CLAP
 Section "CLAP" SectionClap
   SetOutPath "$COMMONFILES64\CLAP"
   File "${WIN64_BUILD}/clap/Vexmora.clap"
   SetOutPath "$COMMONFILES32\CLAP"
   File "${WIN32_BUILD}/clap/Vexmora.clap"
 SectionEnd
-!endif
 
 Function SkipVst2Folder64
   ${IfNot} ${SectionIsSelected} ${SectionVst2x64}

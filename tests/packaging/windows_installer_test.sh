@@ -34,17 +34,14 @@ expected=(
     "Program Files/Vexmora/README.txt"
     "Program Files/Vexmora/CHANGELOG.txt"
     "Program Files/Vexmora/uninstall.exe"
+    "Program Files/Common Files/VST3/Vexmora.vst3/Contents/x86_64-win/Vexmora.vst3"
+    "Program Files (x86)/Common Files/VST3/Vexmora.vst3/Contents/x86-win/Vexmora.vst3"
+    "Program Files/Common Files/CLAP/Vexmora.clap"
+    "Program Files (x86)/Common Files/CLAP/Vexmora.clap"
 )
 # The zip's listing, read whole: grep -q leaving a pipe early would fail
 # unzip's writes (pipefail).
 contents=$(unzip -l "$archive")
-if grep -q '/VST3/' <<<"$contents"; then
-    expected+=("Program Files/Common Files/VST3/Vexmora.vst3/Contents/x86_64-win/Vexmora.vst3"
-               "Program Files (x86)/Common Files/VST3/Vexmora.vst3/Contents/x86-win/Vexmora.vst3")
-fi
-if grep -q '/CLAP 64-bit/' <<<"$contents"; then
-    expected+=("Program Files/Common Files/CLAP/Vexmora.clap" "Program Files (x86)/Common Files/CLAP/Vexmora.clap")
-fi
 for file in "${expected[@]}"; do
     [ -f "$drive/$file" ] || fail "not installed: C:\\$file"
 done
@@ -59,7 +56,11 @@ grep -q 'UninstallString.*uninstall.exe' <<<"$listing" || fail "the programs lis
 
 # Each installed tool loads the installed module of its own bitness.
 for pair in "vexmora-host.exe|C:\\Program Files\\Common Files\\VST2\\Vexmora.dll" \
-            "vexmora-host-32.exe|C:\\Program Files (x86)\\Common Files\\VST2\\Vexmora.dll"; do
+            "vexmora-host-32.exe|C:\\Program Files (x86)\\Common Files\\VST2\\Vexmora.dll" \
+            "vexmora-host.exe|C:\\Program Files\\Common Files\\VST3\\Vexmora.vst3" \
+            "vexmora-host-32.exe|C:\\Program Files (x86)\\Common Files\\VST3\\Vexmora.vst3" \
+            "vexmora-host.exe|C:\\Program Files\\Common Files\\CLAP\\Vexmora.clap" \
+            "vexmora-host-32.exe|C:\\Program Files (x86)\\Common Files\\CLAP\\Vexmora.clap"; do
     tool=${pair%%|*} module=${pair#*|}
     report=$(wine "$drive/Program Files/Vexmora/$tool" info "$module" | tr -d '\r') || fail "$tool info $module"
     grep -q 'Vexmora' <<<"$report" || fail "$tool does not load $module"
@@ -67,7 +68,9 @@ for pair in "vexmora-host.exe|C:\\Program Files\\Common Files\\VST2\\Vexmora.dll
 done
 
 # The zip: the same files for placing by hand.
-for name in "VST2 64-bit/Vexmora.dll" "VST2 32-bit/Vexmora.dll" "Tools/vexmora-host.exe" "Tools/vexmora-host-32.exe"; do
+for name in "VST2 64-bit/Vexmora.dll" "VST2 32-bit/Vexmora.dll" "VST3/Vexmora.vst3/Contents/x86_64-win/Vexmora.vst3" \
+    "VST3/Vexmora.vst3/Contents/x86-win/Vexmora.vst3" "CLAP 64-bit/Vexmora.clap" "CLAP 32-bit/Vexmora.clap" \
+    "Tools/vexmora-host.exe" "Tools/vexmora-host-32.exe"; do
     grep -q "/$name\$" <<<"$contents" || fail "the zip lacks $name"
 done
 
