@@ -54,17 +54,9 @@ Rendering renderVst2(const StereoSignal& input, int program, const std::vector<s
                      const std::vector<Change>& changes)
 {
     vsthost::PluginHost host;
-    host.setRecording(false);
-    std::string error;
-    vsthost::PluginInstance* instance = host.load(VST2_MODULE, error);
-    EXPECT_NE(instance, nullptr) << error;
     Rendering out{std::vector<float>(input.frames()), std::vector<float>(input.frames())};
+    vsthost::PluginInstance* instance = vst2render::startVst2(host, VST2_MODULE, program, {}, kMaxBlock);
     if (!instance) return out;
-    instance->open();
-    instance->setSampleRate(static_cast<float>(kRate));
-    instance->setBlockSize(kMaxBlock);
-    instance->setProgram(program);
-    instance->setMainsOn(true);
     vsthost::BlockRunner runner(*instance, kMaxBlock);
     std::size_t next = 0;
     std::uint32_t start = 0;

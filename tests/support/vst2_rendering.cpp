@@ -29,23 +29,31 @@ std::vector<std::uint32_t> blockLengths(std::size_t frames, std::uint32_t length
     return lengths;
 }
 
+vsthost::PluginInstance* startVst2(vsthost::PluginHost& host, const char* module, int program,
+                                   const std::vector<std::uint8_t>& bank, std::uint32_t maxBlock)
+{
+    host.setRecording(false);
+    std::string error;
+    vsthost::PluginInstance* instance = host.load(module, error);
+    EXPECT_NE(instance, nullptr) << error;
+    if (!instance) return nullptr;
+    instance->open();
+    instance->setSampleRate(static_cast<float>(kRate));
+    instance->setBlockSize(static_cast<VstInt32>(maxBlock));
+    if (!bank.empty()) instance->setChunk(bank, false);
+    instance->setProgram(program);
+    instance->setMainsOn(true);
+    return instance;
+}
+
 Rendering renderVst2(const char* module, const StereoSignal& input, int program,
                      const std::vector<std::uint32_t>& lengths, const std::vector<std::uint8_t>& bank,
                      const std::vector<vsthost::TimedMidiEvent>& midi, MidiTiming timing)
 {
     vsthost::PluginHost host;
-    host.setRecording(false);
-    std::string error;
-    vsthost::PluginInstance* instance = host.load(module, error);
-    EXPECT_NE(instance, nullptr) << error;
     Rendering out{std::vector<float>(input.frames()), std::vector<float>(input.frames())};
+    vsthost::PluginInstance* instance = startVst2(host, module, program, bank, kMaxBlock);
     if (!instance) return out;
-    instance->open();
-    instance->setSampleRate(static_cast<float>(kRate));
-    instance->setBlockSize(kMaxBlock);
-    if (!bank.empty()) instance->setChunk(bank, false);
-    instance->setProgram(program);
-    instance->setMainsOn(true);
     vsthost::BlockRunner runner(*instance, kMaxBlock);
     vsthost::MidiSchedule schedule(midi);
     std::size_t start = 0;

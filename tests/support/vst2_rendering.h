@@ -9,6 +9,11 @@
 #include "demo/stereo_signal.h"
 #include "host/lib/midi_schedule.h"
 
+namespace vsthost {
+class PluginHost;
+class PluginInstance;
+}  // namespace vsthost
+
 namespace vst2render {
 
 inline constexpr double kRate = 44100.0;
@@ -29,6 +34,12 @@ std::vector<std::uint32_t> blockLengths(std::size_t frames, std::uint32_t length
 // is 0), or so that the event acts on the very frame (one more: the offset
 // of the frame's sample as the effect counts it).
 enum class MidiTiming { kHostOffsets, kActingAtTheFrame };
+
+// The module at module loaded into host and switched on at kRate for blocks
+// of up to maxBlock frames: bank (empty for the module's own) loaded as a bank
+// chunk, then program chosen. Null, and the test failed, when it does not load.
+vsthost::PluginInstance* startVst2(vsthost::PluginHost& host, const char* module, int program,
+                                   const std::vector<std::uint8_t>& bank, std::uint32_t maxBlock);
 
 // The module at module: bank (empty for the module's own) loaded as a bank
 // chunk, then program chosen, then the blocks with the MIDI in them.
