@@ -11,6 +11,13 @@
 namespace vst3test {
 namespace {
 
+// The bundle's folder of this machine's modules.
+#if defined(__aarch64__)
+constexpr char kPlatformFolder[] = "aarch64-linux";
+#else
+constexpr char kPlatformFolder[] = "x86_64-linux";
+#endif
+
 using namespace vst3;
 
 template <typename Interface, typename Self>
@@ -304,7 +311,7 @@ void RunLoopFrame::run(int milliseconds)
 
 Vst3Module::Vst3Module(const std::string& bundle)
 {
-    const std::string path = bundle + "/Contents/x86_64-linux/" + baseName(bundle) + ".so";
+    const std::string path = bundle + "/Contents/" + kPlatformFolder + "/" + baseName(bundle) + ".so";
     library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         problem = dlerror();

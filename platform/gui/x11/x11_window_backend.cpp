@@ -116,7 +116,9 @@ bool X11WindowBackend::open(void* parent, int width, int height, const char* tit
             ownColormap = visual != DefaultVisual(display, screen);
             colormap = ownColormap ? x->XCreateColormap(display, RootWindow(display, screen), visual, AllocNone)
                                    : DefaultColormap(display, screen);
-            const CRect area = parentWindow ? CRect {0, 0, width, height} : topLevelArea(width, height);
+            // A program's own window starts at the screen's corner, where
+            // a window manager places it as it likes; a dialog is centred.
+            const CRect area = parentWindow || !dialog ? CRect {0, 0, width, height} : topLevelArea(width, height);
             window = createWindow(parentWindow ? parentWindow : RootWindow(display, screen), area, false,
                                   parentWindow ? kChildEvents : kTopLevelEvents);
         }
