@@ -16,6 +16,7 @@
 #include "host/lib/plugin_instance.h"
 #include "host/lib/vst3_plugin.h"
 #include "tests/support/win32_checks.h"
+#include "tests/support/win32_editor_checks.h"
 
 using namespace vsthost;
 using namespace vst3;
@@ -50,16 +51,6 @@ public:
     }
 };
 
-// The pixels of a window after it painted itself again from scratch.
-RgbImage repainted(HWND window)
-{
-    InvalidateRect(window, nullptr, FALSE);
-    UpdateWindow(window);
-    RECT client{};
-    GetClientRect(window, &client);
-    return readWindow(window, client.right, client.bottom);
-}
-
 long differingPixels(const RgbImage& a, const RgbImage& b)
 {
     if (a.width != b.width || a.height != b.height) return -1;
@@ -73,24 +64,11 @@ long differingPixels(const RgbImage& a, const RgbImage& b)
 // The scale the editors take for the desktop's (the module shares our C runtime's environment).
 void desktopScale(int scale) { _putenv(("VEXMORA_SCALE=" + std::to_string(scale)).c_str()); }
 
-bool plain(const RgbImage& image)
-{
-    for (std::size_t i = 3; i < image.pixels.size(); ++i)
-        if (image.pixels[i] != image.pixels[i % 3]) return false;
-    return true;
-}
-
 RgbImage vst2Picture(const char* path)
 {
     PluginHost host;
+    PluginInstance* instance = &loadedVst2(host, path);
     std::string error;
-    PluginInstance* instance = host.load(path, error);
-    if (!instance) {
-        std::fprintf(stderr, "cannot load %s: %s\n", path, error.c_str());
-        std::exit(1);
-    }
-    instance->open();
-    instance->setMainsOn(true);
     RgbImage picture;
     if (auto window = Win32EditorWindow::open(*instance, "VST 2", error)) {
         pump(500);
