@@ -187,6 +187,9 @@ std::string pluginDescription(const PluginFacts& facts)
         << license()
         << "    lv2:minorVersion " << VEXMORA_VERSION_MINOR << " ;\n    lv2:microVersion " << VEXMORA_VERSION_PATCH
         << " ;\n"
+        // The preset a fresh instance sounds as: program 1, as the ports'
+        // defaults are.
+        << "    pset:preset " << presetNode(0) << " ;\n"
         // The worker carries the menu commands' file work; without one they
         // are refused, so it is not required.
         << "    lv2:requiredFeature urid:map ;\n    lv2:optionalFeature lv2:hardRTCapable , work:schedule ;\n"

@@ -304,7 +304,7 @@ void RunLoopFrame::run(int milliseconds)
 
 Vst3Module::Vst3Module(const std::string& bundle)
 {
-    const std::string path = bundle + "/Contents/x86_64-linux/" + baseName(bundle) + ".so";
+    const std::string path = bundle + "/Contents/" VST3_PLATFORM_FOLDER "/" + baseName(bundle) + ".so";
     library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         problem = dlerror();

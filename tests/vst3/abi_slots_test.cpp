@@ -1,6 +1,7 @@
 // The slot each method of our VST 3 interfaces lands in. Under the Itanium
 // C++ ABI (GCC on Linux and MinGW alike) a pointer to a virtual member
-// function holds 1 + the slot's byte offset in the table, so reading it back
+// function holds 1 + the slot's byte offset in the table (on ARM: the byte
+// offset, with the mark in the adjustment's lowest bit), so reading it back
 // proves the order hosts and plug-ins index the tables by.
 #include <gtest/gtest.h>
 
@@ -30,8 +31,13 @@ std::ptrdiff_t slotOf(Method method)
     } representation;
     static_assert(sizeof(Method) == sizeof(Representation));
     std::memcpy(&representation, &method, sizeof representation);
+#if defined(__arm__) || defined(__aarch64__)
+    EXPECT_EQ(representation.adjustment % 2, 1) << "not a virtual function";
+    return representation.pointer / static_cast<std::ptrdiff_t>(sizeof(void*));
+#else
     EXPECT_EQ(representation.pointer % 2, 1) << "not a virtual function";
     return (representation.pointer - 1) / static_cast<std::ptrdiff_t>(sizeof(void*));
+#endif
 }
 
 #define EXPECT_SLOT(interface, method, slot) EXPECT_EQ(slotOf(&interface::method), slot) << #interface "::" #method

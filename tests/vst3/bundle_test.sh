@@ -6,7 +6,9 @@
 #   bundle_test.sh install BUILD           cmake --install puts the bundle under lib/vst3
 set -euo pipefail
 what=$1 bundle=$2
-module=$bundle/Contents/x86_64-linux/Vexmora.so
+# The module's folder in the bundle: this build's platform (x86_64-linux, aarch64-linux).
+platform=${VST3_PLATFORM_FOLDER:-x86_64-linux}
+module=$bundle/Contents/$platform/Vexmora.so
 fail() { echo "FAILED: $*"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -51,9 +53,9 @@ scan)
 install)
     build=$2
     cmake --install "$build" --prefix "$work/prefix" >/dev/null
-    installed=$work/prefix/lib/vst3/Vexmora.vst3/Contents/x86_64-linux/Vexmora.so
+    installed=$work/prefix/lib/vst3/Vexmora.vst3/Contents/$platform/Vexmora.so
     [ -f "$installed" ] || fail "no $installed after cmake --install"
-    cmp -s "$installed" "$build/Vexmora.vst3/Contents/x86_64-linux/Vexmora.so" || fail "the installed module differs"
+    cmp -s "$installed" "$build/Vexmora.vst3/Contents/$platform/Vexmora.so" || fail "the installed module differs"
     ;;
 *)
     fail "unknown check $what"

@@ -13,8 +13,14 @@ namespace {
 
 const std::string kZamComp = std::string(SYSTEM_VST3_FOLDER) + "/ZamComp.vst3";
 
+// Debian's bundles hold their own machine's binary only.
+#define SKIP_WITHOUT_A_ZAM_BINARY_HERE()                                               \
+    if (!std::filesystem::exists(kZamComp + "/Contents/" VST3_PLATFORM_FOLDER)) \
+    GTEST_SKIP() << kZamComp << " holds no " VST3_PLATFORM_FOLDER " binary"
+
 TEST(Vst3EditCommand, AViewNotOursTakesAGestureAndShowsItself)
 {
+    SKIP_WITHOUT_A_ZAM_BINARY_HERE();
     TempFolder folder;
     const std::string picture = folder.file("view.png");
     // Attack, the first knob: dragged upwards.
@@ -32,6 +38,7 @@ TEST(Vst3EditCommand, AViewNotOursTakesAGestureAndShowsItself)
 
 TEST(Vst3EditCommand, WithoutADisplayTheReasonAndExitOne)
 {
+    SKIP_WITHOUT_A_ZAM_BINARY_HERE();
     TempFolder folder;
     const ToolRun run = runTool(folder, {"edit", kZamComp, "--wait", "10"}, "DISPLAY= timeout 60 ");
     EXPECT_EQ(run.exitCode, 1);

@@ -23,6 +23,9 @@ protected:
     void SetUp() override
     {
         if (!fs::exists(kZamComp)) GTEST_FAIL() << kZamComp << " is missing: install zam-plugins (scripts/setup.sh)";
+        // Debian's bundles hold their own machine's binary only.
+        if (!fs::exists(kZamComp + "/Contents/" VST3_PLATFORM_FOLDER))
+            GTEST_SKIP() << kZamComp << " holds no " VST3_PLATFORM_FOLDER " binary";
     }
 
     ToolRun run(const std::vector<std::string>& arguments) { return runTool(folder, arguments, "timeout 60 "); }
