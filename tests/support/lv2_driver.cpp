@@ -13,6 +13,17 @@
 
 #include "host/lib/midi_schedule.h"
 
+namespace vsthost {
+
+// What only a test does to the host's worker queue.
+class Lv2PluginTestPeer {
+public:
+    static void loseWork(Lv2Plugin& plugin) { plugin.requests.count = 0; }
+    static void fillWorkQueue(Lv2Plugin& plugin) { plugin.requests.count = plugin.requests.slots.size(); }
+};
+
+}  // namespace vsthost
+
 namespace lv2driver {
 
 const LV2_Atom_Object* objectOf(const TimedEvent& event, std::uint32_t objectType, std::vector<std::uint64_t>& storage)
@@ -25,11 +36,12 @@ const LV2_Atom_Object* objectOf(const TimedEvent& event, std::uint32_t objectTyp
     return reinterpret_cast<const LV2_Atom_Object*>(header);
 }
 
-Lv2Driver::Lv2Driver(const std::string& bundle, double sampleRate, std::uint32_t maxFrames)
+Lv2Driver::Lv2Driver(const std::string& bundle, double sampleRate, std::uint32_t maxFrames, bool offerWorker)
 {
     std::string error;
     plugin = vsthost::Lv2Plugin::load(bundle, error);
     if (!plugin) return;
+    if (offerWorker) plugin->offerWorker();
     try {
         plugin->prepare(sampleRate, static_cast<VstInt32>(maxFrames));
     } catch (const std::runtime_error&) {
@@ -61,6 +73,9 @@ bool Lv2Driver::hasStateInterface() const
     lilv_node_free(state);
     return has;
 }
+
+void Lv2Driver::loseWork() { vsthost::Lv2PluginTestPeer::loseWork(*plugin); }
+void Lv2Driver::fillWorkQueue() { vsthost::Lv2PluginTestPeer::fillWorkQueue(*plugin); }
 
 void Lv2Driver::setControl(std::uint32_t port, float value) { plugin->writePort(port, sizeof value, 0, &value); }
 

@@ -3,7 +3,8 @@
 // as a UI writes it; a preset's port values by its URI, as hosts apply a
 // port-only preset; events at frame offsets (MIDI in the block's list, atom
 // objects as the messages a UI sent before the block); what the plug-in wrote
-// on its event output; the state by key URI. One thread, as a test uses it.
+// on its event output; the state by key URI; the worker's turns, and a
+// worker that lost its requests or has no room. One thread, as a test uses it.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +40,8 @@ const LV2_Atom_Object* objectOf(const TimedEvent& event, std::uint32_t objectTyp
 
 class Lv2Driver {
 public:
-    Lv2Driver(const std::string& bundle, double sampleRate, std::uint32_t maxFrames);
+    // With offerWorker, the plug-in gets worker:schedule.
+    Lv2Driver(const std::string& bundle, double sampleRate, std::uint32_t maxFrames, bool offerWorker = false);
 
     // False when the bundle's plug-in did not load or instantiate.
     bool usable() const { return plugin != nullptr; }
@@ -57,6 +59,13 @@ public:
     TimedEvent midi(std::uint32_t frame, std::vector<std::uint8_t> bytes);
     // An atom object of type URI, its properties written by fill.
     TimedEvent object(const char* typeUri, const std::function<void(LV2_Atom_Forge&)>& fill);
+
+    // The worker's turn, between runs.
+    void work() { plugin->work(); }
+    // A host that lost what was scheduled: the requests go unanswered.
+    void loseWork();
+    // A host whose worker queue has no room left (other plug-ins filled it).
+    void fillWorkQueue();
 
     // The state interface; false where the plug-in refuses.
     bool save(StateValues& values);
