@@ -4,6 +4,10 @@
 // presets and drives the state interface directly, so a test can hand it
 // exact, missing or damaged values. It may offer a worker (worker:schedule)
 // whose turns the test takes. One thread, as a test uses it.
+//
+// The other LV2 tests drive the host library's host (lv2_driver.h); this one
+// stays for the real-time proof of run, which hands one input sequence (any
+// atom at any frame) to every run and takes the worker's two halves apart.
 #pragma once
 
 #include <array>
