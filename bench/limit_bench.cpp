@@ -6,7 +6,7 @@
 //  - the engine: the format-free Effect's processReplacing;
 //  - the module: the built shared object loaded as a host loads it, driven
 //    through the dispatcher and processReplacing of its AEffect record;
-//  - the LV2 plug-in's run through a small host on lilv, at blocks of 64
+//  - the LV2 plug-in's run through the host library's lilv host, at blocks of 64
 //    and 512, beside the engine at the same blocks;
 //  - the VST 3 plug-in's process through the tests' small host, with the
 //    (empty) parameter lists hosts always pass, at the same blocks;
@@ -39,9 +39,8 @@
 #include "engine/phase_math.h"
 #include "engine/random_source.h"
 #include "host/lib/clap_instance.h"
-#include "lv2/bundle_layout.h"
+#include "host/lib/lv2_plugin.h"
 #include "platform/vst2/aeffect.h"
-#include "tests/support/lv2_test_host.h"
 #include "tests/support/vst3_driver.h"
 #if defined(VEXMORA_BENCH_JACK)
 #include "standalone/audio_cycle.h"
@@ -290,9 +289,11 @@ int main(int argc, char** argv)
     if (!module.loaded()) return 1;
     AEffect* moduleInstance = module.start();
     if (!moduleInstance) return 1;
-    lv2test::Lv2TestHost lv2(VEXMORA_LV2_BUNDLE, lv2bundle::kPluginUri, kSampleRate, kBlock);
-    if (!lv2.usable()) return 1;
-    lv2.setEvents({});  // an empty input sequence for every run
+    std::string lv2Error;
+    const auto lv2 = vsthost::Lv2Plugin::load(VEXMORA_LV2_BUNDLE, lv2Error);
+    if (!lv2) return 1;
+    lv2->prepare(kSampleRate, kBlock);
+    lv2->setActive(true);
     vst3test::Vst3Module vst3Module(VEXMORA_VST3_BUNDLE);
     if (!vst3Module.factory()) return 1;
     vst3test::Vst3Instance vst3Big(vst3Module, kSampleRate, kBlock), vst3Small(vst3Module, kSampleRate, kSmallBlock);
@@ -321,7 +322,8 @@ int main(int argc, char** argv)
     };
     const auto lv2Run = [&](std::int32_t frames) {
         return [&lv2, &output, frames](float* const* input) {
-            lv2.runOnly(input[0], input[1], output.channels[0], output.channels[1], std::uint32_t(frames));
+            // No MIDI: every run hands the plug-in an empty input sequence.
+            lv2->processReplacing(const_cast<float**>(input), output.channels, frames);
         };
     };
     const auto vst3Process = [&](vst3test::Vst3Instance& instance, std::int32_t frames) {

@@ -251,6 +251,13 @@ void Lv2Plugin::prepare(double sampleRate, VstInt32 maxFrames)
                    {LV2_URID__unmap, map.unmapFeature()},
                    {LV2_OPTIONS__options, options.data()},
                    {LV2_BUF_SIZE__boundedBlockLength, nullptr}};
+    if (workerOffered) {
+        schedule = {&requests, [](LV2_Worker_Schedule_Handle handle, std::uint32_t size, const void* data) {
+                        return static_cast<WorkQueue*>(handle)->push(size, data) ? LV2_WORKER_SUCCESS
+                                                                                : LV2_WORKER_ERR_NO_SPACE;
+                    }};
+        featureList.push_back({LV2_WORKER__schedule, &schedule});
+    }
     for (const LV2_Feature& feature : featureList) features.push_back(&feature);
     features.push_back(nullptr);
 
@@ -502,6 +509,38 @@ void Lv2Plugin::tellListener()
 }
 
 void Lv2Plugin::announceControls() { std::fill(toldValues.begin(), toldValues.end(), NAN); }
+
+bool Lv2Plugin::WorkQueue::push(std::uint32_t size, const void* data)
+{
+    if (count == slots.size() || size > slots[count].bytes.size() || (!data && size > 0)) return false;
+    slots[count].size = size;
+    if (size > 0) std::memcpy(slots[count].bytes.data(), data, size);
+    ++count;
+    return true;
+}
+
+void Lv2Plugin::work()
+{
+    const auto* worker = instance ? static_cast<const LV2_Worker_Interface*>(
+                                        lilv_instance_get_extension_data(instance, LV2_WORKER__interface))
+                                  : nullptr;
+    if (!worker || !worker->work) {
+        requests.count = 0;
+        return;
+    }
+    LV2_Handle handle = lilv_instance_get_handle(instance);
+    const auto respond = [](LV2_Worker_Respond_Handle queue, std::uint32_t size, const void* data) {
+        return static_cast<WorkQueue*>(queue)->push(size, data) ? LV2_WORKER_SUCCESS : LV2_WORKER_ERR_NO_SPACE;
+    };
+    for (std::size_t i = 0; i < requests.count; ++i)
+        worker->work(handle, respond, &responses, requests.slots[i].size, requests.slots[i].bytes.data());
+    requests.count = 0;
+    if (worker->work_response)
+        for (std::size_t i = 0; i < responses.count; ++i)
+            worker->work_response(handle, responses.slots[i].size, responses.slots[i].bytes.data());
+    responses.count = 0;
+    if (worker->end_run) worker->end_run(handle);
+}
 
 std::uint32_t Lv2Plugin::portIndex(const char* symbol) const
 {

@@ -12,7 +12,9 @@
 // thread, which owns the plug-in's run.
 #pragma once
 
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +23,7 @@
 
 #include <lilv/lilv.h>
 #include <lv2/options/options.h>
+#include <lv2/worker/worker.h>
 
 #include "host/lib/hosted_plugin.h"
 #include "host/lib/lv2_urid_map.h"
@@ -119,7 +122,16 @@ public:
     // Every control's value, as if all had changed (for a UI just opened).
     void announceControls();
 
+    // Offers the plug-in worker:schedule (before prepare). Its requests wait
+    // in a queue of fixed room, so a run that schedules allocates nothing,
+    // until work() takes the worker's turn: every request since the last
+    // turn, then the responses handed back and the end of the run told, as a
+    // host does between runs. From the thread that owns the run.
+    void offerWorker() { workerOffered = true; }
+    void work();
+
 private:
+    friend class Lv2PluginTestPeer;
     struct Control {
         std::uint32_t port = 0;
         float minimum = 0.0f;
@@ -181,6 +193,20 @@ private:
     std::vector<LV2_Options_Option> options;
     std::vector<LV2_Feature> featureList;
     std::vector<const LV2_Feature*> features;
+
+    struct WorkSlot {
+        std::uint32_t size = 0;
+        std::array<std::uint8_t, 256> bytes{};
+    };
+    struct WorkQueue {
+        std::array<WorkSlot, 8> slots{};
+        std::size_t count = 0;
+        bool push(std::uint32_t size, const void* data);
+    };
+    bool workerOffered = false;
+    LV2_Worker_Schedule schedule{};
+    WorkQueue requests;
+    WorkQueue responses;
 };
 
 }  // namespace vsthost

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "clap/clap_effect.h"
-#include "host_threads.h"
+#include "tests/realtime/host_threads.h"
 
 namespace {
 

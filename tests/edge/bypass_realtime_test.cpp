@@ -9,7 +9,7 @@
 #include "edge/bypass_crossfade.h"
 #include "effect/effect.h"
 #include "platform/system/fake/fake_system.h"
-#include "audio_thread_probe.h"
+#include "tests/realtime/audio_thread_probe.h"
 
 namespace {
 

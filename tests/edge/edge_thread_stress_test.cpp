@@ -17,7 +17,7 @@
 #include "edge/program_state.h"
 #include "effect/effect.h"
 #include "programs/bank_image.h"
-#include "host_threads.h"
+#include "tests/realtime/host_threads.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include "interface/control_indices.h"
 #include "lv2/bundle_layout.h"
 #include "lv2/ui_messages.h"
-#include "lv2_test_host.h"
-#include "temp_folder.h"
+#include "tests/support/lv2_driver.h"
+#include "tests/support/temp_folder.h"
 
 using namespace lv2bundle;
 
@@ -44,7 +44,7 @@ protected:
     TempFolder folder;
     std::string bundle = folder.file(kBundleName);
     std::string bankFile = bundle + "/Vexmora.bnk";
-    std::unique_ptr<lv2test::Lv2TestHost> host;
+    std::unique_ptr<lv2driver::Lv2Driver> host;
     std::vector<float> silence = std::vector<float>(kBlock, 0.0f);
     std::vector<float> out = std::vector<float>(kBlock);
 
@@ -59,11 +59,11 @@ protected:
     void configure(const std::string& configHome) { ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1); }
     void load(bool offerWorker = true)
     {
-        host = std::make_unique<lv2test::Lv2TestHost>(bundle, kPluginUri, 44100.0, kBlock, offerWorker);
+        host = std::make_unique<lv2driver::Lv2Driver>(bundle, 44100.0, kBlock, offerWorker);
         ASSERT_TRUE(host->usable());
     }
 
-    void run(const std::vector<lv2test::TimedEvent>& events = {})
+    void run(const std::vector<lv2driver::TimedEvent>& events = {})
     {
         host->run(silence.data(), silence.data(), out.data(), out.data(), kBlock, events);
     }
@@ -74,7 +74,7 @@ protected:
         host->work();
         run();
     }
-    lv2test::TimedEvent command(float value, bool userBank)
+    lv2driver::TimedEvent command(float value, bool userBank)
     {
         return host->object(kCommandMessage, [&](LV2_Atom_Forge& forge) {
             lv2_atom_forge_key(&forge, host->urids().map(kValueKey));
@@ -90,10 +90,10 @@ protected:
         std::vector<const LV2_Atom_Object*> objects;
         storage.clear();
         storage.reserve(host->notifications().size());
-        for (const lv2test::TimedEvent& event : host->notifications()) {
+        for (const lv2driver::TimedEvent& event : host->notifications()) {
             storage.emplace_back();
             const LV2_Atom_Object* object =
-                lv2test::objectOf(event, host->urids().map(LV2_ATOM__Object), storage.back());
+                lv2driver::objectOf(event, host->urids().map(LV2_ATOM__Object), storage.back());
             if (object && object->body.otype == host->urids().map(typeUri)) objects.push_back(object);
         }
         return objects;
@@ -126,16 +126,16 @@ protected:
     std::string settings() { return fileText(folder.file("config/Orbanel/Vexmora.reg")); }
     std::vector<std::uint8_t> bank()
     {
-        lv2test::StateValues values;
-        EXPECT_EQ(host->save(values), LV2_STATE_SUCCESS);
+        lv2driver::StateValues values;
+        EXPECT_TRUE(host->save(values));
         return values.at(kStateBankKey).bytes;
     }
     void setBank(const std::vector<std::uint8_t>& bytes)
     {
-        lv2test::StateValues values;
-        ASSERT_EQ(host->save(values), LV2_STATE_SUCCESS);
+        lv2driver::StateValues values;
+        ASSERT_TRUE(host->save(values));
         values.at(kStateBankKey).bytes = bytes;
-        ASSERT_EQ(host->restore(values), LV2_STATE_SUCCESS);
+        ASSERT_TRUE(host->restore(values));
         run();
     }
     // The bank with controller 21 learned by Mix and program 1 renamed.

@@ -20,10 +20,10 @@
 #include <lv2/state/state.h>
 #include <lv2/worker/worker.h>
 
+#include "host/lib/lv2_urid_map.h"
 #include "interface/control_indices.h"
 #include "lv2/bundle_layout.h"
 #include "lv2/ui_messages.h"
-#include "lv2_test_host.h"
 #include "platform/system/fake/fake_system.h"
 
 extern "C" const LV2_Descriptor* lv2_descriptor(std::uint32_t index);
@@ -39,7 +39,7 @@ constexpr int kSaves = 200;
 constexpr int kBlockLimit = 400000;
 
 struct SavedState {
-    lv2test::UridMap* map;
+    vsthost::Lv2UridMap* map;
     std::size_t bankSize = 0;
     std::int32_t program = -1;
     std::vector<std::uint8_t> bank = {};
@@ -49,10 +49,10 @@ LV2_State_Status keep(LV2_State_Handle handle, std::uint32_t key, const void* va
                       std::uint32_t, std::uint32_t)
 {
     auto& saved = *static_cast<SavedState*>(handle);
-    if (saved.map->unmap(key) == kStateBankKey) {
+    if (key == saved.map->map(kStateBankKey)) {
         saved.bankSize = size;
         saved.bank.assign(static_cast<const std::uint8_t*>(value), static_cast<const std::uint8_t*>(value) + size);
-    } else if (saved.map->unmap(key) == kStateProgramKey && size == sizeof saved.program) {
+    } else if (key == saved.map->map(kStateProgramKey) && size == sizeof saved.program) {
         std::memcpy(&saved.program, value, sizeof saved.program);
     }
     return LV2_STATE_SUCCESS;
@@ -60,7 +60,7 @@ LV2_State_Status keep(LV2_State_Handle handle, std::uint32_t key, const void* va
 
 // The plug-in's ports, each connected to a buffer of its own.
 struct Ports {
-    Ports(const LV2_Descriptor& descriptor, LV2_Handle plugin, lv2test::UridMap& map)
+    Ports(const LV2_Descriptor& descriptor, LV2_Handle plugin, vsthost::Lv2UridMap& map)
         : descriptor(descriptor), plugin(plugin), midiType(map.map(LV2_MIDI__MidiEvent))
     {
         lv2_atom_forge_init(&forge, map.mapFeature());
@@ -111,7 +111,7 @@ struct Ports {
 
 TEST(Lv2SaveBesideRun, EverySavedStateIsWholeWhileBlocksChangeTheImage)
 {
-    lv2test::UridMap map;
+    vsthost::Lv2UridMap map;
     const LV2_Feature mapFeature{LV2_URID__map, map.mapFeature()};
     const LV2_Feature* features[] = {&mapFeature, nullptr};
     const LV2_Descriptor* descriptor = lv2_descriptor(0);
@@ -130,7 +130,7 @@ TEST(Lv2SaveBesideRun, EverySavedStateIsWholeWhileBlocksChangeTheImage)
     const auto retrieve = [](LV2_State_Handle handle, std::uint32_t key, std::size_t* size, std::uint32_t* type,
                              std::uint32_t* flags) -> const void* {
         auto& saved = *static_cast<SavedState*>(handle);
-        if (saved.map->unmap(key) != kStateBankKey) return nullptr;
+        if (key != saved.map->map(kStateBankKey)) return nullptr;
         *size = saved.bank.size();
         *type = saved.map->map(LV2_ATOM__Chunk);
         *flags = LV2_STATE_IS_POD;
@@ -224,7 +224,7 @@ TEST(Lv2WorkBesideRun, MenuCommandsWorkOnTheWorkerWhileBlocksChangeTheImage)
 {
     fakeSystem().reset();
     fakeSystem().modulePathValue = "/fake/Vexmora.lv2/Vexmora.so";
-    lv2test::UridMap map;
+    vsthost::Lv2UridMap map;
     ThreadedWorker threads;
     LV2_Worker_Schedule schedule{&threads, ThreadedWorker::schedule};
     const LV2_Feature mapFeature{LV2_URID__map, map.mapFeature()};

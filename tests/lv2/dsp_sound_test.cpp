@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,10 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "demo/plucked_phrase.h"
+#include "host/lib/lv2_plugin.h"
 #include "host/lib/midi_schedule.h"
 #include "lv2/bundle_layout.h"
 #include "lv2/atom/atom.h"
-#include "lv2_test_host.h"
 #include "vst2_rendering.h"
 
 namespace {
@@ -34,35 +35,39 @@ Rendering renderVst2(const StereoSignal& input, int program, const std::vector<s
     return vst2render::renderVst2(VST2_MODULE, input, program, lengths, bank, midi);
 }
 
-// The LV2 way to the same sound: the program as its preset (port values
-// only), the bank as state, MIDI in the input sequence.
+// The LV2 way to the same sound: the program as its preset, the bank as
+// state, MIDI in the input sequence.
 Rendering renderLv2(const StereoSignal& input, int program, const std::vector<std::uint32_t>& lengths,
                     const std::vector<std::uint8_t>& bank, const std::vector<vsthost::TimedMidiEvent>& midi)
 {
-    lv2test::Lv2TestHost host(LV2_BUNDLE, lv2bundle::kPluginUri, kRate, kMaxBlock);
-    EXPECT_TRUE(host.usable());
     Rendering out{std::vector<float>(input.frames()), std::vector<float>(input.frames())};
-    if (!host.usable()) return out;
-    EXPECT_TRUE(host.applyPreset(lv2bundle::presetUri(program)));
+    std::string error;
+    const std::unique_ptr<vsthost::Lv2Plugin> host = vsthost::Lv2Plugin::load(LV2_BUNDLE, error);
+    EXPECT_TRUE(host) << error;
+    if (!host) return out;
+    host->prepare(kRate, static_cast<VstInt32>(kMaxBlock));
+    host->setActive(true);
+    VstInt32 preset = 0;
+    while (preset < host->programCount() && host->presetUri(preset) != lv2bundle::presetUri(program)) ++preset;
+    EXPECT_LT(preset, host->programCount());
+    host->setProgram(preset);
     if (!bank.empty()) {
         // As a host restores a session: the state, then the ports as saved.
         const std::int32_t current = program;
         const auto* currentBytes = reinterpret_cast<const std::uint8_t*>(&current);
-        lv2test::StateValues values;
-        values[lv2bundle::kStateBankKey] = {host.urids().map(LV2_ATOM__Chunk), 0, bank};
-        values[lv2bundle::kStateProgramKey] = {host.urids().map(LV2_ATOM__Int), 0, {currentBytes, currentBytes + 4}};
-        EXPECT_EQ(host.restore(values), LV2_STATE_SUCCESS);
+        const std::vector<vsthost::Lv2StateValue> values = {
+            {lv2bundle::kStateBankKey, LV2_ATOM__Chunk, 0, bank},
+            {lv2bundle::kStateProgramKey, LV2_ATOM__Int, 0, {currentBytes, currentBytes + 4}}};
+        EXPECT_TRUE(host->restoreState(values, error)) << error;
     }
+    vsthost::MidiSchedule schedule(midi);
     std::size_t start = 0;
-    std::size_t next = 0;
     for (const std::uint32_t frames : lengths) {
-        std::vector<lv2test::TimedEvent> events;
-        for (; next < midi.size() && midi[next].frame < static_cast<std::int64_t>(start + frames); ++next) {
-            const std::int64_t offset = midi[next].frame - static_cast<std::int64_t>(start);
-            events.push_back(host.midi(static_cast<std::uint32_t>(std::max<std::int64_t>(offset, 0)),
-                                       {midi[next].bytes.begin(), midi[next].bytes.end()}));
-        }
-        host.run(&input.left[start], &input.right[start], &out.left[start], &out.right[start], frames, events);
+        const auto count = static_cast<VstInt32>(frames);
+        float* inputs[] = {const_cast<float*>(&input.left[start]), const_cast<float*>(&input.right[start])};
+        float* outputs[] = {&out.left[start], &out.right[start]};
+        host->processEvents(schedule.nextBlock(static_cast<std::int64_t>(start), count));
+        host->processReplacing(inputs, outputs, count);
         start += frames;
     }
     return out;

@@ -17,7 +17,7 @@
 #include "host/lib/plugin_instance.h"
 #include "lv2/bundle_layout.h"
 #include "lv2/ui_messages.h"
-#include "lv2_test_host.h"
+#include "tests/support/lv2_driver.h"
 
 using namespace lv2bundle;
 
@@ -44,22 +44,22 @@ std::vector<float> programValues(const std::vector<std::uint8_t>& bank, int prog
 
 class PluginState : public ::testing::Test {
 protected:
-    lv2test::Lv2TestHost host{LV2_BUNDLE, kPluginUri, kRate, kBlock};
+    lv2driver::Lv2Driver host{LV2_BUNDLE, kRate, kBlock};
     std::vector<float> input = std::vector<float>(kBlock, 0.25f);
     std::vector<float> left = std::vector<float>(kBlock);
     std::vector<float> right = std::vector<float>(kBlock);
 
     void SetUp() override { ASSERT_TRUE(host.usable() && host.hasStateInterface()); }
 
-    void run(lv2test::Lv2TestHost& on, const std::vector<lv2test::TimedEvent>& events = {})
+    void run(lv2driver::Lv2Driver& on, const std::vector<lv2driver::TimedEvent>& events = {})
     {
         on.run(input.data(), input.data(), left.data(), right.data(), kBlock, events);
     }
 
-    lv2test::StateValues saved(lv2test::Lv2TestHost& on)
+    lv2driver::StateValues saved(lv2driver::Lv2Driver& on)
     {
-        lv2test::StateValues values;
-        EXPECT_EQ(on.save(values), LV2_STATE_SUCCESS);
+        lv2driver::StateValues values;
+        EXPECT_TRUE(on.save(values));
         return values;
     }
 
@@ -68,7 +68,7 @@ protected:
     int stateChangedCount()
     {
         int count = 0;
-        for (const lv2test::TimedEvent& event : host.notifications()) {
+        for (const lv2driver::TimedEvent& event : host.notifications()) {
             const auto* object = reinterpret_cast<const LV2_Atom_Object_Body*>(event.body.data());
             if (event.type == host.urids().map(LV2_ATOM__Object) && event.body.size() >= sizeof *object &&
                 object->otype == host.urids().map(LV2_STATE__StateChanged))
@@ -86,13 +86,13 @@ TEST_F(PluginState, HoldsTheVst2BankChunkAndTheProgramAsPlainPortableData)
     ASSERT_NE(module, nullptr) << error;
     module->open();
 
-    const lv2test::StateValues values = saved(host);
+    const lv2driver::StateValues values = saved(host);
     ASSERT_EQ(values.size(), 2u);
-    const lv2test::StateValue& bank = values.at(kStateBankKey);
+    const lv2driver::StateValue& bank = values.at(kStateBankKey);
     EXPECT_EQ(bank.type, chunkType());
     EXPECT_EQ(bank.flags, std::uint32_t(LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE));
     EXPECT_EQ(bank.bytes, module->chunk(false).bytes);
-    const lv2test::StateValue& program = values.at(kStateProgramKey);
+    const lv2driver::StateValue& program = values.at(kStateProgramKey);
     EXPECT_EQ(program.type, intType());
     EXPECT_EQ(program.bytes, bytesOf(0));
 }
@@ -104,15 +104,15 @@ TEST_F(PluginState, ARestoredStateSavesAgainByteForByte)
     ASSERT_TRUE(host.applyPreset(presetUri(4)));
     run(host);
     run(host, {host.midi(17, {0xC0, 6, 0})});
-    host.control(kMix) = 0.125f;
+    host.setControl(kMix, 0.125f);
     run(host);
-    const lv2test::StateValues before = saved(host);
+    const lv2driver::StateValues before = saved(host);
     EXPECT_EQ(before.at(kStateProgramKey).bytes, bytesOf(6));
 
-    lv2test::Lv2TestHost other(LV2_BUNDLE, kPluginUri, kRate, kBlock);
-    EXPECT_EQ(other.restore(before), LV2_STATE_SUCCESS);
+    lv2driver::Lv2Driver other(LV2_BUNDLE, kRate, kBlock);
+    EXPECT_TRUE(other.restore(before));
     run(other);
-    const lv2test::StateValues after = saved(other);
+    const lv2driver::StateValues after = saved(other);
     EXPECT_EQ(after.at(kStateBankKey).bytes, before.at(kStateBankKey).bytes);
     EXPECT_EQ(after.at(kStateProgramKey).bytes, before.at(kStateProgramKey).bytes);
 }
@@ -121,19 +121,19 @@ TEST_F(PluginState, ADamagedValueIsRefusedWithoutApplyingAnyOfTheState)
 {
     ASSERT_TRUE(host.applyPreset(presetUri(2)));
     run(host);
-    const lv2test::StateValues original = saved(host);
+    const lv2driver::StateValues original = saved(host);
 
     // A state of another program and values, then damaged in one key each time.
-    lv2test::Lv2TestHost donor(LV2_BUNDLE, kPluginUri, kRate, kBlock);
-    donor.control(kVolume) = 0.9f;
+    lv2driver::Lv2Driver donor(LV2_BUNDLE, kRate, kBlock);
+    donor.setControl(kVolume, 0.9f);
     run(donor, {donor.midi(0, {0xC0, 8, 0})});
-    const lv2test::StateValues good = saved(donor);
+    const lv2driver::StateValues good = saved(donor);
     std::vector<std::uint8_t> shortBank = good.at(kStateBankKey).bytes;
     shortBank.pop_back();
     struct Damage {
         const char* what;
         const char* key;
-        lv2test::StateValue value;
+        lv2driver::StateValue value;
     };
     const Damage damages[] = {
         {"a bank a byte short", kStateBankKey, {chunkType(), 0, shortBank}},
@@ -145,11 +145,11 @@ TEST_F(PluginState, ADamagedValueIsRefusedWithoutApplyingAnyOfTheState)
         {"a program of another type", kStateProgramKey, {chunkType(), 0, bytesOf(3)}},
     };
     for (const Damage& damage : damages) {
-        lv2test::StateValues values = good;
+        lv2driver::StateValues values = good;
         values[damage.key] = damage.value;
-        EXPECT_NE(host.restore(values), LV2_STATE_SUCCESS) << damage.what;
+        EXPECT_FALSE(host.restore(values)) << damage.what;
         run(host);
-        const lv2test::StateValues now = saved(host);
+        const lv2driver::StateValues now = saved(host);
         EXPECT_EQ(now.at(kStateBankKey).bytes, original.at(kStateBankKey).bytes) << damage.what;
         EXPECT_EQ(now.at(kStateProgramKey).bytes, original.at(kStateProgramKey).bytes) << damage.what;
     }
@@ -157,20 +157,20 @@ TEST_F(PluginState, ADamagedValueIsRefusedWithoutApplyingAnyOfTheState)
 
 TEST_F(PluginState, AKeyNotHandedBackLeavesItsPartAndAnEmptyStateLeavesThePortsInCharge)
 {
-    lv2test::Lv2TestHost donor(LV2_BUNDLE, kPluginUri, kRate, kBlock);
-    donor.control(kDelay) = 0.75f;
+    lv2driver::Lv2Driver donor(LV2_BUNDLE, kRate, kBlock);
+    donor.setControl(kDelay, 0.75f);
     run(donor);
-    const lv2test::StateValues donated = saved(donor);
-    const lv2test::StateValues original = saved(host);
+    const lv2driver::StateValues donated = saved(donor);
+    const lv2driver::StateValues original = saved(host);
 
     // The program alone: the bank stays ours.
-    EXPECT_EQ(host.restore({{kStateProgramKey, {intType(), 0, bytesOf(9)}}}), LV2_STATE_SUCCESS);
-    lv2test::StateValues now = saved(host);
+    EXPECT_TRUE(host.restore({{kStateProgramKey, {intType(), 0, bytesOf(9)}}}));
+    lv2driver::StateValues now = saved(host);
     EXPECT_EQ(now.at(kStateProgramKey).bytes, bytesOf(9));
     EXPECT_EQ(now.at(kStateBankKey).bytes, original.at(kStateBankKey).bytes);
 
     // The bank alone: the program stays.
-    EXPECT_EQ(host.restore({{kStateBankKey, donated.at(kStateBankKey)}}), LV2_STATE_SUCCESS);
+    EXPECT_TRUE(host.restore({{kStateBankKey, donated.at(kStateBankKey)}}));
     now = saved(host);
     EXPECT_EQ(now.at(kStateProgramKey).bytes, bytesOf(9));
     EXPECT_EQ(now.at(kStateBankKey).bytes, donated.at(kStateBankKey).bytes);
@@ -179,7 +179,7 @@ TEST_F(PluginState, AKeyNotHandedBackLeavesItsPartAndAnEmptyStateLeavesThePortsI
     // port values must still be taken (blocks have run since the last
     // restore that held values).
     run(host);
-    EXPECT_EQ(host.restore({}), LV2_STATE_SUCCESS);
+    EXPECT_TRUE(host.restore({}));
     ASSERT_TRUE(host.applyPreset(presetUri(1)));
     run(host);
     // The current program, 9, now holds preset 2's values (program 1's)
@@ -198,18 +198,18 @@ TEST_F(PluginState, AKeyNotHandedBackLeavesItsPartAndAnEmptyStateLeavesThePortsI
 
 TEST_F(PluginState, PortValuesTheHostWritesRightAfterARestoreAreNotApplied)
 {
-    lv2test::Lv2TestHost donor(LV2_BUNDLE, kPluginUri, kRate, kBlock);
+    lv2driver::Lv2Driver donor(LV2_BUNDLE, kRate, kBlock);
     run(donor, {donor.midi(0, {0xC0, 5, 0})});
-    const lv2test::StateValues state = saved(donor);
+    const lv2driver::StateValues state = saved(donor);
 
     // The host restores, then writes port values of its own that are stale
     // (preset 3's).
-    EXPECT_EQ(host.restore(state), LV2_STATE_SUCCESS);
+    EXPECT_TRUE(host.restore(state));
     ASSERT_TRUE(host.applyPreset(presetUri(2)));
     run(host);
     EXPECT_EQ(saved(host).at(kStateBankKey).bytes, state.at(kStateBankKey).bytes);
     // A change after that is the user's, and is taken.
-    host.control(kTuning) = 0.5f;
+    host.setControl(kTuning, 0.5f);
     run(host);
     EXPECT_NE(saved(host).at(kStateBankKey).bytes, state.at(kStateBankKey).bytes);
 }
@@ -223,7 +223,7 @@ TEST_F(PluginState, AProgramChangeByMidiTellsTheHostTheStateChanged)
     run(host);
     EXPECT_EQ(stateChangedCount(), 0);
     // A restore is the host's own doing: nothing to tell it.
-    EXPECT_EQ(host.restore(saved(host)), LV2_STATE_SUCCESS);
+    EXPECT_TRUE(host.restore(saved(host)));
     run(host);
     EXPECT_EQ(stateChangedCount(), 0);
 }
@@ -233,7 +233,7 @@ TEST_F(PluginState, AProgramChangeByMidiTellsTheHostTheStateChanged)
 namespace {
 
 // The editor's message for one of its own indices, as an event of the input sequence.
-lv2test::TimedEvent controlMessage(lv2test::Lv2TestHost& host, std::int32_t index, float value)
+lv2driver::TimedEvent controlMessage(lv2driver::Lv2Driver& host, std::int32_t index, float value)
 {
     return host.object(kControlMessage, [&](LV2_Atom_Forge& forge) {
         lv2_atom_forge_key(&forge, host.urids().map(kIndexKey));
@@ -250,8 +250,8 @@ TEST_F(PluginState, ALearnTheEditorAskedForTellsTheHostAndTheEditor)
     EXPECT_EQ(stateChangedCount(), 1);
     std::int32_t learned = -1;
     std::vector<std::uint64_t> atom;
-    for (const lv2test::TimedEvent& event : host.notifications()) {
-        const LV2_Atom_Object* object = lv2test::objectOf(event, host.urids().map(LV2_ATOM__Object), atom);
+    for (const lv2driver::TimedEvent& event : host.notifications()) {
+        const LV2_Atom_Object* object = lv2driver::objectOf(event, host.urids().map(LV2_ATOM__Object), atom);
         if (!object || object->body.otype != host.urids().map(kNewsMessage)) continue;
         const LV2_Atom* list = nullptr;
         lv2_atom_object_get(object, host.urids().map(kLearnedKey), &list, 0);

@@ -15,9 +15,9 @@
 #include <lv2/urid/urid.h>
 
 #include "forged_messages.h"
+#include "host/lib/lv2_urid_map.h"
 #include "lv2/bundle_layout.h"
 #include "lv2/ui_messages.h"
-#include "lv2_test_host.h"
 
 extern "C" const LV2_Descriptor* lv2_descriptor(std::uint32_t index);
 
@@ -48,7 +48,7 @@ std::unique_ptr<std::uint64_t[]> sequenceOf(std::uint32_t type, const std::vecto
 
 TEST(ForgedDspMessages, AreReadOnlyWithinTheirSizeAndLeaveTheSoundANumber)
 {
-    lv2test::UridMap map;
+    vsthost::Lv2UridMap map;
     const LV2_Feature mapFeature{LV2_URID__map, map.mapFeature()};
     const LV2_Feature* features[] = {&mapFeature, nullptr};
     const LV2_Descriptor& descriptor = *lv2_descriptor(0);

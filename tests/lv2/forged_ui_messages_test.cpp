@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "forged_messages.h"
+#include "host/lib/lv2_urid_map.h"
 #include "interface/editor_listener.h"
 #include "lv2/bundle_layout.h"
 #include "lv2/port_controller.h"
-#include "lv2_test_host.h"
 
 using namespace lv2bundle;
 
@@ -36,7 +36,7 @@ void noWrite(LV2UI_Controller, std::uint32_t, std::uint32_t, std::uint32_t, cons
 
 TEST(ForgedUiMessages, AreReadOnlyWithinTheirSizeAndTellTheEditorNothingOutOfRange)
 {
-    lv2test::UridMap urids;
+    vsthost::Lv2UridMap urids;
     const LV2_URID_Map& map = *urids.mapFeature();
     const MessageUrids messages(map);
     PortController ports(map, noWrite, nullptr, nullptr, "");

@@ -19,9 +19,9 @@
 #include "lv2/bundle_layout.h"
 #include "lv2/port_controller.h"
 #include "lv2/ui_messages.h"
-#include "lv2_test_host.h"
 #include "platform/system/fake/fake_system.h"
-#include "temp_folder.h"
+#include "tests/support/lv2_driver.h"
+#include "tests/support/temp_folder.h"
 
 using namespace lv2bundle;
 
@@ -53,9 +53,9 @@ protected:
     TempFolder folder;
     std::string bundle = folder.file(kBundleName);
     std::string bankFile = bundle + "/Vexmora.bnk";
-    std::unique_ptr<lv2test::Lv2TestHost> dsp;
+    std::unique_ptr<lv2driver::Lv2Driver> dsp;
     std::unique_ptr<PortController> editor;
-    std::vector<lv2test::TimedEvent> sent;  // what the editor wrote to the DSP's input sequence
+    std::vector<lv2driver::TimedEvent> sent;  // what the editor wrote to the DSP's input sequence
     std::vector<float> silence = std::vector<float>(kBlock, 0.0f);
     std::vector<float> out = std::vector<float>(kBlock);
 
@@ -64,7 +64,7 @@ protected:
         fakeSystem().reset();
         std::filesystem::copy(LV2_BUNDLE, bundle, std::filesystem::copy_options::recursive);
         ::setenv("XDG_CONFIG_HOME", folder.file("config").c_str(), 1);
-        dsp = std::make_unique<lv2test::Lv2TestHost>(bundle, kPluginUri, 44100.0, kBlock, true);
+        dsp = std::make_unique<lv2driver::Lv2Driver>(bundle, 44100.0, kBlock, true);
         ASSERT_TRUE(dsp->usable());
         editor = std::make_unique<PortController>(*dsp->urids().mapFeature(), write, this, nullptr, bankFile);
     }
@@ -93,13 +93,13 @@ protected:
         dsp->work();
         runDsp({});
     }
-    void runDsp(const std::vector<lv2test::TimedEvent>& events)
+    void runDsp(const std::vector<lv2driver::TimedEvent>& events)
     {
         dsp->run(silence.data(), silence.data(), out.data(), out.data(), kBlock, events);
         std::vector<std::uint64_t> storage;
         const std::uint32_t eventTransfer = dsp->urids().map(LV2_ATOM__eventTransfer);
-        for (const lv2test::TimedEvent& event : dsp->notifications())
-            if (const LV2_Atom_Object* object = lv2test::objectOf(event, dsp->urids().map(LV2_ATOM__Object), storage))
+        for (const lv2driver::TimedEvent& event : dsp->notifications())
+            if (const LV2_Atom_Object* object = lv2driver::objectOf(event, dsp->urids().map(LV2_ATOM__Object), storage))
                 editor->portEvent(kNotifyOut, lv2_atom_total_size(&object->atom), eventTransfer, object);
     }
 
@@ -108,8 +108,8 @@ protected:
     {
         std::vector<std::pair<float, bool>> commands;
         std::vector<std::uint64_t> storage;
-        for (const lv2test::TimedEvent& event : sent) {
-            const LV2_Atom_Object* object = lv2test::objectOf(event, dsp->urids().map(LV2_ATOM__Object), storage);
+        for (const lv2driver::TimedEvent& event : sent) {
+            const LV2_Atom_Object* object = lv2driver::objectOf(event, dsp->urids().map(LV2_ATOM__Object), storage);
             if (!object || object->body.otype != dsp->urids().map(kCommandMessage)) continue;
             const LV2_Atom* value = nullptr;
             const LV2_Atom* userBank = nullptr;

@@ -15,10 +15,10 @@
 #include <lv2/ui/ui.h>
 #include <X11/Xlib.h>
 
+#include "host/lib/lv2_urid_map.h"
 #include "lv2/bundle_layout.h"
 #include "lv2/ui_messages.h"
-#include "lv2_test_host.h"
-#include "x_windows.h"
+#include "tests/support/x_windows.h"
 
 using namespace lv2bundle;
 
@@ -31,7 +31,7 @@ struct Write {
 };
 
 struct HostSide {
-    lv2test::UridMap map;
+    vsthost::Lv2UridMap map;
     std::vector<Write> writes;
     std::vector<std::pair<std::uint32_t, bool>> touches;
 };

@@ -90,16 +90,6 @@ LV2_Worker_Status respondWork(LV2_Worker_Respond_Handle handle, std::uint32_t si
 
 }  // namespace
 
-const LV2_Atom_Object* objectOf(const TimedEvent& event, std::uint32_t objectType, std::vector<std::uint64_t>& storage)
-{
-    if (event.type != objectType || event.body.size() < sizeof(LV2_Atom_Object_Body)) return nullptr;
-    storage.assign(1 + (event.body.size() + 7) / 8, 0);
-    auto* header = reinterpret_cast<LV2_Atom*>(storage.data());
-    *header = {static_cast<std::uint32_t>(event.body.size()), event.type};
-    std::memcpy(header + 1, event.body.data(), event.body.size());
-    return reinterpret_cast<const LV2_Atom_Object*>(header);
-}
-
 bool Lv2TestHost::WorkQueue::push(std::uint32_t size, const void* data)
 {
     if (count == slots.size() || size > slots[count].bytes.size()) return false;

@@ -4,6 +4,10 @@
 // presets and drives the state interface directly, so a test can hand it
 // exact, missing or damaged values. It may offer a worker (worker:schedule)
 // whose turns the test takes. One thread, as a test uses it.
+//
+// The other LV2 tests drive the host library's host (lv2_driver.h); this one
+// stays for the real-time proof of run, which hands one input sequence (any
+// atom at any frame) to every run and takes the worker's two halves apart.
 #pragma once
 
 #include <array>
@@ -20,25 +24,16 @@
 #include <lv2/worker/worker.h>
 #include <lv2/urid/urid.h>
 
+#include "tests/support/lv2_driver.h"
+
 namespace lv2test {
 
-struct TimedEvent {
-    std::uint32_t frame = 0;
-    std::uint32_t type = 0;  // URID of the atom type
-    std::vector<std::uint8_t> body;
-};
-
-// One value of a saved state, as the plug-in stored it.
-struct StateValue {
-    std::uint32_t type = 0;
-    std::uint32_t flags = 0;
-    std::vector<std::uint8_t> bytes;
-};
-using StateValues = std::map<std::string, StateValue>;  // by key URI
-
-// An event's atom object again, header first, for lv2_atom_object_get; null
-// unless the event is an object. The storage holds it.
-const LV2_Atom_Object* objectOf(const TimedEvent& event, std::uint32_t objectType, std::vector<std::uint64_t>& storage);
+// The events and state values of the host library's driver, so that what
+// the two hand over is one kind.
+using lv2driver::objectOf;
+using lv2driver::StateValue;
+using lv2driver::StateValues;
+using lv2driver::TimedEvent;
 
 // A URID map of the host's own; URIs map in the order first asked.
 class UridMap {

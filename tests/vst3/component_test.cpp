@@ -12,11 +12,11 @@
 
 #include "edge/program_state.h"
 #include "interface/control_indices.h"
-#include "vst2_bank_container.h"
-#include "vst2_rendering.h"
+#include "tests/support/vst2_bank_container.h"
+#include "tests/support/vst2_rendering.h"
+#include "tests/support/vst3_driver.h"
 #include "vst3/identity.h"
 #include "vst3/parameter_layout.h"
-#include "vst3_driver.h"
 
 namespace {
 

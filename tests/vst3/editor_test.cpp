@@ -16,7 +16,7 @@
 #include "host/lib/synthetic_input.h"
 #include "tests/support/png_picture.h"
 #include "tests/support/temp_folder.h"
-#include "vst3_driver.h"
+#include "tests/support/vst3_driver.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "interface/control_indices.h"
 #include "tests/realtime/audio_thread_probe.h"
 #include "tests/realtime/probe_expectations.h"
-#include "vst2_rendering.h"
+#include "tests/support/vst2_rendering.h"
+#include "tests/support/vst3_driver.h"
 #include "vst3/parameter_layout.h"
-#include "vst3_driver.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "edge/program_state.h"
 #include "interface/control_indices.h"
 #include "platform/system/fake/fake_system.h"
+#include "tests/support/vst3_driver.h"
 #include "vst3/parameter_layout.h"
 #include "vst3/plugin_factory.h"
-#include "vst3_driver.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "demo/plucked_phrase.h"
 #include "edge/program_state.h"
 #include "interface/control_indices.h"
-#include "vst2_rendering.h"
+#include "tests/support/vst2_rendering.h"
+#include "tests/support/vst3_driver.h"
 #include "vst3/parameter_layout.h"
-#include "vst3_driver.h"
 
 namespace {
 
