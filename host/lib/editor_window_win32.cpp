@@ -30,6 +30,22 @@ bool registerFrameClass(HINSTANCE program, WNDPROC procedure)
     return RegisterClassExA(&description) != 0;
 }
 
+struct PopupSearch {
+    HWND frame;
+    std::vector<HWND> found;  // top first
+};
+
+BOOL CALLBACK collectPopup(HWND window, LPARAM context)
+{
+    auto& search = *reinterpret_cast<PopupSearch*>(context);
+    const LONG style = GetWindowLongA(window, GWL_STYLE);
+    if (window != search.frame && IsWindowVisible(window) && (style & WS_POPUP) && !(style & WS_CAPTION))
+        search.found.push_back(window);
+    return TRUE;
+}
+
+}  // namespace
+
 RgbImage readWindow(HWND window, int width, int height)
 {
     RgbImage image;
@@ -66,22 +82,6 @@ RgbImage readWindow(HWND window, int width, int height)
     ReleaseDC(window, source);
     return image;
 }
-
-struct PopupSearch {
-    HWND frame;
-    std::vector<HWND> found;  // top first
-};
-
-BOOL CALLBACK collectPopup(HWND window, LPARAM context)
-{
-    auto& search = *reinterpret_cast<PopupSearch*>(context);
-    const LONG style = GetWindowLongA(window, GWL_STYLE);
-    if (window != search.frame && IsWindowVisible(window) && (style & WS_POPUP) && !(style & WS_CAPTION))
-        search.found.push_back(window);
-    return TRUE;
-}
-
-}  // namespace
 
 std::unique_ptr<Win32EditorWindow> Win32EditorWindow::open(PluginInstance& instance, const std::string& title,
                                                            std::string& error)

@@ -25,6 +25,10 @@ struct WindowPicture {
     RgbImage image;
 };
 
+// The pixels of a window's client area from (0, 0), width x height, read
+// from its own device context; empty where there is none.
+RgbImage readWindow(HWND window, int width, int height);
+
 class Win32EditorWindow {
 public:
     // Null with error set when the module has no editor or it refuses to open.

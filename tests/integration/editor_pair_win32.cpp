@@ -17,24 +17,12 @@
 #include "host/lib/plugin_host.h"
 #include "host/lib/plugin_instance.h"
 #include "tests/support/win32_checks.h"
+#include "tests/support/win32_editor_checks.h"
 
 using namespace vsthost;
 
 namespace {
 
-
-PluginInstance& loaded(PluginHost& host, const char* path)
-{
-    std::string error;
-    PluginInstance* instance = host.load(path, error);
-    if (!instance) {
-        std::fprintf(stderr, "cannot load %s: %s\n", path, error.c_str());
-        std::exit(1);
-    }
-    instance->open();
-    instance->setMainsOn(true);
-    return *instance;
-}
 
 // Side by side, so that no window hides another's pixels.
 std::unique_ptr<Win32EditorWindow> opened(PluginInstance& instance, int x, int y)
@@ -68,21 +56,6 @@ bool registered(HINSTANCE module, const std::string& name)
     return GetClassInfoExA(module, name.c_str(), &description) != 0;
 }
 
-// The editor's pixels after it painted itself again from scratch.
-RgbImage repainted(const Win32EditorWindow& window)
-{
-    InvalidateRect(window.editorWindow(), nullptr, FALSE);
-    UpdateWindow(window.editorWindow());
-    return window.pictures().front().image;
-}
-
-bool plain(const RgbImage& image)
-{
-    for (std::size_t i = 3; i < image.pixels.size(); ++i)
-        if (image.pixels[i] != image.pixels[i % 3]) return false;
-    return true;
-}
-
 // A host window that sends every key it gets back to the editor, as some
 // hosts hand keys to the window under the focus.
 WNDPROC hostProcedure = nullptr;
@@ -105,9 +78,9 @@ int main(int argc, char** argv)
         return 2;
     }
     PluginHost host;
-    PluginInstance& first = loaded(host, argv[1]);
-    PluginInstance& second = loaded(host, argv[1]);
-    PluginInstance& copy = loaded(host, argv[2]);
+    PluginInstance& first = loadedVst2(host, argv[1]);
+    PluginInstance& second = loadedVst2(host, argv[1]);
+    PluginInstance& copy = loadedVst2(host, argv[2]);
 
     auto firstWindow = opened(first, 0, 0);
     auto secondWindow = opened(second, 700, 0);
