@@ -72,16 +72,19 @@ for instance in "$session"/plugins/*/; do
     states=$(find "$instance" -name state.ttl | sort -V)
     [ -n "$states" ] || continue
     instances=$((instances + 1))
-    first=$(bank_of "$(echo "$states" | head -n 1)")
-    last=$(bank_of "$(echo "$states" | tail -n 1)")
+    # Here-strings, not pipes: a reader that stops early must not fail its
+    # writer (pipefail) on a loaded machine.
+    first=$(bank_of "$(head -n 1 <<<"$states")")
+    last=$(bank_of "$(tail -n 1 <<<"$states")")
     [ -n "$first" ] || fail "the saved state holds no bank"
     [ "$first" = "$last" ] || fail "the bank saved after reopening differs"
-    case $(program_of "$(echo "$states" | tail -n 1)") in
+    case $(program_of "$(tail -n 1 <<<"$states")") in
     0)
         # Program 1's Mix inside the bank image (after 12 parameter records of
         # 36 bytes, the program's 24-byte name and three values): 0.125 as
         # little-endian bits.
-        mix=$(printf '%s' "$first" | base64 -d | od -An -tx1 -j $((432 + 24 + 3 * 4)) -N 4 | tr -d ' ')
+        base64 -d <<<"$first" >"$work/bank.bin"
+        mix=$(od -An -tx1 -j $((432 + 24 + 3 * 4)) -N 4 "$work/bank.bin" | tr -d ' ')
         [ "$mix" = 0000003e ] || fail "the bank holds Mix as $mix, not 0.125"
         mixed=yes ;;
     2) preset=yes ;;  # the preset chose program 3 and left the bank alone
