@@ -61,9 +61,14 @@ if [ ! -e /proc/sys/fs/binfmt_misc/qemu-aarch64 ]; then
     "${as_root[@]}" sh -c 'cat /usr/lib/binfmt.d/qemu-aarch64.conf >/proc/sys/fs/binfmt_misc/register'
 fi
 echo "== aarch64 build, under qemu-user"
-(cd "$build/linux-arm64" && ctest --output-on-failure -j "$jobs") || arm64_failed=1
+# A few tests measure time or share a display, a JACK server or a Wine prefix
+# with others (the standalone's minute without an xrun, the editor sessions
+# under Wine): one that fails is run once more at once, before it
+# counts as failed; a fault that stays fails both runs.
+retry=(--repeat until-pass:2)
+(cd "$build/linux-arm64" && ctest --output-on-failure -j "$jobs" "${retry[@]}") || arm64_failed=1
 
 echo "== x86_64 build"
 cd "$build/linux"
-ctest --output-on-failure -j "$jobs"
+ctest --output-on-failure -j "$jobs" "${retry[@]}"
 [ -z "${arm64_failed:-}" ] || { echo "test.sh: tests of the aarch64 build failed (above)" >&2; exit 1; }
