@@ -8,8 +8,8 @@
 //    through the dispatcher and processReplacing of its AEffect record;
 //  - the LV2 plug-in's run through the host library's lilv host, at blocks of 64
 //    and 512, beside the engine at the same blocks;
-//  - the VST 3 plug-in's process through the tests' small host, with the
-//    (empty) parameter lists hosts always pass, at the same blocks;
+//  - the VST 3 plug-in's process through the host library's block call,
+//    with the (empty) parameter lists hosts always pass, at the same blocks;
 //  - the CLAP module's process through our CLAP host, at blocks of 64 and
 //    512, beside the engine at the same blocks;
 //  - the standalone program's JACK process cycle (what its callback does
@@ -33,6 +33,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "effect/effect.h"
@@ -40,8 +41,9 @@
 #include "engine/random_source.h"
 #include "host/lib/clap_instance.h"
 #include "host/lib/lv2_plugin.h"
+#include "host/lib/vst3_host_objects.h"
+#include "host/lib/vst3_plugin.h"
 #include "platform/vst2/aeffect.h"
-#include "tests/support/vst3_driver.h"
 #if defined(VEXMORA_BENCH_JACK)
 #include "standalone/audio_cycle.h"
 #include "standalone/standalone_effect.h"
@@ -294,11 +296,16 @@ int main(int argc, char** argv)
     if (!lv2) return 1;
     lv2->prepare(kSampleRate, kBlock);
     lv2->setActive(true);
-    vst3test::Vst3Module vst3Module(VEXMORA_VST3_BUNDLE);
-    if (!vst3Module.factory()) return 1;
-    vst3test::Vst3Instance vst3Big(vst3Module, kSampleRate, kBlock), vst3Small(vst3Module, kSampleRate, kSmallBlock);
-    if (!vst3Big.usable() || !vst3Small.usable()) return 1;
-    vst3test::ParamChanges noChanges, noOutput;
+    std::string vst3Error;
+    const auto vst3Big = vsthost::Vst3Plugin::load(VEXMORA_VST3_BUNDLE, vst3Error);
+    const auto vst3Small = vsthost::Vst3Plugin::load(VEXMORA_VST3_BUNDLE, vst3Error);
+    if (!vst3Big || !vst3Small) return 1;
+    vst3Big->prepare(kSampleRate, kBlock);
+    vst3Small->prepare(kSampleRate, kSmallBlock);
+    vst3Big->setActive(true);
+    vst3Small->setActive(true);
+    // Room for what a host's lists hold; none of it used.
+    vsthost::ParameterChanges noChanges(16), noOutput(16);
     std::string clapError;
     const auto clapModule = vsthost::ClapModule::load(VEXMORA_CLAP_MODULE, clapError);
     if (!clapModule) return 1;
@@ -326,9 +333,9 @@ int main(int argc, char** argv)
             lv2->processReplacing(const_cast<float**>(input), output.channels, frames);
         };
     };
-    const auto vst3Process = [&](vst3test::Vst3Instance& instance, std::int32_t frames) {
-        return [&instance, &output, &noChanges, &noOutput, frames](float* const* input) {
-            instance.process(input, output.channels, frames, &noChanges, &noOutput);
+    const auto vst3Process = [&](vsthost::Vst3Plugin& plugin, std::int32_t frames) {
+        return [&plugin, &output, &noChanges, &noOutput, frames](float* const* input) {
+            plugin.processBlock(const_cast<float**>(input), output.channels, frames, &noChanges, &noOutput);
         };
     };
     const auto clapRun = [&](vsthost::ClapInstance& instance, std::int32_t frames) {
@@ -345,8 +352,8 @@ int main(int argc, char** argv)
     Contender lv2Big{"LV2 run", lv2Run(kBlock)};
     Contender engineSmall{"engine, block 64", all(oneSmall, kSmallBlock), kSmallBlock};
     Contender lv2Small{"LV2 run, block 64", lv2Run(kSmallBlock), kSmallBlock};
-    Contender vst3Run{"VST 3 process", vst3Process(vst3Big, kBlock)};
-    Contender vst3RunSmall{"VST 3 process, block 64", vst3Process(vst3Small, kSmallBlock), kSmallBlock};
+    Contender vst3Run{"VST 3 process", vst3Process(*vst3Big, kBlock)};
+    Contender vst3RunSmall{"VST 3 process, block 64", vst3Process(*vst3Small, kSmallBlock), kSmallBlock};
     Contender clapBigRun{"CLAP process", clapRun(clapBig, kBlock)};
     Contender clapSmallRun{"CLAP process, block 64", clapRun(clapSmall, kSmallBlock), kSmallBlock};
     Contender manyRun{"engine, many", all(many, kBlock), kBlock, manyInstances};

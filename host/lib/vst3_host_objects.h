@@ -31,6 +31,17 @@ std::string fieldText(const char* field, std::size_t size);
 // The 32 upper-case hex digits hosts write for a class id, the same on every platform.
 std::string classIdText(const vst3::TUID cid);
 
+// An interface of an object, with the reference its queryInterface adds (the
+// caller releases it), or null where the object has none.
+template <typename Interface>
+Interface* queryInterfaceOf(vst3::FUnknown* object)
+{
+    void* found = nullptr;
+    if (!object || object->queryInterface(reinterpret_cast<const char*>(Interface::iid.bytes), &found) != vst3::kResultOk)
+        return nullptr;
+    return static_cast<Interface*>(found);
+}
+
 // An IBStream over bytes in memory. `largestStep` limits what one read or
 // write moves (0: no limit), as hosts that hand data over in small pieces do.
 // Hosts disagree on a seek from the end: most take the size plus the

@@ -24,14 +24,6 @@ constexpr uint32 kContextState = ProcessContext::kPlaying | ProcessContext::kPro
 constexpr double kTempo = 120.0;
 
 template <typename Interface>
-Interface* queried(FUnknown* object, const Uid& iid)
-{
-    void* found = nullptr;
-    if (!object || object->queryInterface(reinterpret_cast<const char*>(iid.bytes), &found) != kResultOk) return nullptr;
-    return static_cast<Interface*>(found);
-}
-
-template <typename Interface>
 void releaseAndClear(Interface*& object)
 {
     if (object) object->release();
@@ -46,6 +38,21 @@ std::unique_ptr<Vst3Plugin> Vst3Plugin::load(const std::string& argument, std::s
 {
     std::unique_ptr<Vst3Plugin> plugin(new Vst3Plugin);
     if (!plugin->open(argument, error)) return nullptr;
+    return plugin;
+}
+
+std::unique_ptr<Vst3Plugin> Vst3Plugin::fromFactory(IPluginFactory* factory, std::string& error)
+{
+    if (!factory) {
+        error = "no factory";
+        return nullptr;
+    }
+    std::unique_ptr<Vst3Plugin> plugin(new Vst3Plugin);
+    plugin->binary = "the plug-in built into this program";
+    // The plug-in releases its factory as it goes, as it does a module's.
+    factory->addRef();
+    plugin->factory = factory;
+    if (!plugin->readFactory(error) || !plugin->makeInstance(error)) return nullptr;
     return plugin;
 }
 
@@ -98,8 +105,8 @@ bool Vst3Plugin::readFactory(std::string& error)
         email = fieldText(info.email, sizeof info.email);
         flags = info.flags;
     }
-    IPluginFactory2* second = queried<IPluginFactory2>(factory, IPluginFactory2::iid);
-    if (IPluginFactory3* third = queried<IPluginFactory3>(factory, IPluginFactory3::iid)) {
+    IPluginFactory2* second = queryInterfaceOf<IPluginFactory2>(factory);
+    if (IPluginFactory3* third = queryInterfaceOf<IPluginFactory3>(factory)) {
         third->setHostContext(&hostApplication);
         third->release();
     }
@@ -156,13 +163,13 @@ bool Vst3Plugin::makeInstance(std::string& error)
         return false;
     }
     componentInitialized = true;
-    processor = queried<IAudioProcessor>(component, IAudioProcessor::iid);
+    processor = queryInterfaceOf<IAudioProcessor>(component);
     if (!processor) {
         error = binary + ": the component has no audio processor";
         return false;
     }
 
-    controller = queried<IEditController>(component, IEditController::iid);
+    controller = queryInterfaceOf<IEditController>(component);
     if (!controller) {
         TUID controllerCid{};
         if (component->getControllerClassId(controllerCid) == kResultOk &&
@@ -191,15 +198,15 @@ bool Vst3Plugin::makeInstance(std::string& error)
     };
     controller->setComponentHandler(&handler);
     if (controllerIsSeparate) {
-        componentPoint = queried<IConnectionPoint>(component, IConnectionPoint::iid);
-        controllerPoint = queried<IConnectionPoint>(controller, IConnectionPoint::iid);
+        componentPoint = queryInterfaceOf<IConnectionPoint>(component);
+        controllerPoint = queryInterfaceOf<IConnectionPoint>(controller);
         if (componentPoint && controllerPoint) {
             componentPoint->connect(controllerPoint);
             controllerPoint->connect(componentPoint);
         }
     }
-    units = queried<IUnitInfo>(controller, IUnitInfo::iid);
-    if (!units) units = queried<IUnitInfo>(component, IUnitInfo::iid);
+    units = queryInterfaceOf<IUnitInfo>(controller);
+    if (!units) units = queryInterfaceOf<IUnitInfo>(component);
 
     // The controller starts from the component's state, as hosts hand it over.
     std::vector<std::uint8_t> state;
@@ -359,8 +366,8 @@ void Vst3Plugin::findPrograms()
 void Vst3Plugin::findMidiMapping()
 {
     midiMap.assign(static_cast<std::size_t>(kChannels * kControllers), -1);
-    IMidiMapping* mapping = queried<IMidiMapping>(controller, IMidiMapping::iid);
-    if (!mapping) mapping = queried<IMidiMapping>(component, IMidiMapping::iid);
+    IMidiMapping* mapping = queryInterfaceOf<IMidiMapping>(controller);
+    if (!mapping) mapping = queryInterfaceOf<IMidiMapping>(component);
     if (!mapping) return;
     // Asked once, as some hosts do, so that a block asks nothing.
     for (int channel = 0; channel < kChannels; ++channel)
@@ -598,7 +605,8 @@ void Vst3Plugin::takeOutputChanges()
     outputEvents.clear();
 }
 
-bool Vst3Plugin::runProcess(float** inputs, float** outputs, VstInt32 frames)
+tresult Vst3Plugin::runProcess(float** inputs, float** outputs, VstInt32 frames, IParameterChanges* changes,
+                               IParameterChanges* sentBack, IEventList* events, IEventList* eventsOut)
 {
     const auto place = [this](Bus& bus, float** channels, bool input) {
         if (!bus.active) {
@@ -632,15 +640,14 @@ bool Vst3Plugin::runProcess(float** inputs, float** outputs, VstInt32 frames)
     data.numOutputs = static_cast<int32>(outputBuses.size());
     data.inputs = inputBuses.empty() ? nullptr : in;
     data.outputs = outputBuses.empty() ? nullptr : out;
-    data.inputParameterChanges = &inputChanges;
-    data.outputParameterChanges = &outputChanges;
-    data.inputEvents = &inputEvents;
-    data.outputEvents = &outputEvents;
+    data.inputParameterChanges = changes;
+    data.outputParameterChanges = sentBack;
+    data.inputEvents = events;
+    data.outputEvents = eventsOut;
     data.processContext = &context;
     const tresult result = processor->process(&data);
-    takeOutputChanges();
     framesDone += frames;
-    return result == kResultOk;
+    return result;
 }
 
 bool Vst3Plugin::processReplacing(float** inputs, float** outputs, VstInt32 frames)
@@ -648,10 +655,19 @@ bool Vst3Plugin::processReplacing(float** inputs, float** outputs, VstInt32 fram
     frames = std::clamp(frames, 0, maxBlock);
     deliverPending(frames);
     queueMidi(frames);
+    const tresult result =
+        runProcess(inputs, outputs, frames, &inputChanges, &outputChanges, &inputEvents, &outputEvents);
+    takeOutputChanges();
     // Outputs the plug-in may not have written are no result to go on with.
-    if (!runProcess(inputs, outputs, frames))
+    if (result != kResultOk)
         throw std::runtime_error("the plug-in's process call failed (blocks of " + std::to_string(frames) + " frames)");
     return true;
+}
+
+tresult Vst3Plugin::processBlock(float** inputs, float** outputs, VstInt32 frames, IParameterChanges* changes,
+                                 IParameterChanges* outputChanges)
+{
+    return runProcess(inputs, outputs, std::clamp(frames, 0, maxBlock), changes, outputChanges, nullptr, nullptr);
 }
 
 std::vector<HandlerCall> Vst3Plugin::takeHandlerCalls() { return handler.take(); }

@@ -8,7 +8,10 @@
 // list of the unit that owns the program-change parameter. MIDI controller,
 // pressure, pitch bend and program change reach the plug-in as points on
 // the parameters its MIDI mapping names; notes, poly pressure and SysEx as
-// events. One thread at a time, as for every kind (hosted_plugin.h).
+// events. One thread at a time, as for every kind (hosted_plugin.h), but
+// for processBlock: it may run on an audio thread while another thread
+// saves or loads the state or calls the controller, as hosts save states
+// while blocks run.
 #pragma once
 
 #include <array>
@@ -50,6 +53,10 @@ public:
     // The plug-in the bundle (or file) holds; null with error set when there
     // is none, or the module, its factory or its effect class refuses.
     static std::unique_ptr<Vst3Plugin> load(const std::string& argument, std::string& error);
+    // The plug-in of a factory already in this process (a plug-in built into
+    // the program), made as load makes it; null with error set where the
+    // factory or its effect class refuses. The factory outlives the plug-in.
+    static std::unique_ptr<Vst3Plugin> fromFactory(vst3::IPluginFactory* factory, std::string& error);
     ~Vst3Plugin() override;
     Vst3Plugin(const Vst3Plugin&) = delete;
     Vst3Plugin& operator=(const Vst3Plugin&) = delete;
@@ -82,6 +89,14 @@ public:
     void processEvents(const VstEvents* events) override { pendingEvents = events; }
     // Throws std::runtime_error where the plug-in's process call fails.
     bool processReplacing(float** inputs, float** outputs, VstInt32 frames) override;
+    // One block with parameter lists the caller made: the host's points in
+    // `changes`, room for the plug-in's in `outputChanges` (either may be
+    // null), no events; the plug-in's answer. What the plug-in sends back is
+    // the caller's to read, nothing here follows it; nothing but the
+    // plug-in's process runs, so the call allocates, locks and waits for
+    // nothing the plug-in does not. Frames beyond the prepared block are cut.
+    vst3::tresult processBlock(float** inputs, float** outputs, VstInt32 frames, vst3::IParameterChanges* changes,
+                               vst3::IParameterChanges* outputChanges);
     // VST 3 has no accumulating call.
     bool process(float**, float**, VstInt32) override { return false; }
 
@@ -122,7 +137,12 @@ public:
     bool saveControllerState(std::vector<std::uint8_t>& bytes, std::string& error);
     bool loadControllerState(const std::vector<std::uint8_t>& bytes, std::string& error);
 
-    // The controller and the view it makes, for an editor window.
+    // The plug-in's own interfaces, for a host's calls of its own (the
+    // controller's view for an editor window, the component's buses and
+    // answers); the plug-in keeps the references.
+    vst3::IPluginFactory* classFactory() const { return factory; }
+    vst3::IComponent* audioComponent() const { return component; }
+    vst3::IAudioProcessor* audioProcessor() const { return processor; }
     vst3::IEditController* editController() const { return controller; }
     HostApplication& application() { return hostApplication; }
 
@@ -159,7 +179,8 @@ private:
     void deliverPending(VstInt32 frames);
     void queueMidi(VstInt32 frames);
     void takeOutputChanges();
-    bool runProcess(float** inputs, float** outputs, VstInt32 frames);
+    vst3::tresult runProcess(float** inputs, float** outputs, VstInt32 frames, vst3::IParameterChanges* changes,
+                             vst3::IParameterChanges* sentBack, vst3::IEventList* events, vst3::IEventList* eventsOut);
     VstInt32 indexOf(vst3::ParamID id) const;
     // After the controller changed values of its own (a program it loaded):
     // every value that moved goes to the processor, as hosts send them.

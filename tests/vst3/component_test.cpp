@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@
 #include "interface/control_indices.h"
 #include "tests/support/vst2_bank_container.h"
 #include "tests/support/vst2_rendering.h"
-#include "tests/support/vst3_driver.h"
+#include "tests/support/vst3_hosting.h"
 #include "vst3/identity.h"
 #include "vst3/parameter_layout.h"
 
@@ -22,8 +23,21 @@ namespace {
 
 using namespace vst3;
 using namespace vst3plugin;
-using vst3test::narrow;
+using vst3test::addPoint;
+using vst3test::lastValue;
+using vst3test::stateOf;
+using vst3test::takesState;
+using vsthost::HandlerCall;
+using vsthost::ParameterChanges;
 using Bytes = std::vector<std::uint8_t>;
+
+std::string narrow(const char16_t* text) { return vsthost::utf8Text(text, 128); }
+
+template <typename Interface>
+Interface* queryAs(FUnknown* object)
+{
+    return vsthost::queryInterfaceOf<Interface>(object);
+}
 
 constexpr double kSampleRate = 44100.0;
 constexpr int kBlock = 512;
@@ -32,108 +46,127 @@ class Vst3ComponentTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(module.factory(), nullptr) << module.error();
-        ASSERT_TRUE(instance.usable());
+        plugin = start();
+        ASSERT_TRUE(plugin);
+        controller = plugin->editController();
+        component = plugin->audioComponent();
     }
 
-    // One block of silence with the given points; the output's last samples.
-    void run(vst3test::ParamChanges* changes = nullptr, vst3test::ParamChanges* output = nullptr, int frames = kBlock)
+    std::unique_ptr<vsthost::Vst3Plugin> start()
     {
+        std::string error;
+        auto started = vst3test::running(VST3_BUNDLE, kSampleRate, kBlock, error);
+        EXPECT_TRUE(started) << error;
+        return started;
+    }
+
+    // One block of silence with the given points.
+    void run(ParameterChanges* changes = nullptr, ParameterChanges* output = nullptr, int frames = kBlock)
+    {
+        float* inputs[2] = {silence.data(), silence.data()};
         float* outputs[2] = {left.data(), right.data()};
-        ASSERT_EQ(instance.process(nullptr, outputs, frames, changes, output), kResultOk);
+        ASSERT_EQ(plugin->processBlock(inputs, outputs, frames, changes, output), kResultOk);
     }
 
     std::string parameterText(ParamID id, double value)
     {
         String128 text{};
-        EXPECT_EQ(instance.controller->getParamStringByValue(id, value, text), kResultOk);
+        EXPECT_EQ(controller->getParamStringByValue(id, value, text), kResultOk);
         return narrow(text);
     }
 
-    vst3test::Vst3Module module{VST3_BUNDLE};
-    vst3test::Vst3Instance instance{module, kSampleRate, kBlock};
+    std::unique_ptr<vsthost::Vst3Plugin> plugin;
+    IEditController* controller = nullptr;
+    IComponent* component = nullptr;
+    std::vector<float> silence = std::vector<float>(kBlock);
     std::vector<float> left = std::vector<float>(kBlock);
     std::vector<float> right = std::vector<float>(kBlock);
 };
 
 TEST_F(Vst3ComponentTest, OneStereoEffectClassWithTheVst2SuccessorId)
 {
-    PFactoryInfo factory{};
-    ASSERT_EQ(module.factory()->getFactoryInfo(&factory), kResultOk);
-    EXPECT_STREQ(factory.vendor, "Orbanel");
-    EXPECT_EQ(module.factory()->countClasses(), 1);
+    IPluginFactory* factory = plugin->classFactory();
+    PFactoryInfo facts{};
+    ASSERT_EQ(factory->getFactoryInfo(&facts), kResultOk);
+    EXPECT_STREQ(facts.vendor, "Orbanel");
+    EXPECT_EQ(factory->countClasses(), 1);
     PClassInfo info{};
-    ASSERT_EQ(module.factory()->getClassInfo(0, &info), kResultOk);
+    ASSERT_EQ(factory->getClassInfo(0, &info), kResultOk);
     EXPECT_STREQ(info.category, "Audio Module Class");
     EXPECT_STREQ(info.name, "Vexmora");
     // "VST", the VST 2 id "3938" and "vexmora", zero-padded.
     const unsigned char expected[16] = {'V', 'S', 'T', '3', '9', '3', '8', 'v', 'e', 'x', 'm', 'o', 'r', 'a', 0, 0};
     EXPECT_EQ(std::memcmp(info.cid, expected, 16), 0);
-    auto* factory2 = vst3test::queryAs<IPluginFactory2>(module.factory());
+    auto* factory2 = queryAs<IPluginFactory2>(factory);
     ASSERT_NE(factory2, nullptr);
     PClassInfo2 info2{};
     ASSERT_EQ(factory2->getClassInfo2(0, &info2), kResultOk);
     EXPECT_STREQ(info2.subCategories, "Fx|Delay|Stereo");
     EXPECT_STREQ(info2.vendor, "Orbanel");
     EXPECT_STREQ(info2.version, "1.0.0");
+    factory2->release();
     void* object = nullptr;
     const char other[16] = {'V', 'S', 'T', 'x'};
-    EXPECT_EQ(module.factory()->createInstance(other, IComponent::iid.bytes, &object), kNoInterface);
+    EXPECT_EQ(factory->createInstance(other, IComponent::iid.bytes, &object), kNoInterface);
     EXPECT_EQ(object, nullptr);
 
-    IComponent& component = *instance.component;
-    EXPECT_EQ(component.getBusCount(kAudio, kInput), 1);
-    EXPECT_EQ(component.getBusCount(kAudio, kOutput), 1);
-    EXPECT_EQ(component.getBusCount(kEvent, kInput), 1);
-    EXPECT_EQ(component.getBusCount(kEvent, kOutput), 0);
+    EXPECT_EQ(component->getBusCount(kAudio, kInput), 1);
+    EXPECT_EQ(component->getBusCount(kAudio, kOutput), 1);
+    EXPECT_EQ(component->getBusCount(kEvent, kInput), 1);
+    EXPECT_EQ(component->getBusCount(kEvent, kOutput), 0);
     BusInfo bus{};
-    ASSERT_EQ(component.getBusInfo(kAudio, kOutput, 0, &bus), kResultOk);
+    ASSERT_EQ(component->getBusInfo(kAudio, kOutput, 0, &bus), kResultOk);
     EXPECT_EQ(bus.channelCount, 2);
     EXPECT_EQ(bus.flags, BusInfo::kDefaultActive);
-    EXPECT_EQ(component.getBusInfo(kAudio, kOutput, 1, &bus), kInvalidArgument);
+    EXPECT_EQ(component->getBusInfo(kAudio, kOutput, 1, &bus), kInvalidArgument);
+    IAudioProcessor* processor = plugin->audioProcessor();
     SpeakerArrangement stereo = SpeakerArr::kStereo;
     SpeakerArrangement mono = SpeakerArr::kMono;
-    EXPECT_EQ(instance.processor->setBusArrangements(&stereo, 1, &stereo, 1), kResultOk);
-    EXPECT_EQ(instance.processor->setBusArrangements(&mono, 1, &stereo, 1), kResultFalse);
-    EXPECT_EQ(instance.processor->setBusArrangements(&stereo, 1, &mono, 1), kResultFalse);
-    EXPECT_EQ(instance.processor->canProcessSampleSize(kSample32), kResultOk);
-    EXPECT_EQ(instance.processor->canProcessSampleSize(kSample64), kResultFalse);
-    EXPECT_NE(vst3test::queryAs<IMidiMapping>(instance.component), nullptr);
-    EXPECT_NE(vst3test::queryAs<IUnitInfo>(instance.component), nullptr);
+    EXPECT_EQ(processor->setBusArrangements(&stereo, 1, &stereo, 1), kResultOk);
+    EXPECT_EQ(processor->setBusArrangements(&mono, 1, &stereo, 1), kResultFalse);
+    EXPECT_EQ(processor->setBusArrangements(&stereo, 1, &mono, 1), kResultFalse);
+    EXPECT_EQ(processor->canProcessSampleSize(kSample32), kResultOk);
+    EXPECT_EQ(processor->canProcessSampleSize(kSample64), kResultFalse);
+    for (FUnknown* part : {static_cast<FUnknown*>(queryAs<IMidiMapping>(component)),
+                           static_cast<FUnknown*>(queryAs<IUnitInfo>(component))}) {
+        ASSERT_NE(part, nullptr);
+        part->release();
+    }
 }
 
 TEST_F(Vst3ComponentTest, TheStateComesBackByteForByteWhateverSizesTheHostsStreamTakes)
 {
     // A state of its own: another program, a moved value, a learned controller.
-    vst3test::ParamChanges changes;
-    changes.add(kProgramParamId, 0, programValue(4));
-    changes.add(kMix, 10, 0.25);
+    ParameterChanges changes(vst3test::kListRoom);
+    addPoint(changes, kProgramParamId, 0, programValue(4));
+    addPoint(changes, kMix, 10, 0.25);
     run(&changes);
-    const Bytes saved = instance.state();
+    const Bytes saved = stateOf(*plugin);
     ASSERT_EQ(saved.size(), kProgramStateSize);
     for (int step = 1; step <= 7; ++step) {
-        vst3test::Vst3Instance other(module, kSampleRate, kBlock);
-        EXPECT_EQ(other.state(step), other.state()) << "written " << step << " bytes a call";
-        EXPECT_EQ(other.setState(saved, step), kResultOk) << "read " << step << " bytes a call";
-        EXPECT_EQ(other.state(), saved);
-        EXPECT_EQ(other.controller->getParamNormalized(kProgramParamId), programValue(4));
-        EXPECT_EQ(other.controller->getParamNormalized(kMix), 0.25);
+        const auto other = start();
+        ASSERT_TRUE(other);
+        EXPECT_EQ(stateOf(*other, step), stateOf(*other)) << "written " << step << " bytes a call";
+        EXPECT_TRUE(takesState(*other, saved, step)) << "read " << step << " bytes a call";
+        EXPECT_EQ(stateOf(*other), saved);
+        EXPECT_EQ(other->editController()->getParamNormalized(kProgramParamId), programValue(4));
+        EXPECT_EQ(other->editController()->getParamNormalized(kMix), 0.25);
     }
     // The controller half checks the same bytes and keeps no state of its own.
-    vst3test::MemoryStream same(saved, 3);
-    EXPECT_EQ(instance.controller->setComponentState(&same), kResultOk);
-    vst3test::MemoryStream controllerState;
-    EXPECT_EQ(instance.controller->getState(&controllerState), kResultOk);
-    EXPECT_TRUE(controllerState.bytes.empty());
-    vst3test::MemoryStream readAlready(saved);
-    readAlready.position = saved.size();
-    EXPECT_EQ(instance.controller->setState(&readAlready), kResultOk);
-    EXPECT_EQ(instance.state(), saved);
+    vsthost::MemoryStream same(saved, 3);
+    EXPECT_EQ(controller->setComponentState(&same), kResultOk);
+    vsthost::MemoryStream controllerState;
+    EXPECT_EQ(controller->getState(&controllerState), kResultOk);
+    EXPECT_TRUE(controllerState.bytes().empty());
+    vsthost::MemoryStream readAlready(saved);
+    ASSERT_EQ(readAlready.seek(0, IBStream::kIBSeekEnd, nullptr), kResultOk);
+    EXPECT_EQ(controller->setState(&readAlready), kResultOk);
+    EXPECT_EQ(stateOf(*plugin), saved);
 }
 
 TEST_F(Vst3ComponentTest, ADamagedEmptyOrForeignStateIsRefusedWholeAndChangesNothing)
 {
-    const Bytes before = instance.state();
+    const Bytes before = stateOf(*plugin);
     Bytes flipped = before;
     flipped[100] ^= 0x40;
     Bytes longer = before;
@@ -141,12 +174,12 @@ TEST_F(Vst3ComponentTest, ADamagedEmptyOrForeignStateIsRefusedWholeAndChangesNot
     const Bytes cases[] = {{}, Bytes(before.begin(), before.end() - 1), flipped, longer, Bytes(9664, 0),
                            Bytes{'C', 'c', 'n', 'K'}};
     for (const Bytes& bytes : cases) {
-        EXPECT_EQ(instance.setState(bytes, 5), kResultFalse) << bytes.size() << " bytes";
-        EXPECT_EQ(instance.state(), before);
-        vst3test::MemoryStream stream(bytes);
-        EXPECT_EQ(instance.controller->setComponentState(&stream), kResultFalse);
+        EXPECT_FALSE(takesState(*plugin, bytes, 5)) << bytes.size() << " bytes";
+        EXPECT_EQ(stateOf(*plugin), before);
+        vsthost::MemoryStream stream(bytes);
+        EXPECT_EQ(controller->setComponentState(&stream), kResultFalse);
     }
-    EXPECT_TRUE(instance.handler.calls.empty());
+    EXPECT_TRUE(plugin->takeHandlerCalls().empty());
 }
 
 TEST_F(Vst3ComponentTest, TheVst2ModulesBankHandedOverIsTakenAsItsBankChunk)
@@ -155,21 +188,20 @@ TEST_F(Vst3ComponentTest, TheVst2ModulesBankHandedOverIsTakenAsItsBankChunk)
     ASSERT_EQ(bank.size(), 9648u);
     std::memcpy(&bank[432], "Handed Over", 12);  // program 1's name
     for (const bool wrapped : {false, true}) {
-        ASSERT_EQ(instance.setState(vst2BankContainer(bank, kVst2UniqueId, wrapped), 2), kResultOk);
-        const std::optional<ProgramState> state = decodeState(instance.state());
+        ASSERT_TRUE(takesState(*plugin, vst2BankContainer(bank, kVst2UniqueId, wrapped), 2));
+        const std::optional<ProgramState> state = decodeState(stateOf(*plugin));
         ASSERT_TRUE(state);
         EXPECT_EQ(state->bank, bank);
     }
-    const Bytes before = instance.state();
-    EXPECT_EQ(instance.setState(vst2BankContainer(bank, 0x41424344, false)), kResultFalse);
-    EXPECT_EQ(instance.setState(vst2BankContainer(Bytes(bank.begin(), bank.end() - 1), kVst2UniqueId, false)),
-              kResultFalse);
-    EXPECT_EQ(instance.state(), before);
+    const Bytes before = stateOf(*plugin);
+    EXPECT_FALSE(takesState(*plugin, vst2BankContainer(bank, 0x41424344, false)));
+    EXPECT_FALSE(takesState(*plugin, vst2BankContainer(Bytes(bank.begin(), bank.end() - 1), kVst2UniqueId, false)));
+    EXPECT_EQ(stateOf(*plugin), before);
 }
 
 TEST_F(Vst3ComponentTest, ParametersAreTheEditorsWithTheProgramBypassAndHiddenControllersAfterThem)
 {
-    IEditController& controller = *instance.controller;
+    IEditController& controller = *this->controller;
     ASSERT_EQ(controller.getParameterCount(), kNumParameters + 2 + 16 * 128);
     const char* titles[kNumParameters] = {"Tuning", "Rate",     "Random", "Mix", "Timbre", "Stereo",
                                           "Delay",  "Feedback", "Volume", "Dry", "Fix",    "Gating"};
@@ -225,7 +257,7 @@ TEST_F(Vst3ComponentTest, ParametersAreTheEditorsWithTheProgramBypassAndHiddenCo
 
 TEST_F(Vst3ComponentTest, OneProgramListOfTheMenusEntriesAndAMappingForEveryChannelsControllers)
 {
-    auto* units = vst3test::queryAs<IUnitInfo>(instance.component);
+    auto* units = queryAs<IUnitInfo>(component);
     ASSERT_NE(units, nullptr);
     ASSERT_EQ(units->getUnitCount(), 1);
     UnitInfo unit{};
@@ -246,7 +278,7 @@ TEST_F(Vst3ComponentTest, OneProgramListOfTheMenusEntriesAndAMappingForEveryChan
     EXPECT_EQ(units->getProgramName(list.id, 128, name), kInvalidArgument);
     units->release();
 
-    auto* mapping = vst3test::queryAs<IMidiMapping>(instance.component);
+    auto* mapping = queryAs<IMidiMapping>(component);
     ASSERT_NE(mapping, nullptr);
     ParamID id = 0;
     ASSERT_EQ(mapping->getMidiControllerAssignment(0, 15, 127, &id), kResultOk);
@@ -260,71 +292,74 @@ TEST_F(Vst3ComponentTest, OneProgramListOfTheMenusEntriesAndAMappingForEveryChan
 TEST_F(Vst3ComponentTest, WhatALearnedControllerOrAProgramChangeMovesGoesBackToTheHost)
 {
     Bytes bank = vst2render::bankWithLearnedControllers(VST2_MODULE, {{kMix, 7}});
-    ASSERT_EQ(instance.setState(encodeState(bank, 0)), kResultOk);
-    instance.handler.calls.clear();
-    vst3test::ParamChanges changes;
-    vst3test::ParamChanges output;
-    changes.add(controllerParamId(3, 7), 40, 64 / 127.0);
-    changes.add(kVolume, 5, 0.5);  // the host's own point: not sent back
+    ASSERT_TRUE(takesState(*plugin, encodeState(bank, 0)));
+    plugin->takeHandlerCalls();
+    ParameterChanges changes(vst3test::kListRoom);
+    ParameterChanges output(vst3test::kListRoom);
+    addPoint(changes, controllerParamId(3, 7), 40, 64 / 127.0);
+    addPoint(changes, kVolume, 5, 0.5);  // the host's own point: not sent back
     run(&changes, &output);
     double value = -1.0;
     vst3::int32 offset = -1;
-    ASSERT_TRUE(output.lastValue(kMix, value, &offset));
+    ASSERT_TRUE(lastValue(output, kMix, value, &offset));
     EXPECT_EQ(value, double(64 * 0.007874016f));
     EXPECT_EQ(offset, 40);
-    EXPECT_FALSE(output.lastValue(kVolume, value));
+    EXPECT_FALSE(lastValue(output, kVolume, value));
     EXPECT_EQ(output.getParameterCount(), 1);
     // The controller's point reads back as its value, so a host that sends
     // what changed after a restart sends no controller message of its own.
-    EXPECT_EQ(instance.controller->getParamNormalized(controllerParamId(3, 7)), 64 / 127.0);
+    EXPECT_EQ(controller->getParamNormalized(controllerParamId(3, 7)), 64 / 127.0);
 
     // A program chosen by the host moves all twelve; the choice is its own.
     changes.clear();
     output.clear();
-    changes.add(kProgramParamId, 100, programValue(3));
+    addPoint(changes, kProgramParamId, 100, programValue(3));
     run(&changes, &output);
-    EXPECT_FALSE(output.lastValue(kProgramParamId, value));
+    EXPECT_FALSE(lastValue(output, kProgramParamId, value));
     for (int i = 0; i < kNumParameters; ++i) {
-        ASSERT_TRUE(output.lastValue(ParamID(i), value, &offset)) << i;
-        EXPECT_EQ(value, instance.controller->getParamNormalized(ParamID(i)));
+        ASSERT_TRUE(lastValue(output, ParamID(i), value, &offset)) << i;
+        EXPECT_EQ(value, controller->getParamNormalized(ParamID(i)));
         EXPECT_EQ(offset, 100);
     }
     // A block of no frames takes its points too.
     changes.clear();
     output.clear();
-    changes.add(kDry, 0, 0.75);
+    addPoint(changes, kDry, 0, 0.75);
     run(&changes, &output, 0);
-    EXPECT_EQ(instance.controller->getParamNormalized(kDry), 0.75);
-    EXPECT_TRUE(instance.handler.calls.empty()) << "nothing through the handler from the audio thread";
+    EXPECT_EQ(controller->getParamNormalized(kDry), 0.75);
+    EXPECT_TRUE(plugin->takeHandlerCalls().empty()) << "nothing through the handler from the audio thread";
 }
 
 // With no block running (inactive), the controller's values reach the effect
 // at once; a program chosen so tells the host to read every value again.
 TEST_F(Vst3ComponentTest, AnInactiveControllersValuesReachTheEffectAndAProgramChoiceIsAnnounced)
 {
-    ASSERT_EQ(instance.component->setActive(0), kResultOk);
-    EXPECT_EQ(instance.controller->setParamNormalized(kProgramParamId, programValue(6)), kResultOk);
-    EXPECT_EQ(instance.controller->getParamNormalized(kProgramParamId), programValue(6));
-    EXPECT_EQ(instance.handler.calls, std::vector<std::string>{"restart " + std::to_string(kParamValuesChanged)});
-    EXPECT_EQ(instance.controller->setParamNormalized(kMix, 0.125), kResultOk);
-    EXPECT_EQ(instance.controller->getParamNormalized(kMix), 0.125);
-    ASSERT_EQ(instance.component->setActive(1), kResultOk);
+    plugin->setActive(false);
+    EXPECT_EQ(controller->setParamNormalized(kProgramParamId, programValue(6)), kResultOk);
+    EXPECT_EQ(controller->getParamNormalized(kProgramParamId), programValue(6));
+    const std::vector<HandlerCall> calls = plugin->takeHandlerCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].kind, HandlerCall::Kind::restart);
+    EXPECT_EQ(calls[0].id, ParamID(kParamValuesChanged));
+    EXPECT_EQ(controller->setParamNormalized(kMix, 0.125), kResultOk);
+    EXPECT_EQ(controller->getParamNormalized(kMix), 0.125);
+    plugin->setActive(true);
     // Active, the host's points bring values; the controller's call alone does not.
-    EXPECT_EQ(instance.controller->setParamNormalized(kMix, 0.5), kResultOk);
-    EXPECT_EQ(instance.controller->getParamNormalized(kMix), 0.125);
+    EXPECT_EQ(controller->setParamNormalized(kMix, 0.5), kResultOk);
+    EXPECT_EQ(controller->getParamNormalized(kMix), 0.125);
 }
 
 TEST_F(Vst3ComponentTest, OneEditorViewAtATime)
 {
-    IPlugView* view = instance.controller->createView(kEditor);
+    IPlugView* view = controller->createView(kEditor);
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(instance.controller->createView(kEditor), nullptr);
-    EXPECT_EQ(instance.controller->createView("another"), nullptr);
+    EXPECT_EQ(controller->createView(kEditor), nullptr);
+    EXPECT_EQ(controller->createView("another"), nullptr);
     EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
     EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeHWND), kResultFalse);
     EXPECT_EQ(view->attached(nullptr, kPlatformTypeX11EmbedWindowID), kResultFalse);
     view->release();
-    view = instance.controller->createView(kEditor);
+    view = controller->createView(kEditor);
     ASSERT_NE(view, nullptr);
     view->release();
 }
@@ -333,29 +368,34 @@ TEST_F(Vst3ComponentTest, RenamedProgramsAreAnnouncedAfterAStateIsLoaded)
 {
     Bytes bank = vst2render::bankWithLearnedControllers(VST2_MODULE, {});
     std::memcpy(&bank[432], "Renamed", 8);
-    ASSERT_EQ(instance.setState(encodeState(bank, 0)), kResultOk);
-    EXPECT_EQ(instance.handler.calls, std::vector<std::string>{"programs 1 -1"});
+    ASSERT_TRUE(takesState(*plugin, encodeState(bank, 0)));
+    const std::vector<HandlerCall> calls = plugin->takeHandlerCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].kind, HandlerCall::Kind::programListChange);
+    EXPECT_EQ(calls[0].id, 1u);
+    EXPECT_EQ(calls[0].value, -1.0);
     EXPECT_EQ(parameterText(kProgramParamId, 0.0), "1 Renamed");
 }
 
 TEST_F(Vst3ComponentTest, TheBypassFadesToTheDryInputWithinTenMilliseconds)
 {
     std::vector<float> input(kBlock, 0.25f);
-    const float* inputs[2] = {input.data(), input.data()};
+    float* inputs[2] = {input.data(), input.data()};
     float* outputs[2] = {left.data(), right.data()};
-    vst3test::ParamChanges changes;
-    changes.add(kBypassParamId, 0, 1.0);
-    ASSERT_EQ(instance.process(inputs, outputs, kBlock, &changes), kResultOk);
-    EXPECT_EQ(instance.controller->getParamNormalized(kBypassParamId), 1.0);
+    ParameterChanges changes(vst3test::kListRoom);
+    addPoint(changes, kBypassParamId, 0, 1.0);
+    ASSERT_EQ(plugin->processBlock(inputs, outputs, kBlock, &changes, nullptr), kResultOk);
+    EXPECT_EQ(controller->getParamNormalized(kBypassParamId), 1.0);
     const int fade = int(std::ceil(0.010 * kSampleRate));
     for (int i = fade; i < kBlock; ++i) ASSERT_EQ(left[std::size_t(i)], 0.25f) << i;
     changes.clear();
-    for (int block = 0; block < 4; ++block) ASSERT_EQ(instance.process(inputs, outputs, kBlock, &changes), kResultOk);
+    for (int block = 0; block < 4; ++block)
+        ASSERT_EQ(plugin->processBlock(inputs, outputs, kBlock, &changes, nullptr), kResultOk);
     EXPECT_EQ(left.back(), 0.25f);
     // The bypass is the host's, not the bank's: the state is the same either way.
-    const Bytes bypassed = instance.state();
-    instance.controller->setParamNormalized(kBypassParamId, 0.0);
-    EXPECT_EQ(instance.state(), bypassed);
+    const Bytes bypassed = stateOf(*plugin);
+    controller->setParamNormalized(kBypassParamId, 0.0);
+    EXPECT_EQ(stateOf(*plugin), bypassed);
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 // loop, drawing the VST 2 editor's pixels (normal and double size), opened
 // and closed a hundred times, and removed by the host inside the very
 // callbacks its own drag makes.
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
@@ -16,7 +19,9 @@
 #include "host/lib/synthetic_input.h"
 #include "tests/support/png_picture.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/vst3_driver.h"
+#include "host/lib/vst3_host_objects.h"
+#include "host/lib/vst3_run_loop.h"
+#include "tests/support/vst3_hosting.h"
 
 namespace {
 
@@ -26,8 +31,13 @@ class Vst3EditorTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(module.factory(), nullptr) << module.error();
-        ASSERT_TRUE(instance.usable());
+        std::string error;
+        plugin = vst3test::running(VST3_BUNDLE, 44100.0, 512, error);
+        ASSERT_TRUE(plugin) << error;
+        frame.resize = [this](int width, int height) {
+            resizes.push_back({width, height});
+            return true;
+        };
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
     }
@@ -48,14 +58,24 @@ protected:
         return parent;
     }
 
+    // The host's main loop for a while: the run loop's timers and descriptors.
+    void run(int milliseconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        do {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            loop.runOnce(int(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+        } while (std::chrono::steady_clock::now() < end);
+    }
+
     // A view attached to a fresh host window, or null.
     IPlugView* openView(double scale = 0.0)
     {
-        IPlugView* view = instance.controller->createView(kEditor);
+        IPlugView* view = plugin->editController()->createView(kEditor);
         if (!view) return nullptr;
         view->setFrame(&frame);
         if (scale > 0.0) {
-            auto* scaling = vst3test::queryAs<IPlugViewContentScaleSupport>(view);
+            auto* scaling = vsthost::queryInterfaceOf<IPlugViewContentScaleSupport>(view);
             if (!scaling) return nullptr;
             scaling->setContentScaleFactor(float(scale));
             scaling->release();
@@ -85,9 +105,14 @@ protected:
         return image;
     }
 
-    vst3test::Vst3Module module{VST3_BUNDLE};
-    vst3test::Vst3Instance instance{module, 44100.0, 512};
-    vst3test::RunLoopFrame frame;
+    struct Size {
+        int width, height;
+    };
+
+    std::unique_ptr<vsthost::Vst3Plugin> plugin;
+    vsthost::RunLoop loop;
+    vsthost::PlugFrame frame{loop};
+    std::vector<Size> resizes;  // what the view asked its frame for
     Display* display = nullptr;
     Window parent = 0;
 };
@@ -124,16 +149,16 @@ TEST_F(Vst3EditorTest, DrawsTheVst2EditorsPixelsAtTheNormalAndTheDoubleSize)
         EXPECT_EQ(size.right, 675 * scale);
         EXPECT_EQ(size.bottom, 399 * scale);
         EXPECT_EQ(view->canResize(), kResultFalse);
-        EXPECT_EQ(frame.timerCount(), 1);
-        EXPECT_EQ(frame.watchCount(), 1) << "the X connection's descriptor is watched";
-        frame.run(300);
+        EXPECT_EQ(loop.timerCount(), 1u);
+        EXPECT_EQ(loop.handlerCount(), 1u) << "the X connection's descriptor is watched";
+        run(300);
         const vsthost::RgbImage image = shown();
         const Picture vst2 = vst2Picture(folder, scale);
         ASSERT_EQ(vst2.width, 675 * scale);
         EXPECT_EQ(differingPixels(image, vst2), 0) << "pixels differing from the VST 2 editor's at scale " << scale;
         closeView(view);
-        EXPECT_EQ(frame.timerCount(), 0);
-        EXPECT_EQ(frame.watchCount(), 0);
+        EXPECT_EQ(loop.timerCount(), 0u);
+        EXPECT_EQ(loop.handlerCount(), 0u);
     }
 }
 
@@ -141,13 +166,13 @@ TEST_F(Vst3EditorTest, TheHostsScaleChangesTheSizeOfAnOpenView)
 {
     IPlugView* view = openView(1.0);
     ASSERT_NE(view, nullptr);
-    auto* scaling = vst3test::queryAs<IPlugViewContentScaleSupport>(view);
+    auto* scaling = vsthost::queryInterfaceOf<IPlugViewContentScaleSupport>(view);
     ASSERT_NE(scaling, nullptr);
     EXPECT_EQ(scaling->setContentScaleFactor(2.0f), kResultOk);
-    ASSERT_EQ(frame.resizes.size(), 1u);
-    EXPECT_EQ(frame.resizes[0].right, 1350);
-    EXPECT_EQ(frame.resizes[0].bottom, 798);
-    EXPECT_EQ(frame.timerCount(), 1);
+    ASSERT_EQ(resizes.size(), 1u);
+    EXPECT_EQ(resizes[0].width, 1350);
+    EXPECT_EQ(resizes[0].height, 798);
+    EXPECT_EQ(loop.timerCount(), 1u);
     scaling->release();
     closeView(view);
 }
@@ -157,14 +182,14 @@ TEST_F(Vst3EditorTest, OpensAndClosesAHundredTimesAndStillDraws)
     for (int round = 0; round < 100; ++round) {
         IPlugView* view = openView();
         ASSERT_NE(view, nullptr) << "round " << round;
-        frame.run(round % 10 == 0 ? 30 : 0);
+        run(round % 10 == 0 ? 30 : 0);
         closeView(view);
-        ASSERT_EQ(frame.timerCount(), 0);
-        ASSERT_EQ(frame.watchCount(), 0);
+        ASSERT_EQ(loop.timerCount(), 0u);
+        ASSERT_EQ(loop.handlerCount(), 0u);
     }
     IPlugView* view = openView();
     ASSERT_NE(view, nullptr);
-    frame.run(300);
+    run(300);
     // The picture before the host tool's window covers ours.
     const vsthost::RgbImage image = shown();
     const TempFolder folder;
@@ -173,7 +198,7 @@ TEST_F(Vst3EditorTest, OpensAndClosesAHundredTimesAndStillDraws)
 }
 
 // A host that closes the editor as a gesture starts or a value arrives.
-class ClosingHandler final : public vst3test::StackObject<IComponentHandler> {
+class ClosingHandler final : public IComponentHandler {
 public:
     tresult VST3_API queryInterface(const TUID iid, void** object) override
     {
@@ -181,6 +206,8 @@ public:
         *object = this;
         return kResultOk;
     }
+    uint32 VST3_API addRef() override { return 1; }
+    uint32 VST3_API release() override { return 1; }
     tresult VST3_API beginEdit(ParamID) override { return closeOn == 0 ? close() : kResultOk; }
     tresult VST3_API performEdit(ParamID, ParamValue) override { return closeOn == 1 ? close() : kResultOk; }
     tresult VST3_API endEdit(ParamID) override { return closeOn == 2 ? close() : kResultOk; }
@@ -208,28 +235,31 @@ TEST_F(Vst3EditorTest, AHostThatRemovesTheViewInsideTheEditorsCallbacksFindsItWh
     std::string error;
     const std::unique_ptr<vsthost::SyntheticInput> input = vsthost::SyntheticInput::open(error);
     ASSERT_TRUE(input) << error;
+    // The plug-in holds the handler of the round before until it is given the
+    // next one, and the last one until it goes.
+    ClosingHandler handlers[3];
     for (const int closeOn : {0, 1, 2}) {
-        ClosingHandler handler;
+        ClosingHandler& handler = handlers[closeOn];
         handler.closeOn = closeOn;
-        instance.controller->setComponentHandler(&handler);
+        plugin->editController()->setComponentHandler(&handler);
         IPlugView* view = openView(1.0);
         ASSERT_NE(view, nullptr);
-        frame.run(100);
+        run(100);
         handler.view = view;
         const Window window = parent;
         input->moveTo(window, 207, 27);  // Tuning's handle
-        frame.run(50);
+        run(50);
         input->button(1, true);
-        frame.run(50);
+        run(50);
         input->moveTo(window, 300, 27);
-        frame.run(50);
+        run(50);
         input->button(1, false);
-        frame.run(200);
+        run(200);
         EXPECT_GE(handler.closed, 1) << "the drag reached the host (closing on call " << closeOn << ")";
         if (handler.view) closeView(std::exchange(handler.view, nullptr));
-        EXPECT_EQ(frame.timerCount(), 0);
-        instance.controller->setComponentHandler(&instance.handler);
+        EXPECT_EQ(loop.timerCount(), 0u);
     }
+    plugin.reset();
 }
 
 }  // namespace

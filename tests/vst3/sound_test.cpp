@@ -4,6 +4,7 @@
 // at the frames where the VST 2 module takes the same MIDI.
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 #include "edge/program_state.h"
 #include "interface/control_indices.h"
 #include "tests/support/vst2_rendering.h"
-#include "tests/support/vst3_driver.h"
+#include "tests/support/vst3_hosting.h"
 #include "vst3/parameter_layout.h"
 
 namespace {
@@ -55,31 +56,30 @@ std::vector<Point> pointsFor(const std::vector<vsthost::TimedMidiEvent>& midi)
 Rendering renderVst3(const StereoSignal& input, int program, const std::vector<std::uint32_t>& lengths,
                      const std::vector<std::uint8_t>& bank, const std::vector<Point>& points)
 {
-    vst3test::Vst3Module module(VST3_BUNDLE);
-    EXPECT_NE(module.factory(), nullptr) << module.error();
     Rendering out{std::vector<float>(input.frames()), std::vector<float>(input.frames())};
-    if (!module.factory()) return out;
-    vst3test::Vst3Instance instance(module, kSampleRate, kMaxBlock);
-    EXPECT_TRUE(instance.usable());
-    if (!instance.usable()) return out;
-    vst3test::ParamChanges changes(16);
+    std::string error;
+    const auto plugin = vst3test::running(VST3_BUNDLE, kSampleRate, kMaxBlock, error);
+    EXPECT_TRUE(plugin) << error;
+    if (!plugin) return out;
+    vsthost::ParameterChanges changes(vst3test::kListRoom);
     if (!bank.empty()) {
-        EXPECT_EQ(instance.setState(encodeState(bank, program)), vst3::kResultOk);
+        EXPECT_TRUE(vst3test::takesState(*plugin, encodeState(bank, program)));
     } else {
         // The host's choice of program, in a block of no frames.
-        changes.add(kProgramParamId, 0, vst3plugin::programValue(program));
-        instance.process(nullptr, nullptr, 0, &changes);
+        vst3test::addPoint(changes, kProgramParamId, 0, vst3plugin::programValue(program));
+        plugin->processBlock(nullptr, nullptr, 0, &changes, nullptr);
     }
     std::size_t start = 0;
     std::size_t next = 0;
     for (const std::uint32_t frames : lengths) {
         changes.clear();
         for (; next < points.size() && points[next].frame < static_cast<std::int64_t>(start + frames); ++next)
-            changes.add(points[next].id, static_cast<vst3::int32>(points[next].frame - std::int64_t(start)),
-                        points[next].value);
-        const float* inputs[2] = {&input.left[start], &input.right[start]};
+            EXPECT_TRUE(vst3test::addPoint(changes, points[next].id,
+                                           static_cast<vst3::int32>(points[next].frame - std::int64_t(start)),
+                                           points[next].value));
+        float* inputs[2] = {const_cast<float*>(&input.left[start]), const_cast<float*>(&input.right[start])};
         float* outputs[2] = {&out.left[start], &out.right[start]};
-        instance.process(inputs, outputs, static_cast<int>(frames), &changes);
+        plugin->processBlock(inputs, outputs, static_cast<int>(frames), &changes, nullptr);
         start += frames;
     }
     return out;
