@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kChannels = 16, kControllers = kCountCtrlNumber;  // 128 pressure, 129 pitch bend
 constexpr std::int32_t kLongestProgramList = 1 << 16;
-constexpr std::size_t kPointsPerQueue = 128;
 constexpr std::size_t kEventRoom = 1024;
 // ProcessContext state: playing, and which fields hold values.
 constexpr uint32 kContextState = ProcessContext::kPlaying | ProcessContext::kProjectTimeMusicValid |
@@ -311,7 +310,10 @@ void Vst3Plugin::findParameters()
     for (std::int32_t position = 0; position < count; ++position) {
         ParameterInfo info;
         if (!parameterInfo(position, info)) continue;
-        if (info.flags & ParameterInfo::kIsProgramChange) programParameter = info.id;
+        if (info.flags & ParameterInfo::kIsProgramChange) {
+            programParameter = info.id;
+            programUnit = info.unitId;
+        }
         // Hidden ones are for the plug-in's own use (its MIDI mapping); hosts show none.
         if ((info.flags & ParameterInfo::kIsHidden) && !(info.flags & ParameterInfo::kIsProgramChange)) continue;
         parameters.push_back({info.id, utf8Text(info.title, 128), utf8Text(info.units, 128), info.stepCount, position,
@@ -327,14 +329,10 @@ void Vst3Plugin::findPrograms()
     std::int32_t steps = parameter == parameters.end() ? 0 : parameter->stepCount;
     // The list of the unit that owns the parameter, else the first.
     if (units) {
-        ParameterInfo info;
-        std::int32_t unitId = 0;
-        for (std::int32_t position = 0; position < allParameterCount(); ++position)
-            if (parameterInfo(position, info) && info.id == id) unitId = info.unitId;
         int32 listId = -1;
         for (int32 index = 0; index < std::clamp(units->getUnitCount(), 0, 4096); ++index) {
             UnitInfo unit{};
-            if (units->getUnitInfo(index, &unit) == kResultOk && unit.id == unitId) listId = unit.programListId;
+            if (units->getUnitInfo(index, &unit) == kResultOk && unit.id == programUnit) listId = unit.programListId;
         }
         for (int32 index = 0; index < std::clamp(units->getProgramListCount(), 0, 4096); ++index) {
             ProgramListInfo list{};

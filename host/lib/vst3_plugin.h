@@ -214,6 +214,7 @@ private:
     std::int32_t eventInputs = 0;
     std::vector<Parameter> parameters;
     std::int64_t programParameter = -1;  // the id, or -1
+    std::int32_t programUnit = 0;        // the unit that owns it
     std::vector<std::string> programNames;
     VstInt32 currentProgram = -1;
     std::vector<std::int64_t> midiMap;  // 16 channels x 130 controllers: id or -1

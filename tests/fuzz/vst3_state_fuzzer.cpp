@@ -110,9 +110,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::copy_n(rest.begin(), std::min(rest.size(), bank.size()), bank.begin());  // rest may be empty
         state = how % 3 == 1 ? encodeState(bank, how >> 1) : vst2BankContainer(bank, 0x33393338);
     }
+    // The host hands a state the component takes to the controller too; one
+    // it refuses reaches the controller here.
     const bool taken = vst3test::takesState(*plugin, state, step);
     vsthost::MemoryStream again(state, step);
-    controller->setComponentState(&again);
+    if (!taken) controller->setComponentState(&again);
     if (taken && !decodeState(vst3test::stateOf(*plugin))) fail();
 
     // Points from the input's tail: ids across the whole space, any values.
