@@ -34,7 +34,7 @@ editor)
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
     [ -s "$work/display" ] || fail "Xvfb did not start"
     export DISPLAY=":$(head -n 1 "$work/display")"
-    wine "$windows_build/host/vexmora_clap_editor_test.exe" "$module" | tr -d '\r' | tee "$work/editor.txt"
+    wine "$windows_build/tests/windows/vexmora_clap_editor_test.exe" "$module" | tr -d '\r' | tee "$work/editor.txt"
     grep -qx '0 failed' "$work/editor.txt" || fail "the editor did not embed as a CLAP host embeds it"
     ;;
 check)

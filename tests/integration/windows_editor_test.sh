@@ -12,7 +12,7 @@ set -euo pipefail
 case_name=$1 linux_tool=$2 linux_module=$3 windows_build=$4 picture_regions=$5 pictures=$6
 windows_tool=$windows_build/host/vexmora-host.exe
 windows_module=$windows_build/plugin/Vexmora.dll
-pair_test=$windows_build/host/vexmora_editor_pair_test.exe
+pair_test=$windows_build/tests/windows/vexmora_editor_pair_test.exe
 : "${WINEPREFIX:?the Wine prefix fixture sets WINEPREFIX}"
 export WINEDEBUG=-all
 

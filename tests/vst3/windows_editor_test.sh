@@ -28,5 +28,5 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 
 vst2=$(winepath -w "$windows_build/plugin/Vexmora.dll")
 vst3=$(winepath -w "$windows_build/Vexmora.vst3")
-wine "$windows_build/host/vexmora_vst3_editor_test.exe" "$vst2" "$vst3" | tr -d '\r' | tee "$work/editor.txt"
+wine "$windows_build/tests/windows/vexmora_vst3_editor_test.exe" "$vst2" "$vst3" | tr -d '\r' | tee "$work/editor.txt"
 grep -qx '0 failed' "$work/editor.txt" || fail "the VST 3 editor differs from the VST 2 editor"
