@@ -37,8 +37,8 @@ template <typename Interface>
 Interface* queryInterfaceOf(vst3::FUnknown* object)
 {
     void* found = nullptr;
-    if (!object || object->queryInterface(reinterpret_cast<const char*>(Interface::iid.bytes), &found) != vst3::kResultOk)
-        return nullptr;
+    const auto* iid = reinterpret_cast<const char*>(Interface::iid.bytes);
+    if (!object || object->queryInterface(iid, &found) != vst3::kResultOk) return nullptr;
     return static_cast<Interface*>(found);
 }
 

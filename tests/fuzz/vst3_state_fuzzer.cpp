@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2) return 0;
     fakeSystem().reset();
     std::string error;
-    const auto plugin = vst3test::running(vsthost::Vst3Plugin::fromFactory(vst3plugin::pluginFactory(), error), 44100.0, 64);
+    const auto plugin =
+        vst3test::running(vsthost::Vst3Plugin::fromFactory(vst3plugin::pluginFactory(), error), 44100.0, 64);
     if (!plugin) fail();
     IEditController* controller = plugin->editController();
     const std::uint8_t how = data[0];

@@ -61,11 +61,12 @@ protected:
     // The host's main loop for a while: the run loop's timers and descriptors.
     void run(int milliseconds)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
         do {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            loop.runOnce(int(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
-        } while (std::chrono::steady_clock::now() < end);
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            loop.runOnce(int(std::max<decltype(left)>(left, 0)));
+        } while (Clock::now() < end);
     }
 
     // A view attached to a fresh host window, or null.
