@@ -29,15 +29,10 @@ using vst3test::stateOf;
 using vst3test::takesState;
 using vsthost::HandlerCall;
 using vsthost::ParameterChanges;
+using vsthost::queryInterfaceOf;
 using Bytes = std::vector<std::uint8_t>;
 
 std::string narrow(const char16_t* text) { return vsthost::utf8Text(text, 128); }
-
-template <typename Interface>
-Interface* queryAs(FUnknown* object)
-{
-    return vsthost::queryInterfaceOf<Interface>(object);
-}
 
 constexpr double kSampleRate = 44100.0;
 constexpr int kBlock = 512;
@@ -97,7 +92,7 @@ TEST_F(Vst3ComponentTest, OneStereoEffectClassWithTheVst2SuccessorId)
     // "VST", the VST 2 id "3938" and "vexmora", zero-padded.
     const unsigned char expected[16] = {'V', 'S', 'T', '3', '9', '3', '8', 'v', 'e', 'x', 'm', 'o', 'r', 'a', 0, 0};
     EXPECT_EQ(std::memcmp(info.cid, expected, 16), 0);
-    auto* factory2 = queryAs<IPluginFactory2>(factory);
+    auto* factory2 = queryInterfaceOf<IPluginFactory2>(factory);
     ASSERT_NE(factory2, nullptr);
     PClassInfo2 info2{};
     ASSERT_EQ(factory2->getClassInfo2(0, &info2), kResultOk);
@@ -127,8 +122,8 @@ TEST_F(Vst3ComponentTest, OneStereoEffectClassWithTheVst2SuccessorId)
     EXPECT_EQ(processor->setBusArrangements(&stereo, 1, &mono, 1), kResultFalse);
     EXPECT_EQ(processor->canProcessSampleSize(kSample32), kResultOk);
     EXPECT_EQ(processor->canProcessSampleSize(kSample64), kResultFalse);
-    for (FUnknown* part : {static_cast<FUnknown*>(queryAs<IMidiMapping>(component)),
-                           static_cast<FUnknown*>(queryAs<IUnitInfo>(component))}) {
+    for (FUnknown* part : {static_cast<FUnknown*>(queryInterfaceOf<IMidiMapping>(component)),
+                           static_cast<FUnknown*>(queryInterfaceOf<IUnitInfo>(component))}) {
         ASSERT_NE(part, nullptr);
         part->release();
     }
@@ -257,7 +252,7 @@ TEST_F(Vst3ComponentTest, ParametersAreTheEditorsWithTheProgramBypassAndHiddenCo
 
 TEST_F(Vst3ComponentTest, OneProgramListOfTheMenusEntriesAndAMappingForEveryChannelsControllers)
 {
-    auto* units = queryAs<IUnitInfo>(component);
+    auto* units = queryInterfaceOf<IUnitInfo>(component);
     ASSERT_NE(units, nullptr);
     ASSERT_EQ(units->getUnitCount(), 1);
     UnitInfo unit{};
@@ -278,7 +273,7 @@ TEST_F(Vst3ComponentTest, OneProgramListOfTheMenusEntriesAndAMappingForEveryChan
     EXPECT_EQ(units->getProgramName(list.id, 128, name), kInvalidArgument);
     units->release();
 
-    auto* mapping = queryAs<IMidiMapping>(component);
+    auto* mapping = queryInterfaceOf<IMidiMapping>(component);
     ASSERT_NE(mapping, nullptr);
     ParamID id = 0;
     ASSERT_EQ(mapping->getMidiControllerAssignment(0, 15, 127, &id), kResultOk);
