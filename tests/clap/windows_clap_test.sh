@@ -14,6 +14,7 @@ trap 'rm -rf "$work"' EXIT
 on_windows() { wine "$windows_tool" "$@" | tr -d '\r'; }
 fail() { echo "FAILED: $*"; exit 1; }
 module=$(winepath -w "$windows_module")
+source "$(dirname "$0")/../support/wine_display.sh"
 
 case $case_name in
 exports)
@@ -23,18 +24,9 @@ exports)
     echo "the module exports clap_entry alone"
     ;;
 editor)
-    # A display of our own; Wine's processes hold it and go first at the end.
-    # A wine server left by a test without a display would keep its windows
-    # from any: it goes first.
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
-    Xvfb -displayfd 3 -screen 0 1600x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-    xvfb_pid=$!
-    trap 'wineserver -k 2>/dev/null || true; kill $xvfb_pid 2>/dev/null; wait $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-    [ -s "$work/display" ] || fail "Xvfb did not start"
-    export DISPLAY=":$(head -n 1 "$work/display")"
-    wine "$windows_build/host/vexmora_clap_editor_test.exe" "$module" | tr -d '\r' | tee "$work/editor.txt"
+    # A display of our own.
+    wine_display 1600x600 "$work"
+    wine "$windows_build/tests/windows/vexmora_clap_editor_test.exe" "$module" | tr -d '\r' | tee "$work/editor.txt"
     grep -qx '0 failed' "$work/editor.txt" || fail "the editor did not embed as a CLAP host embeds it"
     ;;
 check)

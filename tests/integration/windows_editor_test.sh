@@ -12,20 +12,12 @@ set -euo pipefail
 case_name=$1 linux_tool=$2 linux_module=$3 windows_build=$4 picture_regions=$5 pictures=$6
 windows_tool=$windows_build/host/vexmora-host.exe
 windows_module=$windows_build/plugin/Vexmora.dll
-pair_test=$windows_build/host/vexmora_editor_pair_test.exe
+pair_test=$windows_build/tests/windows/vexmora_editor_pair_test.exe
 : "${WINEPREFIX:?the Wine prefix fixture sets WINEPREFIX}"
 export WINEDEBUG=-all
 
 work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    # Wine's processes hold the display: they go first (the tests of this
-    # prefix run one at a time).
-    wineserver -k 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../support/wine_display.sh"
 fail() { echo "FAILED: $*"; exit 1; }
 
 # A display of our own: the scripts move the pointer, which must not meet
@@ -33,11 +25,7 @@ fail() { echo "FAILED: $*"; exit 1; }
 # side by side, and tall enough for the programs menu at twice the size.
 screen=2560x1600
 [ "$case_name" = small-screen ] && screen=1024x600
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
+wine_display "$screen" "$work"
 
 on_windows() { wine "$@" | tr -d '\r'; }
 windows_path() { winepath -w "$1"; }

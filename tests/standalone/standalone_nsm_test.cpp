@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "standalone/state_file.h"
-#include "tests/standalone/standalone_run.h"
-#include "tests/standalone/x_display.h"
+#include "standalone_run.h"
+#include "x_display.h"
 #include "tests/support/fake_nsm_server.h"
 #include "tests/support/jack_test_client.h"
 #include "tests/support/x_windows.h"
