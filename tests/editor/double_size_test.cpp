@@ -41,25 +41,17 @@ private:
 
 class DoubleSizeTest : public EditorTest {
 protected:
-    // A new effect, whose editor asks the desktop (as set, and as the
-    // variable stays until the next remake) when its size is first needed.
+    // A new editor, which asks the desktop (as set, and as the variable
+    // stays until the next remake) when its size is first needed.
     void remake(int desktop, const char* value)
     {
-        dispatch(effClose);
         headlessScreen().desktopScale = desktop;
         variable.reset();
         variable.emplace(value);
-        effect = (new EffectPlugin(RecordingHost::callback))->getAeffect();
+        remakeEditor();
     }
 
     std::optional<ScaleVariable> variable;
-
-    CRect reportedRect()
-    {
-        ERect* rect = nullptr;
-        dispatch(effEditGetRect, 0, 0, &rect);
-        return {rect->left, rect->top, rect->right, rect->bottom};
-    }
 };
 
 TEST_F(DoubleSizeTest, TheDesktopChoosesTheSizeUnlessVexmoraScaleSays)
@@ -75,7 +67,7 @@ TEST_F(DoubleSizeTest, TheDesktopChoosesTheSizeUnlessVexmoraScaleSays)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.desktop << " " << (c.variable ? c.variable : "unset"));
         remake(c.desktop, c.variable);
-        EXPECT_EQ(reportedRect(), (CRect{0, 0, c.width, c.height})) << "answered before the window opens";
+        EXPECT_EQ(editor().size(), (CRect{0, 0, c.width, c.height})) << "answered before the window opens";
     }
 }
 
@@ -93,7 +85,7 @@ TEST_F(DoubleSizeTest, PlacesPicturesTextsAndMenusAreTwiceAsLarge)
     EXPECT_EQ(CBitmap(1180).getWidth(), 124) << "the handle drawn at twice the size";
 
     for (const float v : {0.0f, 0.05f, 0.5f, 1.0f}) {
-        for (int i = 0; i < 10; ++i) effect->setParameter(effect, i, v);
+        for (int i = 0; i < 10; ++i) effectSets(i, v);
         idle();
         for (int i = 0; i < 10; ++i) {
             SCOPED_TRACE(testing::Message() << i << " at " << v);

@@ -1,66 +1,38 @@
 #include "editor_fixture.h"
 
-#include "editor/midi_learn_view.h"
+#include "editor/editor_creation.h"
 #include "editor/panel_text.h"
-#include "platform/gui/text.h"
-#include "tests/support/event_list.h"
 #include "tests/support/editor_test_peer.h"
 
-CPoint centreOf(const CRect& rect) { return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
-
-void clickAndHold(CPoint where, long buttons)
-{
-    headlessScreen().press(where, buttons);
-    headlessScreen().move(where, buttons);
-    headlessScreen().release(where, buttons);
-}
-
-void playMidi(EffectPlugin& effect, int controller, int value)
-{
-    EventList events;
-    if (controller < 0)
-        events.programChange(0, 1, value);
-    else
-        events.controlChange(0, 1, controller, value);
-    effect.processEvents(events.events());
-    float left[16] = {}, right[16] = {}, outLeft[16] = {}, outRight[16] = {};
-    float* inputs[2] = {left, right};
-    float* outputs[2] = {outLeft, outRight};
-    effect.processReplacing(inputs, outputs, 16);
-}
+std::string programText(int index) { return std::to_string(index + 1) + " Program " + std::to_string(index + 1); }
 
 void EditorTest::SetUp()
 {
     fakeSystem().reset();
     headlessScreen().reset();
-    RecordingHost::reset();
-    effect = (new EffectPlugin(RecordingHost::callback))->getAeffect();
+    remakeEditor();
 }
 
 void EditorTest::TearDown()
 {
-    dispatch(effClose);
+    view.reset();
     headlessScreen().reset();
     fakeSystem().reset();
 }
 
-VstIntPtr EditorTest::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
+void EditorTest::remakeEditor()
 {
-    return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+    view.reset();
+    view = makeEffectEditor(controller);
+    ASSERT_NE(view, nullptr);
+    // What the effect tells an editor that starts listening.
+    for (int i = 0; i < kNumPrograms; ++i) view->setProgramEntry(i, programText(i).c_str());
+    view->showCurrentProgram();
 }
-
-EffectPlugin& EditorTest::plugin() const
-{
-    return *static_cast<EffectPlugin*>(static_cast<AudioEffect*>(effect->object));
-}
-
-EffectEditor& EditorTest::editor() const { return *plugin().effectEditor(); }
-
-CFrame& EditorTest::frame() const { return *editor().getFrame(); }
 
 bool EditorTest::openEditor()
 {
-    const bool opened = dispatch(effEditOpen, 0, 0, &hostWindow) == 1;
+    const bool opened = editor().open(&hostWindow);
     idle();
     return opened;
 }
@@ -71,14 +43,10 @@ void EditorTest::play()
     idle();  // news that the last step left is applied and drawn
 }
 
-Automation EditorTest::takeAutomation()
+void EditorTest::effectSets(int index, float value)
 {
-    Automation found;
-    const std::vector<HostCall>& calls = RecordingHost::calls();
-    for (; automationSeen < calls.size(); ++automationSeen)
-        if (calls[automationSeen].opcode == audioMasterAutomate)
-            found.emplace_back(calls[automationSeen].index, calls[automationSeen].opt);
-    return found;
+    controller.values[std::size_t(index)] = value;
+    editor().setParameter(index, value);
 }
 
 CControl& EditorTest::control(int index) const { return *EditorTestPeer(editor()).controlRecord(index).control; }

@@ -1,57 +1,50 @@
-// One effect as a host holds it, with its editor opened on the headless
-// back-end: the host's calls go through the record and the dispatcher, the
-// user's presses and wheel steps through the headless screen's script.
+// The editor over a stand-in for the effect, its window opened on the
+// headless back-end: a host's calls go to the editor directly, the user's
+// presses and wheel steps through the headless screen's script, and the
+// effect's news through the editor's listener side, as a test tells it.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <utility>
-#include <vector>
+#include <memory>
+#include <string>
+#include <string_view>
 
 #include "editor/effect_editor.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/headless/headless_backend.h"
+#include "platform/gui/text.h"
 #include "platform/system/fake/fake_system.h"
-#include "plugin/effect_plugin.h"
-#include "recording_host.h"
-
-using Automation = std::vector<std::pair<VstInt32, float>>;
+#include "tests/support/fake_effect_controller.h"
+#include "tests/support/headless_input.h"
 
 // What the open window's frame holds: each control followed by its overlay,
 // the two switches' learn tags, the program's name, and the menu on top.
 inline constexpr int kPanelTexts = 3;
 inline constexpr int kFrameViews = 2 * kNumParameters + kPanelTexts + 1;
 
-CPoint centreOf(const CRect& rect);
-
-// A press held over one more idle before its release, as a user's click
-// lasts a moment: the control sees the pointer move on the spot, then the
-// release.
-void clickAndHold(CPoint where, long buttons = kLButton);
-
-// One block of audio as the host's audio thread runs it, with a control
-// change (controller 0-127, value) or a program change (controller -1) at
-// its start.
-void playMidi(EffectPlugin& effect, int controller, int value);
+// The programs-menu text the effect hands the editor for each program here.
+std::string programText(int index);
 
 class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                       float opt = 0.0f);
-    EffectPlugin& plugin() const;
-    EffectEditor& editor() const;
-    CFrame& frame() const;
+    EffectEditor& editor() const { return *view; }
+    CFrame& frame() const { return *editor().getFrame(); }
+    // A new editor over the same controller, as a new effect makes one.
+    void remakeEditor();
 
-    bool openEditor();  // through the dispatcher, then one idle
-    void idle() { dispatch(effEditIdle); }
+    bool openEditor();  // in the host's window, then one idle
+    void idle() { editor().idle(); }
     // Plays the headless script through the host's idle calls.
     void play();
-    // The automation the host received since the last call, in order.
-    Automation takeAutomation();
-    // The control of parameter i and its overlay.
+    Automation takeAutomation() { return controller.takeAutomation(); }
+    // The effect stored value for parameter index and tells the editor, as it
+    // does for the host's automation, MIDI and programs.
+    void effectSets(int index, float value);
+    // The control of parameter i.
     CControl& control(int index) const;
 
     std::uint32_t shown(int x, int y) const { return headlessScreen().window().pixel(x, y); }
@@ -61,9 +54,9 @@ protected:
     int hiddenPixels(std::string_view text, const CRect& box, TextAlign align,
                      const GlyphFace& face = normalFont()) const;
 
-    AEffect* effect = nullptr;
+    FakeEffectController controller;
     int hostWindow = 0;
 
 private:
-    std::size_t automationSeen = 0;
+    std::unique_ptr<EffectEditor> view;
 };

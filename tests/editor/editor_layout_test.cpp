@@ -38,12 +38,7 @@ class EditorLayoutTest : public EditorTest {};
 
 TEST_F(EditorLayoutTest, TheWindowSizeIsKnownBeforeItEverOpens)
 {
-    ERect* rect = nullptr;
-    ASSERT_EQ(dispatch(effEditGetRect, 0, 0, &rect), 1);
-    EXPECT_EQ(rect->left, 0);
-    EXPECT_EQ(rect->top, 0);
-    EXPECT_EQ(rect->right, 675);
-    EXPECT_EQ(rect->bottom, 399);
+    EXPECT_EQ(editor().size(), (CRect{0, 0, 675, 399}));
 }
 
 TEST_F(EditorLayoutTest, ControlsLieInTheirRowsEachUnderItsOverlayWithTheMenuOnTop)
@@ -95,7 +90,7 @@ TEST_F(EditorLayoutTest, EachHandleSitsWhereItsValuePutsIt)
     } cases[] = {{0.0f, 133}, {0.5f, 301}, {1.0f, 469}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        for (int i = 0; i < 10; ++i) effect->setParameter(effect, i, c.value);
+        for (int i = 0; i < 10; ++i) effectSets(i, c.value);
         idle();
         for (int i = 0; i < 10; ++i) {
             auto& slider = static_cast<ParameterSlider&>(control(i));
@@ -112,7 +107,7 @@ TEST_F(EditorLayoutTest, EachHandleSitsWhereItsValuePutsIt)
     // Where the handle's green ground lies, the background shows.
     const CBitmap skin(176);
     const CRect beside{61, 12, 61 + 62, 42};
-    effect->setParameter(effect, kTuning, 1.0f);
+    effectSets(kTuning, 1.0f);
     idle();
     EXPECT_EQ(mismatches(skin.pixels(), {61, 12}, beside, false,
                          {static_cast<ParameterSlider&>(control(kTuning)).nameInk()}),
@@ -125,13 +120,13 @@ TEST_F(EditorLayoutTest, SwitchesShowTheOffImageAboveTheOnImage)
     const CBitmap images(201);
     ASSERT_EQ(images.getHeight(), 38);
     const CRect fix{10, 56, 29, 75}, gating{36, 56, 55, 75};
-    effect->setParameter(effect, kFix, 0.0f);
-    effect->setParameter(effect, kGating, 1.0f);
+    effectSets(kFix, 0.0f);
+    effectSets(kGating, 1.0f);
     idle();
     EXPECT_EQ(mismatches(images.pixels(), {0, 0}, fix, false), 0);
     EXPECT_EQ(mismatches(images.pixels(), {0, 19}, gating, false), 0);
-    effect->setParameter(effect, kFix, 1.0f);
-    effect->setParameter(effect, kGating, 0.0f);
+    effectSets(kFix, 1.0f);
+    effectSets(kGating, 0.0f);
     idle();
     EXPECT_EQ(mismatches(images.pixels(), {0, 19}, fix, false), 0);
     EXPECT_EQ(mismatches(images.pixels(), {0, 0}, gating, false), 0);
@@ -143,9 +138,9 @@ TEST_F(EditorLayoutTest, WithoutAWindowTheEditorStaysClosed)
     EXPECT_FALSE(openEditor());
     EXPECT_TRUE(editor().isClosed());
     EXPECT_EQ(editor().getFrame(), nullptr);
-    effect->setParameter(effect, kMix, 0.25f);
+    effectSets(kMix, 0.25f);
     idle();
-    dispatch(effEditClose);
+    editor().close();
 
     headlessScreen().openFails = false;
     ASSERT_TRUE(openEditor());
@@ -155,10 +150,10 @@ TEST_F(EditorLayoutTest, WithoutAWindowTheEditorStaysClosed)
 TEST_F(EditorLayoutTest, TheVersionLineTellsWhetherTheProcessorHasSse)
 {
     for (bool sse : {true, false}) {
-        fakeSystem().hasSse = sse;
+        controller.sse = sse;
         ASSERT_TRUE(openEditor());
         EXPECT_STREQ(EditorTestPeer(editor()).getAboutView()->getText(), sse ? "Version 1.0b With SSE" : "Version 1.0b No SSE");
-        dispatch(effEditClose);
+        editor().close();
     }
 }
 

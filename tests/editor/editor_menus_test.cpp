@@ -1,5 +1,6 @@
 // The menu button's menus: their entries, marks and columns, the values
 // their choices send, and the about view they show.
+#include <algorithm>
 #include <string>
 
 #include "editor/about_view.h"
@@ -8,7 +9,7 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/menu_popup.h"
 #include "platform/gui/option_menu.h"
-#include "tests/support/effect_test_peer.h"
+#include "platform/message_answer.h"
 #include "tests/support/editor_test_peer.h"
 
 namespace {
@@ -94,13 +95,10 @@ TEST_F(EditorMenusTest, MenusHoldTheirEntriesStylesAndMarks)
     EXPECT_EQ(presets.getStyle(), 0x1E00);
     ASSERT_EQ(presets.getNbEntries(), 128);
     EXPECT_EQ(presets.getNbItemsPerColumn(), 32);
-    for (int i : {0, 31, 32, 127}) {
-        char name[kNameTextSize];
-        plugin().core().programNameAt(i, name);
-        EXPECT_EQ(presets.getEntry(i), std::to_string(i + 1) + " " + name);
-    }
+    for (int i : {0, 31, 32, 127}) EXPECT_EQ(presets.getEntry(i), programText(i));
     EXPECT_TRUE(presets.isCheckEntry(0));
-    dispatch(effSetProgram, 0, 41);
+    controller.program = 41;
+    editor().showCurrentProgram();
     idle();
     EXPECT_TRUE(presets.isCheckEntry(41));
     EXPECT_FALSE(presets.isCheckEntry(0));
@@ -121,7 +119,7 @@ TEST_F(EditorMenusTest, TheProgramsMenuOpensInFourColumnsAndSelectsTheChosenProg
 
     chooseFromSubmenu(kPresetsEntry, presets, 70);
     EXPECT_EQ(takeAutomation(), (Automation{{kPresetsIndex, 70.0f}}));
-    EXPECT_EQ(plugin().getProgram(), 70);
+    EXPECT_EQ(controller.program, 70) << "chosen";
     EXPECT_TRUE(presets.isCheckEntry(70));
     EXPECT_EQ(EditorTestPeer(editor()).getProgramName()->getText(), presets.getEntry(70)) << "the panel names it";
 }
@@ -131,30 +129,26 @@ TEST_F(EditorMenusTest, VolumeAndAutoGlideChoicesTravelAsTheirEntryIndex)
     chooseFromSubmenu(kVolumeEntry, *EditorTestPeer(editor()).getVolumeMenu(), 2);
     chooseFromSubmenu(kAutoGlideEntry, *EditorTestPeer(editor()).getAutoGlideMenu(), 1);
     EXPECT_EQ(takeAutomation(), (Automation{{kVolumeMenuIndex, 2.0f}, {kAutoGlideIndex, 1.0f}}));
-    EXPECT_EQ(EffectTestPeer::autoGlide(plugin().core()), 1.0f);
     EXPECT_TRUE(EditorTestPeer(editor()).getVolumeMenu()->isCheckEntry(2));
 }
 
 TEST_F(EditorMenusTest, CommandsTravelAsTheirEntryIndexAndAskTheirQuestion)
 {
-    const char* const questions[] = {"Save Actual Values as Defaults?", "Forget Learned MidiCC?",
-                                     "Reload Factory Presets?", "Save Current Presets as Factory?"};
     for (int entry = 1; entry <= 4; ++entry) {
         SCOPED_TRACE(entry);
-        fakeSystem().messages.clear();
-        chooseCommand(entry);  // answered No: nothing more happens
+        controller.forgetCalls();
+        chooseCommand(entry);
         EXPECT_EQ(takeAutomation(), (Automation{{kCommandIndex, float(entry)}}));
-        ASSERT_EQ(fakeSystem().messages.size(), 1u);
-        EXPECT_EQ(fakeSystem().messages[0].text, questions[entry - 1]);
-        EXPECT_EQ(fakeSystem().messages[0].caption, "Warning!");
-        EXPECT_EQ(fakeSystem().messages[0].buttons, MessageButtons::yesNoDefaultNo) << "its Yes overwrites";
-        EXPECT_NE(fakeSystem().messages[0].owner, 0u);
-        EXPECT_EQ(fakeSystem().messages[0].owner, frame().backend().nativeWindow()) << "over the editor window";
+        // The effect asks its question inside that call: over the editor window.
+        const auto command = std::find_if(controller.calls.begin(), controller.calls.end(), [](const ControllerCall& c) {
+            return c.kind == ControllerCall::automate && c.index == kCommandIndex;
+        });
+        ASSERT_NE(command, controller.calls.end());
+        EXPECT_NE(command->messageOwner, 0u);
+        EXPECT_EQ(command->messageOwner, frame().backend().nativeWindow());
         EXPECT_FALSE(frame().isChild(EditorTestPeer(editor()).getAboutView()));
     }
-    fakeSystem().messages.clear();
-    plugin().setParameter(kCommandIndex, 2.0f);  // from the host, outside the editor
-    EXPECT_EQ(fakeSystem().messages.at(0).owner, 0u) << "a box of no window";
+    EXPECT_EQ(MessageOwner::window(), 0u) << "outside the editor's calls, a box of no window";
 }
 
 TEST_F(EditorMenusTest, AboutIsModalUntilAClickOnItHidesIt)
@@ -187,7 +181,7 @@ TEST_F(EditorMenusTest, AboutIsModalUntilAClickOnItHidesIt)
 
     // Automation meanwhile moves a slider; it shows once the view is gone. A
     // click on the switch under the view is the view's, not the switch's.
-    effect->setParameter(effect, kMix, 1.0f);
+    effectSets(kMix, 1.0f);
     const float fix = control(kFix).getValue();
     clickAndHold(centreOf(control(kFix).getViewSize()));
     play();
@@ -196,7 +190,7 @@ TEST_F(EditorMenusTest, AboutIsModalUntilAClickOnItHidesIt)
     EXPECT_FALSE(frame().isChild(about));
     EXPECT_EQ(frame().getModalView(), nullptr);
     EXPECT_NE(shown(500, 135), before.pixel(500, 135)) << "slider 3's handle moved to the right end";
-    effect->setParameter(effect, kMix, mix);
+    effectSets(kMix, mix);
     idle();
     EXPECT_TRUE(headlessScreen().window().data() == before.data()) << "everything the view covered is drawn again";
 
@@ -210,7 +204,7 @@ TEST_F(EditorMenusTest, AboutIsModalUntilAClickOnItHidesIt)
     play();
     EXPECT_EQ(frame().getModalView(), nullptr);
     EXPECT_EQ(takeAutomation(), (Automation{{kCommandIndex, 0.0f}, {kAboutIndex, 1.0f}, {kAboutIndex, 0.0f}}));
-    EXPECT_EQ(RecordingHost::count(audioMasterBeginEdit), RecordingHost::count(audioMasterEndEdit))
+    EXPECT_EQ(controller.count(ControllerCall::beginEdit), controller.count(ControllerCall::endEdit))
         << "every gesture begun on the view is ended, though the view left the frame";
 }
 
@@ -239,23 +233,21 @@ TEST_F(EditorMenusTest, QuickClicksReleasedBeforeTheEditorLooksStillCount)
 }
 
 // A host may close the window while a command's question waits (a desktop
-// delivers its window messages meanwhile): nothing touches the views that
-// went with it, the answer still counts, and the window opens again.
+// delivers its window messages meanwhile, inside the effect's handling of the
+// command): nothing touches the views that went with it, the command still
+// went out, and the window opens again.
 TEST_F(EditorMenusTest, TheWindowClosedWhileAQuestionWaitsTakesNothingWithIt)
 {
     for (int entry = 1; entry <= 4; ++entry) {
         SCOPED_TRACE(entry);
-        fakeSystem().messages.clear();
-        fakeSystem().whileShowing = [this] {
-            if (!editor().isClosed()) dispatch(effEditClose);
+        controller.reaction = [this](const ControllerCall& call) {
+            if (call.kind == ControllerCall::automate && call.index == kCommandIndex && !editor().isClosed())
+                editor().close();
         };
-        fakeSystem().answers = {MessageAnswer::yes};
         chooseCommand(entry);
-        fakeSystem().whileShowing = nullptr;
+        controller.reaction = nullptr;
         EXPECT_TRUE(editor().isClosed());
         EXPECT_EQ(takeAutomation(), (Automation{{kCommandIndex, float(entry)}}));
-        ASSERT_FALSE(fakeSystem().messages.empty());
-        EXPECT_EQ(fakeSystem().messages[0].caption, "Warning!");
         ASSERT_TRUE(openEditor());
         headlessScreen().reset();
         idle();

@@ -1,8 +1,8 @@
 // What the effect tells the editor from other threads reaches the window
 // only at idle on the user-interface thread; a closed window reads
 // everything afresh when it opens; the control bitmaps are loaded once.
+#include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -18,28 +18,36 @@ namespace {
 
 class EditorThreadsTest : public EditorTest {
 protected:
-    // A bank whose programs are renamed and whose parameter 5 has controller 33.
-    BankImage renamedBank() const
+    // What the effect tells its editor when a bank whose programs are
+    // renamed and whose parameter 5 has controller 33 is loaded.
+    void effectLoadsRenamedBank()
     {
-        BankImage image = plugin().core().bankImage();
-        for (int i = 0; i < kNumPrograms; ++i) std::snprintf(image.programs[i].name, kNameSize, "Renamed %d", i);
-        image.parameters[kStereo].midiCc = 33;
-        return image;
+        for (int i = 0; i < kNumPrograms; ++i)
+            editor().setProgramEntry(i, (std::to_string(i + 1) + " Renamed " + std::to_string(i)).c_str());
+        controller.controllers[kStereo] = 33;
+        editor().refreshLearnViews();
+        editor().showCurrentProgram();
+    }
+
+    // The effect selected program (whose delay is delay) and tells the editor.
+    void effectSelects(int program, float delay)
+    {
+        controller.program = program;
+        effectSets(kDelay, delay);
+        editor().showCurrentProgram();
     }
 };
 
 TEST_F(EditorThreadsTest, AClosedWindowIsUntouchedAndTheNextOpenReadsEverythingAfresh)
 {
     ASSERT_TRUE(openEditor());
-    dispatch(effEditClose);
+    editor().close();
     EXPECT_TRUE(editor().isClosed());
     for (int i = 0; i < kNumParameters; ++i) EXPECT_EQ(EditorTestPeer(editor()).controlRecord(i).control, nullptr);
 
-    BankImage image = renamedBank();
-    image.programs[6].values[kDelay] = 0.125f;
-    plugin().setChunk(&image, VstInt32(sizeof image), false);
-    dispatch(effSetProgram, 0, 6);
-    effect->setParameter(effect, kFix, 1.0f);
+    effectLoadsRenamedBank();
+    effectSelects(6, 0.125f);
+    effectSets(kFix, 1.0f);
     idle();  // nothing to do while closed
 
     ASSERT_TRUE(openEditor());
@@ -54,14 +62,13 @@ TEST_F(EditorThreadsTest, NewsFromOtherThreadsReachesTheWindowAtIdle)
 {
     ASSERT_TRUE(openEditor());
     const float delay = control(kDelay).getValue();
-    const BankImage image = renamedBank();
     std::thread host([&] {
-        effect->setParameter(effect, kDelay, 0.75f);
-        plugin().setChunk(const_cast<BankImage*>(&image), VstInt32(sizeof image), false);
-        dispatch(effSetProgram, 0, 9);
+        effectSets(kDelay, 0.75f);
+        effectLoadsRenamedBank();
+        effectSelects(9, 0.75f);
     });
     host.join();
-    std::thread audio([&] { playMidi(plugin(), -1, 12); });  // a program change
+    std::thread audio([&] { effectSelects(12, 0.5f); });  // a program change
     audio.join();
 
     EXPECT_EQ(control(kDelay).getValue(), delay) << "no view is touched from another thread";
@@ -70,42 +77,33 @@ TEST_F(EditorThreadsTest, NewsFromOtherThreadsReachesTheWindowAtIdle)
     idle();
     EXPECT_TRUE(EditorTestPeer(editor()).getPresetsMenu()->isCheckEntry(12));
     EXPECT_STREQ(EditorTestPeer(editor()).getPresetsMenu()->getEntry(11), "12 Renamed 11");
-    EXPECT_EQ(control(kDelay).getValue(), plugin().getParameter(kDelay));
+    EXPECT_EQ(control(kDelay).getValue(), 0.5f);
     EXPECT_EQ(EditorTestPeer(editor()).controlRecord(kStereo).learnView->getController(), 33);
 }
 
 TEST_F(EditorThreadsTest, AMenuCommandOnTheAudioThreadAsksAtTheNextIdle)
 {
     ASSERT_TRUE(openEditor());
-    BankImage image = plugin().core().bankImage();
-    image.parameters[kRate].midiCc = 40;
-    plugin().setChunk(&image, VstInt32(sizeof image), false);
-    fakeSystem().answers = {MessageAnswer::yes};
-
-    std::thread audio([&] {
-        playMidi(plugin(), 1, 0);  // the host's audio thread
-        effect->setParameter(effect, kCommandIndex, 2.0f);  // automation of "MidiForget" replayed there
-    });
+    // "MidiForget" replayed by the host's audio thread: the effect leaves it
+    // for the editor.
+    std::thread audio([&] { editor().deferCommand(2.0f); });
     audio.join();
-    EXPECT_TRUE(fakeSystem().messages.empty()) << "no question on the audio thread";
-    EXPECT_EQ(plugin().core().bankImage().parameters[kRate].midiCc, 40);
+    EXPECT_EQ(controller.count(ControllerCall::menuCommand), 0) << "no question on the audio thread";
 
     idle();
-    ASSERT_EQ(fakeSystem().messages.size(), 1u);
-    EXPECT_EQ(fakeSystem().messages[0].text, "Forget Learned MidiCC?");
-    EXPECT_EQ(plugin().core().bankImage().parameters[kRate].midiCc, 0);
-    EXPECT_EQ(EditorTestPeer(editor()).controlRecord(kRate).learnView->getController(), 0);
+    ASSERT_EQ(controller.count(ControllerCall::menuCommand), 1);
+    const auto command = std::find_if(controller.calls.begin(), controller.calls.end(),
+                                      [](const ControllerCall& c) { return c.kind == ControllerCall::menuCommand; });
+    EXPECT_EQ(command->value, 2.0f);
+    EXPECT_EQ(command->messageOwner, frame().backend().nativeWindow()) << "its question opens over the window";
 
     // One left waiting while the window closes is dropped.
-    std::thread late([&] {
-        playMidi(plugin(), 1, 0);
-        effect->setParameter(effect, kCommandIndex, 1.0f);
-    });
+    std::thread late([&] { editor().deferCommand(1.0f); });
     late.join();
-    dispatch(effEditClose);
+    editor().close();
     ASSERT_TRUE(openEditor());
     idle();
-    EXPECT_EQ(fakeSystem().messages.size(), 1u);
+    EXPECT_EQ(controller.count(ControllerCall::menuCommand), 1);
 }
 
 TEST_F(EditorThreadsTest, AnIdleWithNothingChangedPresentsNothing)
@@ -116,8 +114,8 @@ TEST_F(EditorThreadsTest, AnIdleWithNothingChangedPresentsNothing)
     idle();
     idle();
     EXPECT_TRUE(headlessScreen().presented().empty());
-    effect->setParameter(effect, kTimbre, 0.0f);
-    effect->setParameter(effect, kTimbre, 1.0f);
+    effectSets(kTimbre, 0.0f);
+    effectSets(kTimbre, 1.0f);
     idle();
     ASSERT_FALSE(headlessScreen().presented().empty());
     for (const CRect& area : headlessScreen().presented())
@@ -130,7 +128,7 @@ TEST_F(EditorThreadsTest, ReopeningUsesTheCachedBitmapsAgain)
     CBitmap* switchImages = control(kFix).getBackground();
     EXPECT_EQ(EditorTestPeer(editor()).getBitmapCache().slotsUsed(), 2);
     for (int round = 0; round < 3; ++round) {
-        dispatch(effEditClose);
+        editor().close();
         ASSERT_TRUE(openEditor());
     }
     EXPECT_EQ(EditorTestPeer(editor()).getBitmapCache().slotsUsed(), 2);

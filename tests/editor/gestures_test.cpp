@@ -1,5 +1,5 @@
-// Every change the user makes reaches the host inside a gesture on its own
-// index (begin-edit before, end-edit after), so that a host recording in
+// Every change the user makes reaches the effect inside a gesture on its own
+// index (begin-edit before, end-edit after), for the host, so that a host recording in
 // touch mode takes it: drags, switch clicks, wheel steps and Control-clicks.
 #include <map>
 #include <string>
@@ -8,43 +8,40 @@
 
 namespace {
 
-constexpr VstInt32 kWheelSelector = fourCharCode('s', 't', 'C', 'A');
-constexpr VstIntPtr kWheelCode = fourCharCode('W', 'h', 'e', 'e');
-
 class GesturesTest : public EditorTest {
 protected:
     void SetUp() override
     {
         EditorTest::SetUp();
         ASSERT_TRUE(openEditor());
-        RecordingHost::calls().clear();
+        controller.forgetCalls();
     }
 
-    // What went wrong in the host calls since the last look: a parameter
+    // What went wrong in the editor's calls since the last look: a parameter
     // change outside a gesture on its index, a gesture begun twice or ended
     // unbegun or left open; "" when all is well. changes counts the
     // parameter changes seen.
     std::string gestureFaults(int& changes)
     {
         std::string faults;
-        std::map<VstInt32, bool> open;
+        std::map<std::int32_t, bool> open;
         changes = 0;
-        for (const HostCall& call : RecordingHost::calls()) {
+        for (const ControllerCall& call : controller.calls) {
             const std::string index = std::to_string(call.index);
-            if (call.opcode == audioMasterBeginEdit) {
+            if (call.kind == ControllerCall::beginEdit) {
                 if (open[call.index]) faults += "begun twice " + index + "; ";
                 open[call.index] = true;
-            } else if (call.opcode == audioMasterEndEdit) {
+            } else if (call.kind == ControllerCall::endEdit) {
                 if (!open[call.index]) faults += "ended unbegun " + index + "; ";
                 open[call.index] = false;
-            } else if (call.opcode == audioMasterAutomate && call.index < kNumParameters) {
+            } else if (call.kind == ControllerCall::automate && call.index < kNumParameters) {
                 ++changes;
                 if (!open[call.index]) faults += "outside a gesture " + index + "; ";
             }
         }
         for (const auto& [index, isOpen] : open)
             if (isOpen) faults += "left open " + std::to_string(index) + "; ";
-        RecordingHost::calls().clear();
+        controller.forgetCalls();
         return faults;
     }
 };
@@ -77,7 +74,7 @@ TEST_F(GesturesTest, EveryKindOfChangeLiesInsideAGestureOnItsIndex)
 
     // The host's own wheel forwarding.
     headlessScreen().setPointer(onMix);
-    EXPECT_EQ(dispatch(effVendorSpecific, kWheelSelector, kWheelCode, nullptr, 1.0f), 1);
+    EXPECT_TRUE(editor().onWheel(1.0f));
     int changes = 0;
     EXPECT_EQ(gestureFaults(changes), "");
     EXPECT_EQ(changes, 1);

@@ -1,6 +1,7 @@
-// A host may close the editor from inside a callback the editor makes while
-// it handles the user's press (a click that changes a program can close and
-// reopen plug-in windows). The editor must survive it: nothing it touches
+// A host may close the editor from inside a call the editor makes to the
+// effect while it handles the user's press (the effect reports the change to
+// the host, and a click that changes a program can close and reopen plug-in
+// windows). The editor must survive it: nothing it touches
 // afterwards may be gone, and the window can be opened again at once.
 #include "editor/about_view.h"
 #include "editor_fixture.h"
@@ -16,7 +17,7 @@ constexpr int kMidiForgetEntry = 2;
 
 enum class Press { sliderDrag, fixSwitch, commandEntry, aboutView };
 
-class HostClosesEditorTest : public EditorTest, public ::testing::WithParamInterface<std::tuple<Press, VstInt32>> {
+class HostClosesEditorTest : public EditorTest, public ::testing::WithParamInterface<std::tuple<Press, ControllerCall::Kind>> {
 protected:
     void SetUp() override
     {
@@ -42,10 +43,7 @@ protected:
             headlessScreen().release({300, 135});
             break;
         case Press::fixSwitch: clickAndHold(centreOf(control(kFix).getViewSize())); break;
-        case Press::commandEntry:
-            fakeSystem().answers.push_back(MessageAnswer::yes);
-            chooseCommand(kMidiForgetEntry);
-            break;
+        case Press::commandEntry: chooseCommand(kMidiForgetEntry); break;
         case Press::aboutView:
             chooseCommand(0);
             play();
@@ -58,18 +56,18 @@ protected:
 
 TEST_P(HostClosesEditorTest, ClosingInsideTheCallbackTakesNothingFromUnderTheEditor)
 {
-    const auto [press, closingOpcode] = GetParam();
+    const auto [press, closingCall] = GetParam();
     scriptPress(press);
     int closes = 0;
-    RecordingHost::reaction() = [&](AEffect* target, VstInt32 opcode) {
-        if (opcode != closingOpcode || closes > 0) return;
+    controller.reaction = [&, closingCall = closingCall](const ControllerCall& call) {
+        if (call.kind != closingCall || closes > 0) return;
         ++closes;
-        target->dispatcher(target, effEditClose, 0, 0, nullptr, 0.0f);
+        editor().close();
     };
     play();
     // A second idle finds its window closed, and the next open works as usual.
     idle();
-    RecordingHost::reaction() = nullptr;
+    controller.reaction = nullptr;
     EXPECT_EQ(editor().isClosed(), closes > 0);
     EXPECT_EQ(headlessScreen().openWindows(), closes > 0 ? 0 : 1);
     if (closes > 0) {
@@ -82,7 +80,7 @@ TEST_P(HostClosesEditorTest, ClosingInsideTheCallbackTakesNothingFromUnderTheEdi
 INSTANTIATE_TEST_SUITE_P(Cases, HostClosesEditorTest,
                          ::testing::Combine(::testing::Values(Press::sliderDrag, Press::fixSwitch, Press::commandEntry,
                                                               Press::aboutView),
-                                            ::testing::Values(audioMasterAutomate, audioMasterBeginEdit,
-                                                              audioMasterEndEdit)));
+                                            ::testing::Values(ControllerCall::automate, ControllerCall::beginEdit,
+                                                              ControllerCall::endEdit)));
 
 }  // namespace

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr VstInt32 kWheelSelector = 0x73744341;  // "stCA"
-constexpr VstInt32 kWheelCode = 0x57686565;      // "Whee"
 constexpr CPoint kOnMix{200, 135};
 constexpr CPoint kOnFix{19, 65};
 
@@ -35,10 +33,19 @@ protected:
         return layoutMenu(menu, {where.x, where.y + 1});
     }
 
-    VstIntPtr wheel(CPoint where, float distance, long modifiers = 0)
+    bool wheel(CPoint where, float distance, long modifiers = 0)
     {
         headlessScreen().setPointer(where, modifiers);
-        return dispatch(effVendorSpecific, kWheelSelector, kWheelCode, nullptr, distance);
+        return editor().onWheel(distance);
+    }
+
+    // The effect's learn state changed, and it tells the editor.
+    void effectLearns(int parameter, std::int32_t learned, std::int32_t waiting)
+    {
+        controller.controllers[std::size_t(parameter)] = learned;
+        controller.learnTarget = waiting;
+        editor().refreshLearnViews();
+        idle();
     }
 };
 
@@ -52,7 +59,7 @@ TEST_F(LearnOverlayTest, TheLearnMenuArmsAParameterWhoseNextControllerIsLearned)
     ASSERT_EQ(headlessScreen().popups().size(), 1u);
     EXPECT_EQ(headlessScreen().popups()[0].area, menu.area) << "one entry, \"MidiLearn\"";
     EXPECT_EQ(takeAutomation(), (Automation{{kLearnIndex, 3.0f}}));
-    EXPECT_EQ(plugin().core().pendingLearnTarget(), kMix);
+    effectLearns(kMix, 0, kMix);
     EXPECT_EQ(control(kMix).getValue(), mix) << "a right press never moves the control";
     EXPECT_EQ(frame().getNbViews(), kFrameViews) << "the menu is gone from the frame";
     auto& slider = static_cast<ParameterSlider&>(control(kMix));
@@ -61,9 +68,9 @@ TEST_F(LearnOverlayTest, TheLearnMenuArmsAParameterWhoseNextControllerIsLearned)
     EXPECT_EQ(shown(61, 130), kPanelAccent.pixel()) << "the waiting row is outlined";
     EXPECT_FALSE(static_cast<ParameterSlider&>(control(kRate)).isWaitingForController());
 
-    playMidi(plugin(), 21, 127);
-    EXPECT_EQ(plugin().core().bankImage().parameters[kMix].midiCc, 21);
-    idle();
+    // The next controller, 21 at 127, is learned and moves the parameter.
+    effectSets(kMix, 1.0f);
+    effectLearns(kMix, 21, -1);
     EXPECT_EQ(EditorTestPeer(editor()).controlRecord(kMix).learnView->getController(), 21);
     EXPECT_EQ(control(kMix).getValue(), 1.0f) << "the learning message moves it at once";
     EXPECT_FALSE(slider.isWaitingForController());
@@ -73,11 +80,7 @@ TEST_F(LearnOverlayTest, TheLearnMenuArmsAParameterWhoseNextControllerIsLearned)
 
 TEST_F(LearnOverlayTest, WithAControllerTheMenuOffersANewLearnOrForgettingIt)
 {
-    playMidi(plugin(), 0, 0);  // no learn pending: nothing
-    plugin().setParameter(kLearnIndex, float(kMix));
-    playMidi(plugin(), 21, 64);
-    idle();
-    takeAutomation();
+    effectLearns(kMix, 21, -1);
     const MenuLayout menu = learnMenuLayout(kOnMix, {"MidiLearn New", "Forget CC 21"});
 
     // Closed without a choice: nothing is sent.
@@ -87,7 +90,6 @@ TEST_F(LearnOverlayTest, WithAControllerTheMenuOffersANewLearnOrForgettingIt)
     ASSERT_EQ(headlessScreen().popups().size(), 1u);
     EXPECT_EQ(headlessScreen().popups()[0].area, menu.area) << "\"MidiLearn New\" and \"Forget CC 21\"";
     EXPECT_TRUE(takeAutomation().empty());
-    EXPECT_EQ(plugin().core().bankImage().parameters[kMix].midiCc, 21);
 
     const struct {
         int entry;
@@ -100,9 +102,9 @@ TEST_F(LearnOverlayTest, WithAControllerTheMenuOffersANewLearnOrForgettingIt)
         play();
         EXPECT_EQ(takeAutomation(), (Automation{{kLearnIndex, c.sent}}));
     }
-    EXPECT_EQ(plugin().core().bankImage().parameters[kMix].midiCc, 0);
+    // Forgotten, and the new learn stays pending.
+    effectLearns(kMix, 0, kMix);
     EXPECT_EQ(EditorTestPeer(editor()).controlRecord(kMix).learnView->getController(), 0);
-    EXPECT_EQ(plugin().core().pendingLearnTarget(), kMix) << "the new learn stays pending";
     EXPECT_EQ(static_cast<ParameterSlider&>(control(kMix)).learnText(), "LEARN");
 }
 
@@ -114,16 +116,15 @@ TEST_F(LearnOverlayTest, TheSwitchesTagsTellWhichWaitsAndWhatEachLearned)
     headlessScreen().click(kOnFix, kRButton);
     headlessScreen().click(centreOf(learnMenuLayout(kOnFix, {"MidiLearn"}).cells[0]));
     play();
+    EXPECT_EQ(takeAutomation(), (Automation{{kLearnIndex, float(kFix)}}));
+    effectLearns(kFix, 0, kFix);
     EXPECT_EQ(fix.getText(), "Fix\nLEARN");
     EXPECT_EQ(fix.getColor(), kPanelAccent);
     EXPECT_EQ(gating.getText(), "");
-    playMidi(plugin(), 30, 0);
-    plugin().setParameter(kLearnIndex, float(kGating));
-    idle();
+    effectLearns(kFix, 30, kGating);
     EXPECT_EQ(fix.getText(), "Fix\nCC 30");
     EXPECT_EQ(gating.getText(), "Gating\nLEARN");
-    plugin().setParameter(kLearnIndex, 1000.0f + float(kFix));
-    idle();
+    effectLearns(kFix, 0, kGating);
     EXPECT_EQ(fix.getText(), "") << "forgotten";
 }
 
@@ -155,7 +156,7 @@ TEST_F(LearnOverlayTest, LeftPressesPassThroughMiddleOnesDoNothingRightOnesOpenT
     ASSERT_FALSE(dragged.empty());
     for (const auto& [tag, value] : dragged) EXPECT_EQ(tag, kMix);
     EXPECT_EQ(dragged.back().second, control(kMix).getValue());
-    EXPECT_EQ(plugin().getParameter(kMix), control(kMix).getValue());
+    EXPECT_EQ(controller.values[kMix], control(kMix).getValue());
 
     clickAndHold({500, 135}, kLButton | kControl);
     play();
@@ -179,24 +180,24 @@ TEST_F(LearnOverlayTest, WheelStepsMoveTheControlAndAreReportedEvenAtTheEnds)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.parameter << " from " << c.start << " by " << c.distance);
-        effect->setParameter(effect, c.parameter, c.start);
+        effectSets(c.parameter, c.start);
         idle();
-        EXPECT_EQ(wheel(c.where, c.distance, c.modifiers), 1);
+        EXPECT_TRUE(wheel(c.where, c.distance, c.modifiers));
         const Automation reported = takeAutomation();
         ASSERT_EQ(reported.size(), 1u);
         EXPECT_EQ(reported[0].first, c.parameter);
         EXPECT_NEAR(reported[0].second, c.expected, 1e-6f);
         EXPECT_NEAR(control(c.parameter).getValue(), c.expected, 1e-6f);
-        EXPECT_NEAR(plugin().getParameter(c.parameter), c.expected, 1e-6f);
+        EXPECT_NEAR(controller.values[std::size_t(c.parameter)], c.expected, 1e-6f);
     }
-    EXPECT_EQ(wheel({5, 390}, 1.0f), 0) << "no control under the pointer";
+    EXPECT_FALSE(wheel({5, 390}, 1.0f)) << "no control under the pointer";
     EXPECT_TRUE(takeAutomation().empty());
 }
 
 TEST_F(LearnOverlayTest, TheKeyboardMovesNothing)
 {
     const float mix = control(kMix).getValue();
-    EXPECT_EQ(dispatch(effEditKeyDown, '+', 0, nullptr, 0.0f), 0);
+    EXPECT_FALSE(editor().onKeyDown('+', 0, 0));
     for (int key : {int('+'), int('-'), int(' '), kEscapeKey}) headlessScreen().key(key);
     headlessScreen().setPointer(kOnMix);
     play();

@@ -1,8 +1,6 @@
 // What the panel reads out beside its controls: each slider's value in the
 // engine's unit, the names and values legible wherever the handle is, and
 // the current program's number and name.
-#include <cmath>
-#include <limits>
 #include <string>
 
 #include "editor/panel_text.h"
@@ -10,59 +8,9 @@
 #include "editor/parameter_values.h"
 #include "editor_fixture.h"
 #include "platform/gui/text.h"
-#include "tests/support/effect_test_peer.h"
 #include "tests/support/editor_test_peer.h"
 
 namespace {
-
-constexpr float kValues[] = {0.0f, 0.05f, 0.3f, 0.5f, 0.77f, 1.0f};
-constexpr float kSampleRate = 48000.0f;
-
-// One block of a steady input through the core; answers the left output's
-// first sample.
-float steadyBlock(Effect& effect, float level)
-{
-    float left[8], right[8], outLeft[8] = {}, outRight[8] = {};
-    std::fill(std::begin(left), std::end(left), level);
-    std::fill(std::begin(right), std::end(right), level);
-    const float* inputs[2] = {left, right};
-    float* outputs[2] = {outLeft, outRight};
-    effect.processReplacing(inputs, outputs, 8);
-    return outLeft[0];
-}
-
-TEST(ParameterValuesTest, EachQuantityIsWhatTheEngineMakesOfTheValue)
-{
-    Effect effect(nullptr, kSampleRate);
-    effect.setSampleRate(kSampleRate);
-    for (const float v : kValues) {
-        SCOPED_TRACE(v);
-        effect.setParameter(kTuning, v);
-        effect.setParameter(kRate, v);
-        effect.setParameter(kDelay, v);
-        effect.setParameter(kVolume, 0.0f);
-        effect.setParameter(kDry, v);
-        const double base = 30.0 + 7000.0 * double(EffectTestPeer::tuningCubed(effect));
-        EXPECT_NEAR(parameterQuantity(kTuning, v, kSampleRate).amount, base, base * 1e-6);
-        const double modulation = 1.1 * (111.0 * double(EffectTestPeer::rateCubed(effect)) + 0.01);
-        EXPECT_NEAR(parameterQuantity(kRate, v, kSampleRate).amount, modulation, modulation * 1e-6);
-
-        // The dry path alone, Volume at 0: the output is the input times the gain.
-        const float gain = steadyBlock(effect, 0.5f) / 0.5f;
-        const double delayMs = EffectTestPeer::rightDelay(effect) * 1000.0 / kSampleRate;
-        EXPECT_DOUBLE_EQ(parameterQuantity(kDelay, v, kSampleRate).amount, delayMs);
-        const ParameterQuantity dry = parameterQuantity(kDry, v, kSampleRate);
-        if (gain == 0.0f)
-            EXPECT_EQ(dry.amount, -std::numeric_limits<double>::infinity());
-        else
-            EXPECT_NEAR(dry.amount, 20.0 * std::log10(gain), 1e-4);
-        EXPECT_EQ(parameterQuantity(kVolume, v, kSampleRate).amount, dry.amount) << "both are plain gains";
-        for (const int shared : {kRandom, kMix, kTimbre, kStereo, kFeedback})
-            EXPECT_NEAR(parameterQuantity(shared, v, kSampleRate).amount, 100.0 * v, 1e-4) << shared;
-    }
-    EXPECT_EQ(parameterQuantity(kTuning, 2.0f, kSampleRate).amount, 7030.0) << "held to the range";
-    EXPECT_EQ(parameterQuantity(kMix, std::numeric_limits<float>::quiet_NaN(), kSampleRate).amount, 0.0);
-}
 
 TEST(ParameterValuesTest, TextsCarryTheUnitWithAboutThreeDigits)
 {
@@ -101,7 +49,7 @@ protected:
     std::string expectedText(int index) const
     {
         char text[kValueTextSize];
-        parameterValueText(index, plugin().getParameter(index), plugin().getSampleRate(), text);
+        parameterValueText(index, controller.values[std::size_t(index)], controller.rate, text);
         return text;
     }
 
@@ -111,7 +59,7 @@ protected:
 TEST_F(PanelReadoutsTest, NamesAndValuesReadWhereverTheHandleIs)
 {
     for (const float v : {0.0f, 0.05f, 0.5f, 1.0f}) {
-        for (int i = 0; i < 10; ++i) effect->setParameter(effect, i, v);
+        for (int i = 0; i < 10; ++i) effectSets(i, v);
         idle();
         for (int i = 0; i < 10; ++i) {
             SCOPED_TRACE(testing::Message() << i << " at " << v);
@@ -126,45 +74,47 @@ TEST_F(PanelReadoutsTest, NamesAndValuesReadWhereverTheHandleIs)
 
 TEST_F(PanelReadoutsTest, ValuesFollowTheHostMidiAndPrograms)
 {
-    effect->setParameter(effect, kDry, 0.1f);
+    effectSets(kDry, 0.1f);
     idle();
     EXPECT_EQ(slider(kDry).valueText(), "-20.0 dB");
 
-    plugin().setParameter(kLearnIndex, float(kTuning));
-    playMidi(plugin(), 40, 127);
+    effectSets(kTuning, 1.0f);  // a learned controller at 127
     idle();
     EXPECT_EQ(slider(kTuning).valueText(), "7030 Hz");
 
-    dispatch(effSetProgram, 0, 5);
+    // Another program: the effect tells each of its values.
+    controller.program = 5;
+    for (int i = 0; i < 10; ++i) effectSets(i, 0.05f + 0.09f * float(i));
+    editor().showCurrentProgram();
     idle();
     for (int i = 0; i < 10; ++i) EXPECT_EQ(slider(i).valueText(), expectedText(i)) << i;
 
-    plugin().setSampleRate(96000.0f);
+    controller.rate = 96000.0f;
     idle();
     EXPECT_EQ(slider(kDelay).valueText(), expectedText(kDelay)) << "delay times follow the rate";
 }
 
 TEST_F(PanelReadoutsTest, TheProgramsNumberAndNameFollowMidiChunksAndRenames)
 {
-    EXPECT_EQ(programName(), "1 Rombo");
-    EXPECT_EQ(hiddenPixels("1 Rombo", EditorTestPeer(editor()).getProgramName()->getViewSize(), TextAlign::left), 0);
+    EXPECT_EQ(programName(), "1 Program 1");
+    EXPECT_EQ(hiddenPixels(programName(), EditorTestPeer(editor()).getProgramName()->getViewSize(), TextAlign::left),
+              0);
 
-    playMidi(plugin(), -1, 5);
+    // A program change by MIDI.
+    controller.program = 5;
+    editor().showCurrentProgram();
     idle();
-    EXPECT_EQ(programName(), "6 Drone");
+    EXPECT_EQ(programName(), "6 Program 6");
 
-    char name[] = "Night Shift";
-    dispatch(effSetProgramName, 0, 0, name);
+    // The current program renamed.
+    editor().setProgramEntry(5, "6 Night Shift");
     idle();
     EXPECT_EQ(programName(), "6 Night Shift");
 
-    // A program chunk of program 4 loaded into program 1.
-    dispatch(effSetProgram, 0, 3);
-    void* data = nullptr;
-    const VstIntPtr size = dispatch(effGetChunk, 1, 0, &data);
-    const std::vector<char> chunk(static_cast<char*>(data), static_cast<char*>(data) + size);
-    dispatch(effSetProgram, 0, 0);
-    dispatch(effSetChunk, 1, size, const_cast<char*>(chunk.data()));
+    // Program 1 selected, and a program chunk loaded into it.
+    controller.program = 0;
+    editor().showCurrentProgram();
+    editor().setProgramEntry(0, "1 Wagons Trail");
     idle();
     EXPECT_EQ(programName(), "1 Wagons Trail");
 }
