@@ -6,16 +6,12 @@
 # include of a folder a target does not link fails to compile.
 function(vexmora_public_folders target)
   set(root ${PROJECT_BINARY_DIR}/include/${target})
-  # A link left from a library's earlier make-up (a folder it no longer
-  # offers) would still let its users include that folder: it goes.
-  set(offered)
-  foreach(item ${ARGN})
-    string(REGEX REPLACE "/.*" "" top ${item})
-    list(APPEND offered ${top})
-  endforeach()
-  file(GLOB present RELATIVE ${root} ${root}/*)
+  # A link left from a library's earlier make-up (a folder or file it no
+  # longer offers, or a whole folder of which it now offers a few files)
+  # would still let its users include what it holds: it goes.
+  file(GLOB_RECURSE present LIST_DIRECTORIES true RELATIVE ${root} ${root}/*)
   foreach(entry ${present})
-    if(IS_SYMLINK ${root}/${entry} AND NOT entry IN_LIST offered)
+    if(IS_SYMLINK ${root}/${entry} AND NOT entry IN_LIST ARGN)
       file(REMOVE ${root}/${entry})
     endif()
   endforeach()

@@ -197,6 +197,7 @@ bool Lv2Plugin::findPorts(std::string& error)
                 lilv_node_free(size);
             }
             entry.buffer.assign((bytes + 7) / 8, 0);
+            if (isInput) entry.sent.assign(entry.buffer.size(), 0);
             eventPorts.push_back(std::move(entry));
         } else if (!lilv_port_has_property(found, port, optional.node)) {
             error = "the plug-in's port " + text(lilv_port_get_symbol(found, port)) +
@@ -268,6 +269,10 @@ void Lv2Plugin::prepare(double sampleRate, VstInt32 maxFrames)
     instance = lilv_plugin_instantiate(found, sampleRate, features.data());
     if (!instance) throw std::runtime_error("the LV2 plug-in " + uri() + " did not instantiate");
     connectFixedPorts();
+    // Looked up once, so that the worker's turn asks the plug-in nothing more.
+    if (workerOffered)
+        worker = static_cast<const LV2_Worker_Interface*>(
+            lilv_instance_get_extension_data(instance, LV2_WORKER__interface));
 }
 
 void Lv2Plugin::connectFixedPorts()
@@ -417,28 +422,62 @@ void Lv2Plugin::fillInputSequence(EventPort& port, VstInt32 frames)
         std::memcpy(event + 1, body, size);
         sequence->atom.size += needed;
     };
-    // The UI's messages first, at the block's start; they came before it.
-    for (std::size_t at = 0; at + sizeof(LV2_Atom) <= port.fromUi.size();) {
-        LV2_Atom head;
-        std::memcpy(&head, port.fromUi.data() + at, sizeof head);
-        if (at + sizeof head + head.size > port.fromUi.size()) break;
-        append(0, head.type, head.size, port.fromUi.data() + at + sizeof head);
-        at += sizeof head + head.size;
+    // What was sent and the block's MIDI, merged in frame order: what was
+    // sent first on a frame (a UI's messages came before the block).
+    const std::int64_t lastFrame = std::max(frames - 1, 0);
+    const auto* sent = reinterpret_cast<const std::uint8_t*>(port.sent.data());
+    std::uint32_t at = 0;
+    const auto sendUpTo = [&](std::int64_t frame) {
+        while (at < port.sentBytes) {
+            const auto* event = reinterpret_cast<const LV2_Atom_Event*>(sent + at);
+            const std::int64_t due = std::min(event->time.frames, lastFrame);
+            if (due > frame) return;
+            append(due, event->body.type, event->body.size, event + 1);
+            at += lv2_atom_pad_size(sizeof(LV2_Atom_Event) + event->body.size);
+        }
+    };
+    if (port.midi && pendingEvents) {
+        std::int64_t last = 0;
+        for (VstInt32 i = 0; i < pendingEvents->numEvents; ++i) {
+            const VstEvent* event = pendingEvents->events[i];
+            if (!event || event->type != kVstMidiType) continue;
+            const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(midi->midiData);
+            const std::uint32_t length = midiLength(bytes[0]);
+            if (length == 0) continue;
+            // The block's own offsets, unchanged, in the order a sequence needs.
+            last = std::max<std::int64_t>(last, std::clamp<std::int64_t>(midi->deltaFrames, 0, lastFrame));
+            sendUpTo(last);
+            append(last, types.midiEvent, length, bytes);
+        }
     }
-    port.fromUi.clear();
-    if (!port.midi || !pendingEvents) return;
-    std::int64_t last = 0;
-    for (VstInt32 i = 0; i < pendingEvents->numEvents; ++i) {
-        const VstEvent* event = pendingEvents->events[i];
-        if (!event || event->type != kVstMidiType) continue;
-        const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(midi->midiData);
-        const std::uint32_t length = midiLength(bytes[0]);
-        if (length == 0) continue;
-        // The block's own offsets, unchanged, in the order a sequence needs.
-        last = std::max<std::int64_t>(last, std::clamp<std::int64_t>(midi->deltaFrames, 0, std::max(frames - 1, 0)));
-        append(last, types.midiEvent, length, bytes);
+    sendUpTo(lastFrame);
+    port.sentBytes = 0;
+}
+
+bool Lv2Plugin::sendEvent(std::uint32_t port, std::int64_t frame, std::uint32_t type, std::uint32_t size,
+                          const void* body)
+{
+    if (!body && size > 0) return false;
+    for (EventPort& target : eventPorts) {
+        if (target.port != port || !target.input) continue;
+        // As much as the run's sequence can hold, after its own header.
+        const std::size_t room = target.sent.size() * 8 - sizeof(LV2_Atom_Sequence);
+        if (size > room) return false;
+        const std::uint32_t needed = lv2_atom_pad_size(sizeof(LV2_Atom_Event) + size);
+        if (target.sentBytes + needed > room) return false;
+        if (target.sentBytes == 0) target.sentFrame = 0;
+        target.sentFrame = std::max(frame, target.sentFrame);
+        auto* event =
+            reinterpret_cast<LV2_Atom_Event*>(reinterpret_cast<std::uint8_t*>(target.sent.data()) + target.sentBytes);
+        event->time.frames = target.sentFrame;
+        event->body.type = type;
+        event->body.size = size;
+        if (size > 0) std::memcpy(event + 1, body, size);
+        target.sentBytes += needed;
+        return true;
     }
+    return false;
 }
 
 bool Lv2Plugin::processReplacing(float** inputs, float** outputs, VstInt32 frames)
@@ -519,22 +558,25 @@ bool Lv2Plugin::WorkQueue::push(std::uint32_t size, const void* data)
     return true;
 }
 
-void Lv2Plugin::work()
+void Lv2Plugin::runWorker()
 {
-    const auto* worker = instance ? static_cast<const LV2_Worker_Interface*>(
-                                        lilv_instance_get_extension_data(instance, LV2_WORKER__interface))
-                                  : nullptr;
     if (!worker || !worker->work) {
         requests.count = 0;
         return;
     }
-    LV2_Handle handle = lilv_instance_get_handle(instance);
     const auto respond = [](LV2_Worker_Respond_Handle queue, std::uint32_t size, const void* data) {
         return static_cast<WorkQueue*>(queue)->push(size, data) ? LV2_WORKER_SUCCESS : LV2_WORKER_ERR_NO_SPACE;
     };
+    LV2_Handle handle = lilv_instance_get_handle(instance);
     for (std::size_t i = 0; i < requests.count; ++i)
         worker->work(handle, respond, &responses, requests.slots[i].size, requests.slots[i].bytes.data());
     requests.count = 0;
+}
+
+void Lv2Plugin::deliverResponses()
+{
+    if (!worker || !worker->work) return;
+    LV2_Handle handle = lilv_instance_get_handle(instance);
     if (worker->work_response)
         for (std::size_t i = 0; i < responses.count; ++i)
             worker->work_response(handle, responses.slots[i].size, responses.slots[i].bytes.data());
@@ -568,14 +610,10 @@ void Lv2Plugin::writePort(std::uint32_t port, std::uint32_t size, std::uint32_t 
         return;
     }
     if (protocol != types.eventTransfer || size < sizeof(LV2_Atom)) return;
-    for (EventPort& target : eventPorts)
-        if (target.port == port && target.input) {
-            LV2_Atom head;
-            std::memcpy(&head, buffer, sizeof head);
-            if (sizeof head + head.size != size) return;
-            const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-            target.fromUi.insert(target.fromUi.end(), bytes, bytes + size);
-        }
+    LV2_Atom head;
+    std::memcpy(&head, buffer, sizeof head);
+    if (sizeof head + head.size != size) return;
+    sendEvent(port, 0, head.type, head.size, static_cast<const std::uint8_t*>(buffer) + sizeof head);
 }
 
 VstInt32 Lv2Plugin::parameterOfPort(std::uint32_t port) const

@@ -10,6 +10,12 @@
 // and the UI's port writes on the thread the command runs on (its
 // user-interface thread); processEvents and processReplacing from the same
 // thread, which owns the plug-in's run.
+//
+// Real time: once prepared, what a host does on the run's thread between
+// runs allocates nothing, locks nothing and makes no system call: setParameter,
+// processEvents, sendEvent, deliverResponses and processReplacing itself
+// (without a port listener, or with one that does neither). Their room is
+// fixed at load.
 #pragma once
 
 #include <array>
@@ -104,9 +110,17 @@ public:
     bool saveState(std::vector<Lv2StateValue>& values, std::string& error);
     bool restoreState(const std::vector<Lv2StateValue>& values, std::string& error);
 
+    // An atom of this type and body for an event input, at a frame of the
+    // next run, beside the block's MIDI in one sequence: at its frame (the
+    // block's last at most), after what was sent before it (a frame earlier
+    // than theirs moves up to theirs), and before MIDI on the same frame.
+    // False where the port is no event input or the run's room is full.
+    bool sendEvent(std::uint32_t port, std::int64_t frame, std::uint32_t type, std::uint32_t size, const void* body);
+
     // For a UI of the plug-in: lilv's view of it, the URID map, and the
     // ports. A UI's port write: protocol 0 is a float for a control input,
-    // atom:eventTransfer an atom for an event input, taken by the next run.
+    // atom:eventTransfer an atom for an event input, sent at the next run's
+    // first frame.
     LilvWorld* world() const { return lilvWorld; }
     const LilvPlugin* plugin() const { return found; }
     Lv2UridMap& urids() { return map; }
@@ -124,11 +138,19 @@ public:
 
     // Offers the plug-in worker:schedule (before prepare). Its requests wait
     // in a queue of fixed room, so a run that schedules allocates nothing,
-    // until work() takes the worker's turn: every request since the last
-    // turn, then the responses handed back and the end of the run told, as a
-    // host does between runs. From the thread that owns the run.
+    // until the worker's turn: runWorker does every request since the last
+    // turn (as a worker does, allocating whatever the plug-in's work needs)
+    // and keeps the responses, in fixed room too; deliverResponses hands them
+    // back and tells the end of the run, as a host does between runs, and
+    // allocates nothing. work() is both. From the thread that owns the run.
     void offerWorker() { workerOffered = true; }
-    void work();
+    void runWorker();
+    void deliverResponses();
+    void work()
+    {
+        runWorker();
+        deliverResponses();
+    }
 
 private:
     friend class Lv2PluginTestPeer;
@@ -145,7 +167,11 @@ private:
         bool input = true;
         bool midi = false;  // takes midi:MidiEvent
         std::vector<std::uint64_t> buffer;  // 8-byte aligned, as atoms must be
-        std::vector<std::uint8_t> fromUi;  // atoms the UI wrote, for the next run
+        // What was sent for the next run: atom events as a sequence holds
+        // them, in as much room as the sequence has.
+        std::vector<std::uint64_t> sent;
+        std::uint32_t sentBytes = 0;
+        std::int64_t sentFrame = 0;  // the frame of the last one
     };
 
     Lv2Plugin() = default;
@@ -204,6 +230,7 @@ private:
         bool push(std::uint32_t size, const void* data);
     };
     bool workerOffered = false;
+    const LV2_Worker_Interface* worker = nullptr;  // the instance's, if it has one
     LV2_Worker_Schedule schedule{};
     WorkQueue requests;
     WorkQueue responses;

@@ -1,4 +1,4 @@
-// The twelve parameters: storing, clamping, caches, names, texts.
+// The twelve parameters: storing, clamping, caches, names.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,28 +6,16 @@
 #include <limits>
 #include <string>
 
+#include "effect/effect.h"
 #include "platform/system/fake/fake_system.h"
 #include "tests/support/effect_test_peer.h"
-#include "plugin/effect_plugin.h"
-#include "recording_host.h"
 
 namespace {
 
-// The effect with a handle on the flag that shuts the host out.
-class TestEffect : public EffectPlugin {
-public:
-    TestEffect() : EffectPlugin(RecordingHost::callback) {}
-    void setBusy(bool busy) { EffectTestPeer::setBusy(core(), busy); }
-};
-
 class ParameterSetTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        fakeSystem().reset();
-        RecordingHost::reset();
-    }
-    TestEffect effect;
+    void SetUp() override { fakeSystem().reset(); }
+    Effect effect{nullptr};
 };
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -35,7 +23,7 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 TEST_F(ParameterSetTest, StoresClampsAndRefreshesCaches)
 {
     const struct {
-        VstInt32 index;
+        std::int32_t index;
         float sent, stored;
     } cases[] = {
         {kMix, 1.5f, 1.0f},  {kMix, -0.2f, 0.0f},  {kMix, kNaN, 0.0f},     {kMix, 0.25f, 0.25f},
@@ -45,65 +33,63 @@ TEST_F(ParameterSetTest, StoresClampsAndRefreshesCaches)
     for (const auto& c : cases) {
         effect.setParameter(c.index, c.sent);
         EXPECT_EQ(effect.getParameter(c.index), c.stored) << c.index << " <- " << c.sent;
-        EXPECT_EQ(effect.core().bankImage().programs[0].values[c.index], c.stored);
+        EXPECT_EQ(effect.bankImage().programs[0].values[c.index], c.stored);
     }
-    EXPECT_EQ(EffectTestPeer::rateCubed(effect.core()), 1.0f);
-    EXPECT_EQ(EffectTestPeer::tuningCubed(effect.core()), 0.125f);
-    EXPECT_EQ(EffectTestPeer::feedbackSquared(effect.core()), 0.25f);
-    EXPECT_EQ(EffectTestPeer::randomSquared(effect.core()), 0.25f);
+    EXPECT_EQ(EffectTestPeer::rateCubed(effect), 1.0f);
+    EXPECT_EQ(EffectTestPeer::tuningCubed(effect), 0.125f);
+    EXPECT_EQ(EffectTestPeer::feedbackSquared(effect), 0.25f);
+    EXPECT_EQ(EffectTestPeer::randomSquared(effect), 0.25f);
 }
 
 TEST_F(ParameterSetTest, CacheIsThePowerFormedInDoublePrecision)
 {
     effect.setParameter(kTuning, 0.3f);
-    EXPECT_EQ(EffectTestPeer::tuningCubed(effect.core()), float(double(0.3f) * double(0.3f) * double(0.3f)));
+    EXPECT_EQ(EffectTestPeer::tuningCubed(effect), float(double(0.3f) * double(0.3f) * double(0.3f)));
     effect.setParameter(kRandom, 0.7f);
-    EXPECT_EQ(EffectTestPeer::randomSquared(effect.core()), float(double(0.7f) * double(0.7f)));
+    EXPECT_EQ(EffectTestPeer::randomSquared(effect), float(double(0.7f) * double(0.7f)));
 }
 
 TEST_F(ParameterSetTest, ControlIndicesStoreNothingButAutoGlide)
 {
-    const BankImage before = effect.core().bankImage();
-    const float caches[] = {EffectTestPeer::tuningCubed(effect.core()), EffectTestPeer::rateCubed(effect.core()), EffectTestPeer::randomSquared(effect.core()),
-                            EffectTestPeer::feedbackSquared(effect.core())};
+    const BankImage before = effect.bankImage();
+    const float caches[] = {EffectTestPeer::tuningCubed(effect), EffectTestPeer::rateCubed(effect),
+                            EffectTestPeer::randomSquared(effect), EffectTestPeer::feedbackSquared(effect)};
     effect.setParameter(kAutoGlideIndex, 1.0f);
-    EXPECT_EQ(EffectTestPeer::autoGlide(effect.core()), 1.0f);
+    EXPECT_EQ(EffectTestPeer::autoGlide(effect), 1.0f);
     effect.setParameter(kAutoGlideIndex, 7.5f);
-    EXPECT_EQ(EffectTestPeer::autoGlide(effect.core()), 7.5f) << "stored unchanged, not clamped";
-    for (VstInt32 index : {-1, 12, 14, 16, 25, 26, 1000}) effect.setParameter(index, index == 25 ? 2.0f : 0.7f);
-    EXPECT_EQ(std::memcmp(&before, &effect.core().bankImage(), sizeof before), 0);
-    const float after[] = {EffectTestPeer::tuningCubed(effect.core()), EffectTestPeer::rateCubed(effect.core()), EffectTestPeer::randomSquared(effect.core()),
-                           EffectTestPeer::feedbackSquared(effect.core())};
+    EXPECT_EQ(EffectTestPeer::autoGlide(effect), 7.5f) << "stored unchanged, not clamped";
+    for (std::int32_t index : {-1, 12, 14, 16, 25, 26, 1000}) effect.setParameter(index, index == 25 ? 2.0f : 0.7f);
+    EXPECT_EQ(std::memcmp(&before, &effect.bankImage(), sizeof before), 0);
+    const float after[] = {EffectTestPeer::tuningCubed(effect), EffectTestPeer::rateCubed(effect),
+                           EffectTestPeer::randomSquared(effect), EffectTestPeer::feedbackSquared(effect)};
     EXPECT_EQ(std::memcmp(caches, after, sizeof caches), 0);
-    for (VstInt32 index : {-1, 12, 13, 25, 99}) EXPECT_EQ(effect.getParameter(index), 0.0f) << index;
+    for (std::int32_t index : {-1, 12, 13, 25, 99}) EXPECT_EQ(effect.getParameter(index), 0.0f) << index;
 }
 
 TEST_F(ParameterSetTest, NothingHappensWhileTheEngineIsBusy)
 {
-    const BankImage before = effect.core().bankImage();
-    effect.setBusy(true);
+    const BankImage before = effect.bankImage();
+    EffectTestPeer::setBusy(effect, true);
     effect.setParameter(kTuning, 0.9f);
     effect.setParameter(kAutoGlideIndex, 1.0f);
     fakeSystem().answers.push_back(MessageAnswer::yes);
     effect.setParameter(kCommandIndex, 2.0f);  // "MidiForget" would ask first
-    effect.setBusy(false);
-    EXPECT_EQ(std::memcmp(&before, &effect.core().bankImage(), sizeof before), 0);
-    EXPECT_EQ(EffectTestPeer::autoGlide(effect.core()), 0.0f);
+    EffectTestPeer::setBusy(effect, false);
+    EXPECT_EQ(std::memcmp(&before, &effect.bankImage(), sizeof before), 0);
+    EXPECT_EQ(EffectTestPeer::autoGlide(effect), 0.0f);
     EXPECT_TRUE(fakeSystem().messages.empty()) << "the command handler is not reached";
 }
 
-TEST_F(ParameterSetTest, NamesLabelsAndDefaults)
+TEST_F(ParameterSetTest, NamesAndDefaults)
 {
     const char* names[kNumParameters] = {"Tuning", "Rate",     "Random ", "Mix  ", "Timbre", "Stereo",
                                          "Delay",  "Feedback", "Volume",  "Dry",   "Fix",    "Gating"};
     const float defaults[kNumParameters] = {0.3f, 0.1f, 0.4f, 0.9f, 0.1f, 0.4f, 0.4f, 0.4f, 0.1f, 0.1f, 0.0f, 1.0f};
-    for (VstInt32 i = 0; i < kNumParameters; ++i) {
+    for (std::int32_t i = 0; i < kNumParameters; ++i) {
         char text[64];
         effect.getParameterName(i, text);
         EXPECT_EQ(std::string(text), names[i]);
-        effect.getParameterLabel(i, text);
-        EXPECT_STREQ(text, " ");
-        const ParameterRecord& record = effect.core().bankImage().parameters[i];
+        const ParameterRecord& record = effect.bankImage().parameters[i];
         EXPECT_EQ(record.value, defaults[i]);
         EXPECT_EQ(record.perProgram, 1);
         EXPECT_EQ(record.unclamped, 0);
@@ -111,31 +97,6 @@ TEST_F(ParameterSetTest, NamesLabelsAndDefaults)
         EXPECT_EQ(record.midiCc, 0);
         for (std::size_t b = std::strlen(names[i]); b < kNameSize; ++b) EXPECT_EQ(record.name[b], 0);
     }
-}
-
-TEST_F(ParameterSetTest, DisplayIsAtMostEightCharacters)
-{
-    const struct {
-        float value;
-        const char* text;
-    } cases[] = {
-        {0.3f, "0.300000"},  {1.0f, "1.000000"},  {0.0f, "0.000000"},  {27.0f, "27.00000"}, {-0.5f, "-0.50000"},
-        {9.9999999f, "10.00000"}, {12345678.0f, "12345678"}, {-1234567.0f, "-1234567"}, {1e20f, "Huge!"},
-        {std::numeric_limits<float>::max(), "Huge!"},
-    };
-    for (const auto& c : cases) {
-        char text[64];
-        AudioEffect::float2string(c.value, text, kVstMaxParamStrLen);
-        EXPECT_STREQ(text, c.text) << c.value;
-    }
-    char text[64];
-    AudioEffect::float2string(kNaN, text, kVstMaxParamStrLen);
-    EXPECT_LE(std::strlen(text), 8u);
-    AudioEffect::float2string(std::numeric_limits<float>::infinity(), text, kVstMaxParamStrLen);
-    EXPECT_LE(std::strlen(text), 8u);
-    effect.setParameter(kTimbre, 0.25f);
-    effect.getParameterDisplay(kTimbre, text);
-    EXPECT_STREQ(text, "0.250000");
 }
 
 TEST_F(ParameterSetTest, ProgramChangeShowsTheNewProgramsValues)

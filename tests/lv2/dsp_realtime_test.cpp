@@ -1,9 +1,11 @@
 // The LV2 plug-in's run allocates nothing, frees nothing, takes no lock and
 // makes no system call: control ports moving every block, MIDI controllers,
 // program changes and other events in the sequence, and the notification it
-// writes back; menu commands arriving, refused or handed to the worker, and
-// the worker's responses taken between runs. The host side prepares
-// everything before the probe's window.
+// writes back; menu commands arriving, refused or handed to the worker, the
+// worker's responses taken between runs, a full worker queue and a lost job.
+// The runs go through the host library's host, whose side of each run (the
+// controls moved, the events sent, the responses delivered) is inside the
+// probe's window too; only the events' lists are made before it.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -15,9 +17,9 @@
 #include "lv2/bundle_layout.h"
 #include "lv2/ui_messages.h"
 #include "forged_messages.h"
-#include "lv2_test_host.h"
 #include "tests/realtime/audio_thread_probe.h"
 #include "tests/realtime/probe_expectations.h"
+#include "tests/support/lv2_driver.h"
 
 using namespace lv2bundle;
 
@@ -28,15 +30,15 @@ constexpr int kBlocks = 16;
 
 TEST(Lv2RunOnTheAudioThread, AllocatesNothingLocksNothingAndCallsNoSystem)
 {
-    lv2test::Lv2TestHost host(LV2_BUNDLE, kPluginUri, 44100.0, kBlock);
+    lv2driver::Lv2Driver host(LV2_BUNDLE, 44100.0, kBlock);
     ASSERT_TRUE(host.usable());
     // Mix follows controller 7: the bank of a saved state with it learned.
-    lv2test::StateValues state;
-    ASSERT_EQ(host.save(state), LV2_STATE_SUCCESS);
+    lv2driver::StateValues state;
+    ASSERT_TRUE(host.save(state));
     std::vector<std::uint8_t>& bank = state.at(kStateBankKey).bytes;
     const std::int32_t controller = 7;
     std::memcpy(&bank[kMix * 36 + 8], &controller, sizeof controller);
-    ASSERT_EQ(host.restore(state), LV2_STATE_SUCCESS);
+    ASSERT_TRUE(host.restore(state));
 
     std::vector<float> input(kBlock);
     for (std::uint32_t i = 0; i < kBlock; ++i) input[i] = 0.5f * std::sin(0.05f * float(i));
@@ -48,9 +50,10 @@ TEST(Lv2RunOnTheAudioThread, AllocatesNothingLocksNothingAndCallsNoSystem)
                     host.midi(300, {0xF8})});
     const auto blocks = [&] {
         for (int block = 0; block < kBlocks; ++block) {
-            host.control(kTuning) = float(block) / kBlocks;
-            host.control(kGating) = float(block % 2);
-            host.runOnly(input.data(), input.data(), left.data(), right.data(), kBlock);
+            // The controls' ranges are 0..1: the ports take these values as they are.
+            host.host().setParameter(kTuning, float(block) / kBlocks);
+            host.host().setParameter(kGating, float(block % 2));
+            host.runPrepared(input.data(), input.data(), left.data(), right.data(), kBlock);
         }
     };
     // Once outside the window, so that every path has been bound and touched.
@@ -60,8 +63,8 @@ TEST(Lv2RunOnTheAudioThread, AllocatesNothingLocksNothingAndCallsNoSystem)
 
     // The runs did what they were for: the program change and the learned
     // controller landed, and the sound is a number.
-    lv2test::StateValues after;
-    ASSERT_EQ(host.save(after), LV2_STATE_SUCCESS);
+    lv2driver::StateValues after;
+    ASSERT_TRUE(host.save(after));
     std::int32_t program = -1;
     std::memcpy(&program, after.at(kStateProgramKey).bytes.data(), sizeof program);
     EXPECT_EQ(program, 4);
@@ -75,7 +78,7 @@ TEST(Lv2RunOnTheAudioThread, AllocatesNothingLocksNothingAndCallsNoSystem)
 
 TEST(Lv2RunOnTheAudioThread, TakesMenuCommandsAndTheWorkersResponsesWithoutTheSystem)
 {
-    lv2test::Lv2TestHost host(LV2_BUNDLE, kPluginUri, 44100.0, kBlock, true);
+    lv2driver::Lv2Driver host(LV2_BUNDLE, 44100.0, kBlock, true);
     ASSERT_TRUE(host.usable());
     const auto command = [&](float value) {
         return host.object(kCommandMessage, [&](LV2_Atom_Forge& forge) {
@@ -88,38 +91,51 @@ TEST(Lv2RunOnTheAudioThread, TakesMenuCommandsAndTheWorkersResponsesWithoutTheSy
     // LoadFactory goes to the worker, Default is refused while it is there
     // (so nothing is written), MidiForget is done in the run itself; every
     // block brings them again, and the refusals' messages pile up.
-    const std::vector<lv2test::TimedEvent> commands = {command(3.0f), command(1.0f), command(2.0f),
+    const std::vector<lv2driver::TimedEvent> commands = {command(3.0f), command(1.0f), command(2.0f),
                                                        host.midi(5, {0xC0, 9, 0})};
     std::vector<float> input(kBlock, 0.25f);
     std::vector<float> left(kBlock);
     std::vector<float> right(kBlock);
     const auto blocks = [&] {
         for (int block = 0; block < kBlocks; ++block)
-            host.runOnly(input.data(), input.data(), left.data(), right.data(), kBlock);
+            host.runPrepared(input.data(), input.data(), left.data(), right.data(), kBlock);
     };
     // The responses between runs, as a host hands them back, then runs that
     // send the reloaded programs' names and the messages.
     const auto responding = [&] {
-        host.deliverResponses();
+        host.host().deliverResponses();
         blocks();
     };
     // Once outside the windows, so that every path has been bound and touched.
     host.setEvents(commands);
     blocks();
-    host.doWork();
+    host.host().runWorker();
     host.setEvents({});
     responding();
 
     host.setEvents(commands);
     const ProbeReport sent = runOnAudioThread(blocks);
     expectNothingOfTheSystem(sent);
-    host.doWork();
+    host.host().runWorker();
     host.setEvents({});
     const ProbeReport responded = runOnAudioThread(responding);
     expectNothingOfTheSystem(responded);
 
-    lv2test::StateValues after;
-    ASSERT_EQ(host.save(after), LV2_STATE_SUCCESS);
+    // A worker queue with no room refuses the job (the run tells the editor
+    // so); a job the host lost leaves the commands after it refused as
+    // unfinished, with no response to deliver: both within the run's rules.
+    host.fillWorkQueue();
+    host.setEvents(commands);
+    const ProbeReport refused = runOnAudioThread(blocks);
+    expectNothingOfTheSystem(refused);
+    host.loseWork();
+    blocks();
+    host.loseWork();
+    const ProbeReport lost = runOnAudioThread(responding);
+    expectNothingOfTheSystem(lost);
+
+    lv2driver::StateValues after;
+    ASSERT_TRUE(host.save(after));
     std::int32_t program = -1;
     std::memcpy(&program, after.at(kStateProgramKey).bytes.data(), sizeof program);
     EXPECT_EQ(program, 9) << "the program change beside the commands landed";
@@ -131,12 +147,11 @@ TEST(Lv2RunOnTheAudioThread, TakesMenuCommandsAndTheWorkersResponsesWithoutTheSy
 // and none changes the program, the sound's finiteness or anything it must not.
 TEST(Lv2RunOnTheAudioThread, ForgedMessagesOfEveryKindAreCheckedWithoutTheSystem)
 {
-    lv2test::Lv2TestHost host(LV2_BUNDLE, kPluginUri, 44100.0, kBlock, true);
+    lv2driver::Lv2Driver host(LV2_BUNDLE, 44100.0, kBlock, true);
     ASSERT_TRUE(host.usable());
-    lv2test::UridMap& urids = host.urids();
-    const LV2_URID_Map& map = *urids.mapFeature();
+    const LV2_URID_Map& map = *host.urids().mapFeature();
     const MessageUrids messages(map);
-    std::vector<lv2test::TimedEvent> events;
+    std::vector<lv2driver::TimedEvent> events;
     for (const std::vector<std::uint8_t>& body : forged::toTheDsp(messages))
         events.push_back({0, messages.atomObject, body});
     std::vector<float> input(kBlock, 0.25f);
@@ -145,15 +160,15 @@ TEST(Lv2RunOnTheAudioThread, ForgedMessagesOfEveryKindAreCheckedWithoutTheSystem
     host.setEvents(events);
     const auto blocks = [&] {
         for (int block = 0; block < kBlocks; ++block)
-            host.runOnly(input.data(), input.data(), left.data(), right.data(), kBlock);
+            host.runPrepared(input.data(), input.data(), left.data(), right.data(), kBlock);
     };
     blocks();
     const ProbeReport report = runOnAudioThread(blocks);
     expectNothingOfTheSystem(report);
     EXPECT_GE(events.size() * kBlocks * 2, 580u);
 
-    lv2test::StateValues after;
-    ASSERT_EQ(host.save(after), LV2_STATE_SUCCESS);
+    lv2driver::StateValues after;
+    ASSERT_TRUE(host.save(after));
     std::int32_t program = -1;
     std::memcpy(&program, after.at(kStateProgramKey).bytes.data(), sizeof program);
     EXPECT_EQ(program, 0) << "no forged program change landed";
@@ -167,10 +182,10 @@ TEST(Lv2RunOnTheAudioThread, ForgedMessagesOfEveryKindAreCheckedWithoutTheSystem
 TEST(Lv2Instantiate, RefusesSampleRatesThatAreNotFiniteAndAboveZero)
 {
     for (const double rate : {0.0, -1.0, std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, 1e-50}) {
-        lv2test::Lv2TestHost host(LV2_BUNDLE, kPluginUri, rate, kBlock);
+        lv2driver::Lv2Driver host(LV2_BUNDLE, rate, kBlock);
         EXPECT_FALSE(host.usable()) << rate;
     }
-    lv2test::Lv2TestHost host(LV2_BUNDLE, kPluginUri, 8000.0, kBlock);
+    lv2driver::Lv2Driver host(LV2_BUNDLE, 8000.0, kBlock);
     EXPECT_TRUE(host.usable());
 }
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <lv2/atom/atom.h>
 
 #include "demo/plucked_phrase.h"
 #include "host/lib/lv2_plugin.h"
 #include "host/lib/midi_schedule.h"
 #include "lv2/bundle_layout.h"
-#include "lv2/atom/atom.h"
-#include "vst2_rendering.h"
+#include "tests/support/vst2_rendering.h"
 
 namespace {
 

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
 #include <lv2/atom/util.h>
+#include <lv2/midi/midi.h>
 #include <lv2/state/state.h>
 
 #include "host/lib/plugin_host.h"
@@ -226,6 +228,35 @@ TEST_F(PluginState, AProgramChangeByMidiTellsTheHostTheStateChanged)
     EXPECT_TRUE(host.restore(saved(host)));
     run(host);
     EXPECT_EQ(stateChangedCount(), 0);
+}
+
+// Atoms the host sends at frames of the next run meet the block's MIDI in
+// one sequence in frame order: the program that stays is the last one there.
+TEST_F(PluginState, EventsSentAtFramesMeetTheBlocksMidiInFrameOrder)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::int64_t, std::uint8_t>> sent;  // frame, program
+        std::uint32_t midiFrame;                                  // of the list's program 5
+        std::int32_t program;
+    };
+    const Case cases[] = {
+        {"sent after the MIDI", {{100, 3}}, 50, 3},
+        {"sent before the MIDI", {{10, 3}}, 50, 5},
+        {"sent first on a shared frame", {{50, 3}}, 50, 5},
+        {"sent beyond the block comes at its last frame", {{5000, 3}}, kBlock - 1, 5},
+        {"an earlier frame moves up to the one sent before", {{100, 3}, {20, 7}}, 60, 7},
+    };
+    const std::uint32_t midiType = host.urids().map(LV2_MIDI__MidiEvent);
+    for (const Case& c : cases) {
+        for (const auto& [frame, program] : c.sent) {
+            const std::uint8_t change[] = {0xC0, program};
+            ASSERT_TRUE(host.host().sendEvent(kEventsIn, frame, midiType, sizeof change, change)) << c.what;
+        }
+        run(host, {host.midi(c.midiFrame, {0xC0, 5, 0})});
+        EXPECT_EQ(saved(host).at(kStateProgramKey).bytes, bytesOf(c.program)) << c.what;
+    }
+    EXPECT_FALSE(host.host().sendEvent(kNotifyOut, 0, midiType, 2, "\xC0\x01")) << "an output takes nothing";
 }
 
 }  // namespace

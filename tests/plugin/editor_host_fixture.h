@@ -14,7 +14,7 @@
 #include "platform/gui/headless/headless_backend.h"
 #include "platform/system/fake/fake_system.h"
 #include "plugin/effect_plugin.h"
-#include "recording_host.h"
+#include "tests/support/recording_host.h"
 
 using HostAutomation = std::vector<std::pair<VstInt32, float>>;
 

@@ -5,7 +5,7 @@
 
 #include "platform/system/fake/fake_system.h"
 #include "plugin/effect_plugin.h"
-#include "recording_host.h"
+#include "tests/support/recording_host.h"
 
 #include "plugin/create_effect.h"
 

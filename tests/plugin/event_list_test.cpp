@@ -4,7 +4,7 @@
 
 #include "platform/system/fake/fake_system.h"
 #include "plugin/effect_plugin.h"
-#include "recording_host.h"
+#include "tests/support/recording_host.h"
 #include "tests/support/event_list.h"
 
 namespace {

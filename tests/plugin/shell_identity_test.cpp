@@ -3,13 +3,15 @@
 
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/system/fake/fake_system.h"
 #include "tests/support/effect_test_peer.h"
+#include "tests/support/event_list.h"
 #include "plugin/effect_plugin.h"
-#include "recording_host.h"
+#include "tests/support/recording_host.h"
 
 namespace {
 
@@ -126,6 +128,20 @@ TEST_F(ShellTest, ResumeAsksForMidiAndSuspendDoesNothing)
     EXPECT_EQ(RecordingHost::calls().size(), 1u);
 }
 
+TEST_F(ShellTest, AShutEffectTakesEventsButAsksForNoMidi)
+{
+    // The core stays shut when its engine's memory could not be had (its own
+    // tests make each allocation fail); the module answers as before.
+    auto& plugin = *static_cast<EffectPlugin*>(effect->object);
+    EffectTestPeer::setBusy(plugin.core(), true);
+    EventList none;
+    EXPECT_EQ(dispatch(effProcessEvents, 0, 0, none.events()), 1);
+    RecordingHost::calls().clear();
+    dispatch(effMainsChanged, 0, 1);
+    EXPECT_EQ(RecordingHost::count(audioMasterWantMidi), 0) << "resume is shut out";
+    EffectTestPeer::setBusy(plugin.core(), false);
+}
+
 TEST_F(ShellTest, SampleRateAndBlockSizeAreOnlyRecorded)
 {
     auto& plugin = *static_cast<EffectPlugin*>(effect->object);
@@ -159,6 +175,35 @@ TEST_F(ShellTest, TextsNeverExceedTheInterfaceLimits)
     std::memset(buffer, 0x7F, sizeof buffer);
     dispatch(effGetParamDisplay, 2, 0, buffer);
     EXPECT_LE(std::strlen(buffer), 8u);
+}
+
+TEST_F(ShellTest, LabelIsABlankAndDisplayAtMostEightCharacters)
+{
+    auto& plugin = *static_cast<EffectPlugin*>(effect->object);
+    char text[64];
+    for (VstInt32 i = 0; i < kNumParameters; ++i) {
+        plugin.getParameterLabel(i, text);
+        EXPECT_STREQ(text, " ") << i;
+    }
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {
+        {0.3f, "0.300000"},  {1.0f, "1.000000"},  {0.0f, "0.000000"},  {27.0f, "27.00000"}, {-0.5f, "-0.50000"},
+        {9.9999999f, "10.00000"}, {12345678.0f, "12345678"}, {-1234567.0f, "-1234567"}, {1e20f, "Huge!"},
+        {std::numeric_limits<float>::max(), "Huge!"},
+    };
+    for (const auto& c : cases) {
+        AudioEffect::float2string(c.value, text, kVstMaxParamStrLen);
+        EXPECT_STREQ(text, c.text) << c.value;
+    }
+    AudioEffect::float2string(std::numeric_limits<float>::quiet_NaN(), text, kVstMaxParamStrLen);
+    EXPECT_LE(std::strlen(text), 8u);
+    AudioEffect::float2string(std::numeric_limits<float>::infinity(), text, kVstMaxParamStrLen);
+    EXPECT_LE(std::strlen(text), 8u);
+    plugin.setParameter(kTimbre, 0.25f);
+    plugin.getParameterDisplay(kTimbre, text);
+    EXPECT_STREQ(text, "0.250000");
 }
 
 TEST_F(ShellTest, ChunkSizesBeyondThirtyTwoBitsAreRefused)

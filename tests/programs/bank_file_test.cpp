@@ -33,7 +33,7 @@ TEST_F(BankFileTest, PathFollowsThePlatformsRuleForTheModuleFile)
     for (const auto& c : cases) {
         fakeSystem().modulePathValue = c.module;
         fakeSystem().bankNameRuleValue = c.rule;
-        EXPECT_EQ(effect->core().bankFilePath(), c.bank) << c.module;
+        EXPECT_EQ(effect->bankFilePath(), c.bank) << c.module;
     }
 }
 
@@ -45,7 +45,7 @@ TEST_F(BankFileTest, WithoutABankFileTheFactoryProgramsLoad)
         SCOPED_TRACE(module);
         fakeSystem().modulePathValue = module;
         auto effect = makeEffect();
-        const BankImage& image = effect->core().bankImage();
+        const BankImage& image = effect->bankImage();
         EXPECT_EQ(std::memcmp(image.programs, testFactoryBank().data(), kFactoryBankSize), 0);
         // The head is the built one with the stored assignments.
         char name[kNameTextSize];
@@ -65,7 +65,7 @@ TEST_F(BankFileTest, AnyBankFileStandsInForTheFactoryPrograms)
 
     // The image as built, registry applied, before any bank: what an empty file leaves.
     fakeSystem().files[kBankPath] = {};
-    const BankImage built = makeEffect()->core().bankImage();
+    const BankImage built = makeEffect()->bankImage();
     for (const ProgramRecord& program : built.programs) {
         EXPECT_STREQ(program.name, "Init");
         EXPECT_EQ(program.values[kMix], 0.9f);
@@ -81,8 +81,8 @@ TEST_F(BankFileTest, AnyBankFileStandsInForTheFactoryPrograms)
         BankImage expected = built;
         std::memcpy(&expected, content.data(), std::min(size, kBankImageSize));
         auto effect = makeEffect();
-        EXPECT_EQ(firstDifference(effect->core().bankImage(), expected), -1);
-        EXPECT_EQ(effect->core().bankImage().parameters[kTuning].midiCc, 20) << "the file's assignment wins";
+        EXPECT_EQ(firstDifference(effect->bankImage(), expected), -1);
+        EXPECT_EQ(effect->bankImage().parameters[kTuning].midiCc, 20) << "the file's assignment wins";
     }
 }
 
@@ -102,14 +102,14 @@ protected:
 TEST_F(RealFactoryBankTest, ConstructionLoadsItAndTheMenuNamesItsPrograms)
 {
     auto effect = makeEffect();
-    EXPECT_EQ(std::memcmp(effect->core().bankImage().programs, factory.data(), kFactoryBankSize), 0);
+    EXPECT_EQ(std::memcmp(effect->bankImage().programs, factory.data(), kFactoryBankSize), 0);
     effect->setChunk(nullptr, 0, false);  // refused, but the menu is rewritten
-    EXPECT_EQ(programEntry(*effect, 0), "1 Rombo");
-    EXPECT_EQ(programEntry(*effect, 8), "9 Space Adventure");
-    EXPECT_EQ(programEntry(*effect, 9), "10 Init");
-    EXPECT_EQ(programEntry(*effect, 125), "126 ");
-    EXPECT_EQ(programEntry(*effect, 126), "127 ");
-    EXPECT_EQ(programEntry(*effect, 127), "128 ");
+    EXPECT_EQ(effect->news.entry(0), "1 Rombo");
+    EXPECT_EQ(effect->news.entry(8), "9 Space Adventure");
+    EXPECT_EQ(effect->news.entry(9), "10 Init");
+    EXPECT_EQ(effect->news.entry(125), "126 ");
+    EXPECT_EQ(effect->news.entry(126), "127 ");
+    EXPECT_EQ(effect->news.entry(127), "128 ");
 }
 
 }  // namespace

@@ -23,15 +23,15 @@ protected:
     void run(float command) { effect->setParameter(kCommandIndex, command); }
     void load(const BankImage& image) { loadBank(*effect, image); }
 
-    std::unique_ptr<EffectPlugin> effect;
+    std::unique_ptr<HeardEffect> effect;
 };
 
 TEST_F(CommandsTest, OtherValuesAskNothingAndDoNothing)
 {
-    const BankImage before = effect->core().bankImage();
+    const BankImage before = effect->bankImage();
     for (float value : {0.0f, 1.5f, 5.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) run(value);
     EXPECT_TRUE(shownMessages().empty());
-    EXPECT_EQ(firstDifference(effect->core().bankImage(), before), -1);
+    EXPECT_EQ(firstDifference(effect->bankImage(), before), -1);
     EXPECT_TRUE(fakeSystem().settings.empty());
     EXPECT_TRUE(fakeSystem().files.empty());
 }
@@ -39,20 +39,20 @@ TEST_F(CommandsTest, OtherValuesAskNothingAndDoNothing)
 TEST_F(CommandsTest, NoEndsEveryCommandWithoutChange)
 {
     load(distinctImage());
-    const BankImage before = effect->core().bankImage();
+    const BankImage before = effect->bankImage();
     fakeSystem().messages.clear();
     for (float command : {kDefault, kMidiForget, kLoadFactory, kSavePresets}) run(command);
     EXPECT_EQ(shownMessages(), (std::vector{question("Save Actual Values as Defaults?"),
                                             question("Forget Learned MidiCC?"), question("Reload Factory Presets?"),
                                             question("Save Current Presets as Factory?")}));
-    EXPECT_EQ(firstDifference(effect->core().bankImage(), before), -1);
+    EXPECT_EQ(firstDifference(effect->bankImage(), before), -1);
     EXPECT_TRUE(fakeSystem().settings.empty());
     EXPECT_TRUE(fakeSystem().files.empty());
 }
 
 TEST_F(CommandsTest, DefaultStoresTheTwelveControllerNumbersPlusOne)
 {
-    BankImage image = effect->core().bankImage();
+    BankImage image = effect->bankImage();
     image.parameters[kMix].midiCc = 21;
     image.parameters[kGating].midiCc = 127;
     load(image);
@@ -84,7 +84,7 @@ TEST_F(CommandsTest, DefaultStoresFlaggedValuesUnderTheParameterName)
 {
     // Only a loaded head can flag a value; hostile ones are stored saturated.
     // The records stay per-program, so their values are kept as loaded.
-    BankImage image = effect->core().bankImage();
+    BankImage image = effect->bankImage();
     const struct {
         int index;
         float value;
@@ -125,24 +125,24 @@ TEST_F(CommandsTest, ForgottenAssignmentsComeBackFromTheRegistry)
 {
     // No bank file: the next instance takes its assignments from the registry.
     fakeSystem().modulePathValue.clear();
-    BankImage image = effect->core().bankImage();
+    BankImage image = effect->bankImage();
     for (int i = 0; i < kNumParameters; ++i) image.parameters[i].midiCc = 20 + i;
     load(image);
     answer({kYes});
     run(kDefault);
     effect->setParameter(kLearnIndex, 4.0f);
-    takeEditorNews(*effect);
+    effect->news.take();
     const auto settings = fakeSystem().settings;
 
     answer({kYes});
     run(kMidiForget);
-    for (const ParameterRecord& record : effect->core().bankImage().parameters) EXPECT_EQ(record.midiCc, 0);
-    EXPECT_EQ(takeEditorNews(*effect), "learn views");
-    EXPECT_EQ(effect->core().pendingLearnTarget(), 4);
+    for (const ParameterRecord& record : effect->bankImage().parameters) EXPECT_EQ(record.midiCc, 0);
+    EXPECT_EQ(effect->news.take(), "learn views");
+    EXPECT_EQ(effect->pendingLearnTarget(), 4);
     EXPECT_EQ(fakeSystem().settings, settings);
 
     auto next = makeEffect();
-    for (int i = 0; i < kNumParameters; ++i) EXPECT_EQ(next->core().bankImage().parameters[i].midiCc, 20 + i);
+    for (int i = 0; i < kNumParameters; ++i) EXPECT_EQ(next->bankImage().parameters[i].midiCc, 20 + i);
 }
 
 TEST_F(CommandsTest, SavedPresetsReloadExactly)
@@ -151,31 +151,31 @@ TEST_F(CommandsTest, SavedPresetsReloadExactly)
     effect->setProgram(6);
     answer({kYes});
     run(kSavePresets);
-    const BankImage saved = effect->core().bankImage();
+    const BankImage saved = effect->bankImage();
     EXPECT_EQ(fakeSystem().files.at(kBankPath), bytesOf(saved));
 
-    BankImage other = effect->core().bankImage();
+    BankImage other = effect->bankImage();
     other.parameters[kDelay].midiCc = 99;
     std::strcpy(other.programs[6].name, "Changed");
     other.programs[100].values[kMix] = 0.0f;
     load(other);
     fakeSystem().messages.clear();
-    takeEditorNews(*effect);
+    effect->news.take();
 
     answer({kYes, kYes});
     run(kLoadFactory);
-    EXPECT_EQ(firstDifference(effect->core().bankImage(), saved), -1);
+    EXPECT_EQ(firstDifference(effect->bankImage(), saved), -1);
     EXPECT_EQ(shownMessages(), (std::vector{question("Reload Factory Presets?"),
                                             choice("Reload from User-Default bank? (No = Loads Factory Bank)")}));
-    EXPECT_EQ(takeEditorNews(*effect), "all parameters, program shown, names");
-    EXPECT_EQ(programEntry(*effect, 6), "7 Program 6");
+    EXPECT_EQ(effect->news.take(), "all parameters, program shown, names");
+    EXPECT_EQ(effect->news.entry(6), "7 Program 6");
 }
 
 TEST_F(CommandsTest, LoadFactoryReplacesOnlyThePrograms)
 {
     load(distinctImage());
     effect->setProgram(9);
-    const BankImage before = effect->core().bankImage();
+    const BankImage before = effect->bankImage();
     fakeSystem().files[kBankPath] = bytesOf(distinctImage());
     const std::vector<std::uint8_t> factory = testFactoryBank();
 
@@ -187,8 +187,8 @@ TEST_F(CommandsTest, LoadFactoryReplacesOnlyThePrograms)
         fakeSystem().messages.clear();
         answer({kYes, kNo});
         run(kLoadFactory);
-        EXPECT_EQ(std::memcmp(effect->core().bankImage().programs, factory.data(), kFactoryBankSize), 0);
-        EXPECT_EQ(std::memcmp(effect->core().bankImage().parameters, before.parameters, kParameterHeadSize), 0);
+        EXPECT_EQ(std::memcmp(effect->bankImage().programs, factory.data(), kFactoryBankSize), 0);
+        EXPECT_EQ(std::memcmp(effect->bankImage().parameters, before.parameters, kParameterHeadSize), 0);
         EXPECT_EQ(effect->getProgram(), 9);
         EXPECT_EQ(shownMessages().size(), fileExists ? 2u : 1u);
         fakeSystem().answers.clear();
@@ -198,8 +198,8 @@ TEST_F(CommandsTest, LoadFactoryReplacesOnlyThePrograms)
 TEST_F(CommandsTest, ShortUserBankReplacesOnlyItsLeadingBytes)
 {
     load(distinctImage());
-    BankImage expected = effect->core().bankImage();
-    BankImage file = effect->core().bankImage();
+    BankImage expected = effect->bankImage();
+    BankImage file = effect->bankImage();
     file.parameters[kTuning].midiCc = 64;
     file.parameters[kRate].midiCc = 65;  // beyond the file's end
     std::vector<std::uint8_t> content = bytesOf(file);
@@ -208,7 +208,7 @@ TEST_F(CommandsTest, ShortUserBankReplacesOnlyItsLeadingBytes)
     expected.parameters[kTuning].midiCc = 64;
     answer({kYes, kYes});
     run(kLoadFactory);
-    EXPECT_EQ(firstDifference(effect->core().bankImage(), expected), -1);
+    EXPECT_EQ(firstDifference(effect->bankImage(), expected), -1);
 }
 
 TEST_F(CommandsTest, SavePresetsNeedsTheModulePath)
@@ -238,7 +238,7 @@ TEST_F(CommandsTest, FailedSaveKeepsTheOldBankFile)
     fakeSystem().filesFail = false;
     answer({kYes});
     run(kSavePresets);
-    EXPECT_EQ(fakeSystem().files.at(kBankPath), bytesOf(effect->core().bankImage()));
+    EXPECT_EQ(fakeSystem().files.at(kBankPath), bytesOf(effect->bankImage()));
 }
 
 }  // namespace

@@ -13,26 +13,26 @@ protected:
         PresetsTest::SetUp();
         effect = makeEffect();
         loadBank(*effect, distinctImage());  // every parameter has a controller
-        takeEditorNews(*effect);
+        effect->news.take();
     }
-    std::unique_ptr<EffectPlugin> effect;
+    std::unique_ptr<HeardEffect> effect;
 };
 
 TEST_F(LearnTest, LearnArmsAndForgetClearsOneParameter)
 {
     effect->setParameter(kLearnIndex, 3.0f);
-    EXPECT_EQ(effect->core().pendingLearnTarget(), 3);
+    EXPECT_EQ(effect->pendingLearnTarget(), 3);
     effect->setParameter(kLearnIndex, 5.0f);  // replaces the earlier request
-    EXPECT_EQ(effect->core().pendingLearnTarget(), 5);
-    EXPECT_EQ(takeEditorNews(*effect), "learn views") << "the editor marks the control that waits";
+    EXPECT_EQ(effect->pendingLearnTarget(), 5);
+    EXPECT_EQ(effect->news.take(), "learn views") << "the editor marks the control that waits";
 
-    takeEditorNews(*effect);
+    effect->news.take();
     effect->setParameter(kLearnIndex, 1003.0f);
-    EXPECT_EQ(effect->core().bankImage().parameters[kMix].midiCc, 0);
-    EXPECT_EQ(effect->core().bankImage().parameters[kRandom].midiCc, 22);
-    EXPECT_EQ(effect->core().bankImage().parameters[kTimbre].midiCc, 24);
-    EXPECT_EQ(effect->core().pendingLearnTarget(), 5);
-    EXPECT_EQ(takeEditorNews(*effect), "learn views");
+    EXPECT_EQ(effect->bankImage().parameters[kMix].midiCc, 0);
+    EXPECT_EQ(effect->bankImage().parameters[kRandom].midiCc, 22);
+    EXPECT_EQ(effect->bankImage().parameters[kTimbre].midiCc, 24);
+    EXPECT_EQ(effect->pendingLearnTarget(), 5);
+    EXPECT_EQ(effect->news.take(), "learn views");
     EXPECT_TRUE(fakeSystem().messages.empty());
     EXPECT_TRUE(fakeSystem().settings.empty());
 }
@@ -40,16 +40,16 @@ TEST_F(LearnTest, LearnArmsAndForgetClearsOneParameter)
 TEST_F(LearnTest, ValuesNamingNoParameterTouchNothing)
 {
     effect->setParameter(kLearnIndex, 2.0f);
-    const BankImage before = effect->core().bankImage();
-    takeEditorNews(*effect);
+    const BankImage before = effect->bankImage();
+    effect->news.take();
     constexpr float kInf = std::numeric_limits<float>::infinity();
     for (float value : {std::numeric_limits<float>::quiet_NaN(), kInf, -kInf, -1.0f, 12.0f, 999.0f, 1012.0f, 1e30f,
                         -1e30f, 2147483648.0f, -2147483904.0f}) {
         effect->setParameter(kLearnIndex, value);
-        EXPECT_EQ(firstDifference(effect->core().bankImage(), before), -1) << value;
-        EXPECT_EQ(effect->core().pendingLearnTarget(), 2) << value;
+        EXPECT_EQ(firstDifference(effect->bankImage(), before), -1) << value;
+        EXPECT_EQ(effect->pendingLearnTarget(), 2) << value;
     }
-    EXPECT_EQ(takeEditorNews(*effect), "");
+    EXPECT_EQ(effect->news.take(), "");
 }
 
 class RegistrySettingsTest : public PresetsTest {};
@@ -64,18 +64,18 @@ TEST_F(RegistrySettingsTest, StoredNumbersLessOneBecomeAssignments)
     settings["Software\\Other\\Vexmora|MidiCC-Dry"] = 50;      // not our key
     auto effect = makeEffect();
     const std::int32_t expected[kNumParameters] = {21, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0};
-    for (int i = 0; i < kNumParameters; ++i) EXPECT_EQ(effect->core().bankImage().parameters[i].midiCc, expected[i]) << i;
+    for (int i = 0; i < kNumParameters; ++i) EXPECT_EQ(effect->bankImage().parameters[i].midiCc, expected[i]) << i;
 }
 
 TEST_F(RegistrySettingsTest, WriteAndReadGoThroughTheProductKey)
 {
     auto effect = makeEffect();
-    EXPECT_TRUE(effect->core().writeRegistryNumber("Vexmora", "Some value", 41));
+    EXPECT_TRUE(effect->writeRegistryNumber("Vexmora", "Some value", 41));
     EXPECT_EQ(fakeSystem().settings.at("Software\\Orbanel\\Vexmora|Some value"), 42u);
-    EXPECT_EQ(effect->core().readRegistryNumber("Vexmora", "Some value"), 42u);
-    EXPECT_EQ(effect->core().readRegistryNumber("Vexmora", "Missing"), 0u);
+    EXPECT_EQ(effect->readRegistryNumber("Vexmora", "Some value"), 42u);
+    EXPECT_EQ(effect->readRegistryNumber("Vexmora", "Missing"), 0u);
     fakeSystem().settingsFail = true;
-    EXPECT_FALSE(effect->core().writeRegistryNumber("Vexmora", "Some value", 1));
+    EXPECT_FALSE(effect->writeRegistryNumber("Vexmora", "Some value", 1));
 }
 
 }  // namespace

@@ -81,11 +81,11 @@ void PresetsTest::TearDown()
     fakeSystem().reset();
 }
 
-std::unique_ptr<EffectPlugin> PresetsTest::makeEffect() { return std::make_unique<EffectPlugin>(nullptr); }
+std::unique_ptr<HeardEffect> PresetsTest::makeEffect() { return std::make_unique<HeardEffect>(); }
 
-void PresetsTest::loadBank(EffectPlugin& effect, BankImage image)
+void PresetsTest::loadBank(Effect& effect, BankImage image)
 {
-    effect.setChunk(&image, VstInt32(sizeof image), false);
+    effect.setChunk(&image, std::int32_t(sizeof image), false);
 }
 
 void PresetsTest::answer(std::initializer_list<MessageAnswer> answers)

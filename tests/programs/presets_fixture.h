@@ -1,5 +1,5 @@
-// Shared pieces of the preset tests: what the effect tells its editor, a
-// fresh fake machine with a recognisable factory bank, and images
+// Shared pieces of the preset tests: an effect whose news for its editor is
+// heard, a fresh fake machine with a recognisable factory bank, and images
 // that differ from the built one in every record.
 #pragma once
 
@@ -11,10 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "effect/effect.h"
 #include "platform/system/fake/fake_system.h"
-#include "editor_news.h"
-#include "plugin/effect_plugin.h"
+#include "tests/support/news_recorder.h"
 
+// An effect with nobody to tell as a host, and what it tells its editor.
+class HeardEffect : public Effect {
+public:
+    HeardEffect() : Effect(nullptr) {}
+    NewsRecorder news{*this};
+};
 
 // The factory bank the fake module carries in these tests: programs named
 // "Factory 0" ... "Factory 127" with values unlike any other image's.
@@ -40,8 +46,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    static std::unique_ptr<EffectPlugin> makeEffect();
-    static void loadBank(EffectPlugin& effect, BankImage image);  // as a host's bank chunk
+    static std::unique_ptr<HeardEffect> makeEffect();
+    static void loadBank(Effect& effect, BankImage image);  // as a host's bank chunk
     static void answer(std::initializer_list<MessageAnswer> answers);
 
     static constexpr char kModulePath[] = "/opt/plugins/Vexmora.so";

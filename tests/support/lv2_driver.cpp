@@ -1,4 +1,4 @@
-#include "lv2_driver.h"
+#include "tests/support/lv2_driver.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,8 +10,6 @@
 #include <lv2/atom/util.h>
 #include <lv2/midi/midi.h>
 #include <lv2/state/state.h>
-
-#include "host/lib/midi_schedule.h"
 
 namespace vsthost {
 
@@ -59,7 +57,7 @@ Lv2Driver::Lv2Driver(const std::string& bundle, double sampleRate, std::uint32_t
     const std::uint32_t transfer = plugin->urids().map(LV2_ATOM__eventTransfer);
     plugin->setPortListener([this, transfer](std::uint32_t, std::uint32_t size, std::uint32_t protocol,
                                              const void* buffer) {
-        if (protocol != transfer || size < sizeof(LV2_Atom)) return;
+        if (!collecting || protocol != transfer || size < sizeof(LV2_Atom)) return;
         const auto* atom = static_cast<const LV2_Atom*>(buffer);
         const auto* body = reinterpret_cast<const std::uint8_t*>(atom + 1);
         notified.push_back(TimedEvent{0, atom->type, {body, body + atom->size}});
@@ -127,35 +125,46 @@ TimedEvent Lv2Driver::object(const char* typeUri, const std::function<void(LV2_A
     return {0, atom->type, {body, body + atom->size}};
 }
 
-void Lv2Driver::run(const float* left, const float* right, float* outLeft, float* outRight, std::uint32_t frames,
-                    const std::vector<TimedEvent>& events)
+void Lv2Driver::setEvents(const std::vector<TimedEvent>& events)
 {
     const std::uint32_t midiType = plugin->urids().map(LV2_MIDI__MidiEvent);
     std::vector<vsthost::TimedMidiEvent> midiEvents;
+    preparedAtoms.clear();
     for (const TimedEvent& event : events) {
-        if (event.type == midiType) {
-            vsthost::TimedMidiEvent timed{event.frame, {}};
-            std::copy_n(event.body.begin(), std::min<std::size_t>(event.body.size(), 3), timed.bytes.begin());
-            midiEvents.push_back(timed);
+        if (event.type != midiType) {
+            preparedAtoms.push_back(event);
             continue;
         }
-        // Anything else comes as a UI's message: at the block's start.
-        if (event.frame != 0) throw std::logic_error("only MIDI events have a frame offset here");
-        std::vector<std::uint64_t> atom(1 + (event.body.size() + 7) / 8, 0);
-        auto* header = reinterpret_cast<LV2_Atom*>(atom.data());
-        *header = {static_cast<std::uint32_t>(event.body.size()), event.type};
-        std::memcpy(header + 1, event.body.data(), event.body.size());
-        plugin->writePort(eventsIn, static_cast<std::uint32_t>(sizeof(LV2_Atom) + event.body.size()),
-                          plugin->urids().map(LV2_ATOM__eventTransfer), header);
+        vsthost::TimedMidiEvent timed{event.frame, {}};
+        std::copy_n(event.body.begin(), std::min<std::size_t>(event.body.size(), 3), timed.bytes.begin());
+        midiEvents.push_back(timed);
     }
-    vsthost::MidiSchedule schedule(std::move(midiEvents));
+    preparedMidi = vsthost::MidiSchedule(std::move(midiEvents));
+}
+
+void Lv2Driver::runPrepared(const float* left, const float* right, float* outLeft, float* outRight,
+                            std::uint32_t frames)
+{
+    for (const TimedEvent& event : preparedAtoms)
+        plugin->sendEvent(eventsIn, event.frame, event.type, static_cast<std::uint32_t>(event.body.size()),
+                          event.body.data());
     const auto count = static_cast<VstInt32>(frames);
+    preparedMidi.rewind();
+    plugin->processEvents(preparedMidi.nextBlock(0, count));
     // The plug-in reads its inputs through what it is handed; const only here.
     float* inputs[] = {const_cast<float*>(left), const_cast<float*>(right)};
     float* outputs[] = {outLeft, outRight};
-    notified.clear();
-    plugin->processEvents(schedule.nextBlock(0, count));
     plugin->processReplacing(inputs, outputs, count);
+}
+
+void Lv2Driver::run(const float* left, const float* right, float* outLeft, float* outRight, std::uint32_t frames,
+                    const std::vector<TimedEvent>& events)
+{
+    setEvents(events);
+    notified.clear();
+    collecting = true;
+    runPrepared(left, right, outLeft, outRight, frames);
+    collecting = false;
 }
 
 bool Lv2Driver::save(StateValues& values)

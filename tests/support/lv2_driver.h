@@ -1,10 +1,12 @@
 // The host library's LV2 host as the LV2 tests drive it: the plug-in of a
 // bundle, prepared and switched on; a control input set by its port index
 // as a UI writes it; a preset's port values by its URI, as hosts apply a
-// port-only preset; events at frame offsets (MIDI in the block's list, atom
-// objects as the messages a UI sent before the block); what the plug-in wrote
-// on its event output; the state by key URI; the worker's turns, and a
-// worker that lost its requests or has no room. One thread, as a test uses it.
+// port-only preset; events at frame offsets (MIDI in the block's list, any
+// other atom sent at its frame); what the plug-in wrote on its event output;
+// the state by key URI; the worker's turns, and a worker that lost its
+// requests or has no room; and, for a real-time proof of the plug-in's run,
+// runs over events set once that allocate nothing on the host's side. One
+// thread, as a test uses it.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include <lv2/atom/forge.h>
 
 #include "host/lib/lv2_plugin.h"
+#include "host/lib/midi_schedule.h"
 
 namespace lv2driver {
 
@@ -47,6 +50,9 @@ public:
     bool usable() const { return plugin != nullptr; }
     bool hasStateInterface() const;
     vsthost::Lv2UridMap& urids() { return plugin->urids(); }
+    // The host library's host itself, for what a host does between runs
+    // (setParameter, the worker's halves).
+    vsthost::Lv2Plugin& host() { return *plugin; }
 
     void setControl(std::uint32_t port, float value);
     // False when the preset holds no port values.
@@ -54,6 +60,10 @@ public:
 
     void run(const float* left, const float* right, float* outLeft, float* outRight, std::uint32_t frames,
              const std::vector<TimedEvent>& events = {});
+    // The same in two steps: the events once, then runs that hand the plug-in
+    // those events again each time, allocate nothing and collect nothing.
+    void setEvents(const std::vector<TimedEvent>& events);
+    void runPrepared(const float* left, const float* right, float* outLeft, float* outRight, std::uint32_t frames);
     // What the last run wrote to the event output.
     const std::vector<TimedEvent>& notifications() const { return notified; }
     TimedEvent midi(std::uint32_t frame, std::vector<std::uint8_t> bytes);
@@ -74,6 +84,9 @@ public:
 private:
     std::unique_ptr<vsthost::Lv2Plugin> plugin;
     std::uint32_t eventsIn = 0;
+    vsthost::MidiSchedule preparedMidi;
+    std::vector<TimedEvent> preparedAtoms;
+    bool collecting = false;  // what the plug-in writes goes into notified
     std::vector<TimedEvent> notified;
 };
 
