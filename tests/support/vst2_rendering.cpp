@@ -1,4 +1,4 @@
-#include "vst2_rendering.h"
+#include "tests/support/vst2_rendering.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,7 +12,7 @@
 #include "host/lib/block_runner.h"
 #include "host/lib/plugin_host.h"
 #include "host/lib/plugin_instance.h"
-#include "event_list.h"
+#include "tests/support/event_list.h"
 
 namespace vst2render {
 
