@@ -1,5 +1,6 @@
 // What the editor's window costs, on the headless back-end (the drawing is
-// the same on every platform; only presenting differs): opening to the first
+// the same on every platform; only presenting differs), beside an effect in
+// this process as every edge holds one: opening to the first
 // picture presented and a full redraw (at the normal size and at twice the
 // size), an idle with nothing changed (which must draw nothing), and whether
 // 1000 open and close cycles leave memory behind.
@@ -8,18 +9,29 @@
 #include <cstdio>
 #include <cstring>
 
+#include <memory>
+
 #include "bench/median_time.h"
+#include "editor/editor_creation.h"
 #include "editor/effect_editor.h"
+#include "effect/effect.h"
+#include "effect/in_process_controller.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/headless/headless_backend.h"
-#include "plugin/effect_plugin.h"
 
 namespace {
 
-VstIntPtr VSTCALLBACK benchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
+// An effect with its editor, as an edge holds them (no host to tell).
+struct EditedEffect {
+    EditedEffect() { effect.setEditorListener(editor.get()); }
+    ~EditedEffect() { effect.setEditorListener(nullptr); }
+    EditedEffect(const EditedEffect&) = delete;
+    EditedEffect& operator=(const EditedEffect&) = delete;
+
+    Effect effect{nullptr};
+    InProcessController controller{effect, nullptr};
+    std::unique_ptr<EffectEditor> editor = makeEffectEditor(controller);
+};
 
 std::size_t heapInUse() { return mallinfo2().uordblks; }
 
@@ -57,14 +69,15 @@ int main(int argc, char** argv)
     // Twice the size first: an editor chooses its size when it is made.
     screen.desktopScale = 2;
     {
-        EffectPlugin large(benchHost);
-        openAndRedraw(*large.effectEditor(), "2x");
-        large.effectEditor()->close();
+        EditedEffect large;
+        openAndRedraw(*large.editor, "2x");
+        large.editor->close();
     }
     screen.desktopScale = 1;
 
-    EffectPlugin effect(benchHost);
-    EffectEditor& editor = *effect.effectEditor();
+    EditedEffect edited;
+    Effect& effect = edited.effect;
+    EffectEditor& editor = *edited.editor;
     openAndRedraw(editor, "1x");
 
     screen.forgetPresented();
