@@ -48,4 +48,4 @@ bool TopLevelWindow::takeExposed()
     return std::exchange(exposed, false);
 }
 
-int TopLevelWindow::eventDescriptor() const { return backend->eventDescriptor(); }
+int TopLevelWindow::eventDescriptor() const { return backend->connectionFd(); }

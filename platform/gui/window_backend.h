@@ -56,8 +56,6 @@ public:
     // A top-level window's new title, and its new size (kept fixed).
     virtual void setTitle(const char*) {}
     virtual void resizeTopLevel(int, int) {}
-    // A descriptor readable when events wait, for a loop that polls; -1 where there is none.
-    virtual int eventDescriptor() const { return -1; }
     virtual void close() = 0;
     // Shows the dirty rectangle of the window's framebuffer.
     virtual void present(const Framebuffer& pixels, const CRect& dirty) = 0;
@@ -79,8 +77,8 @@ public:
     // while it is closed or where there is none.
     virtual std::uintptr_t nativeWindow() const { return 0; }
     // The file descriptor the window's events arrive on while it is open
-    // (the X connection), for a host's run loop to watch; -1 where there is
-    // none (Windows, the headless back-end) or while it is closed.
+    // (the X connection), for a host's or a program's run loop to watch; -1
+    // where there is none (Windows, the headless back-end) or while it is closed.
     virtual int connectionFd() const { return -1; }
 };
 

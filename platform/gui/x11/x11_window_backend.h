@@ -31,7 +31,6 @@ public:
     bool openTopLevel(int width, int height, const char* title) override;
     void setTitle(const char* title) override;
     void resizeTopLevel(int width, int height) override;
-    int eventDescriptor() const override { return display ? ConnectionNumber(display) : -1; }
     void close() override;
     void present(const Framebuffer& pixels, const CRect& dirty) override;
     void pumpEvents(BackendEvents& events) override;
