@@ -66,6 +66,7 @@ EditorWindow::~EditorWindow()
 
 void EditorWindow::takeEvents()
 {
+    // One look at the window's events serves both questions.
     if (window->closeRequested()) closing = true;
     if (window->takeExposed()) statusBar->repaint();
 }

@@ -1,7 +1,5 @@
 #include "platform/gui/top_level_window.h"
 
-#include <utility>
-
 namespace {
 
 // Of the window's events only the close and an uncovered area count: the
@@ -40,12 +38,6 @@ bool TopLevelWindow::closeRequested()
 {
     takeEvents();
     return closing;
-}
-
-bool TopLevelWindow::takeExposed()
-{
-    takeEvents();
-    return std::exchange(exposed, false);
 }
 
 int TopLevelWindow::eventDescriptor() const { return backend->connectionFd(); }

@@ -33,9 +33,10 @@ public:
     // Takes the window's events without waiting; true from the window
     // manager's close on.
     bool closeRequested();
-    // Whether part of the window was uncovered since the last call, so
-    // that what its owner draws beside the editor must be drawn again.
-    bool takeExposed();
+    // Whether part of the window was uncovered since the last call, as the
+    // events closeRequested took tell, so that what its owner draws beside
+    // the editor must be drawn again.
+    bool takeExposed() { return std::exchange(exposed, false); }
     // Readable when events wait, for a loop that polls; -1 where there is none.
     int eventDescriptor() const;
 
