@@ -209,13 +209,14 @@ void EffectEditor::valueChanged(CDrawContext* context, CControl* control)
     applyRequests(own);
 }
 
-// The request a control of the window makes of the editor itself.
-std::uint32_t EffectEditor::ownRequest(std::int32_t tag, float value)
+// The request a value at tag makes of the editor itself (the about view
+// shown or hidden, a program chosen), whoever sets it; none (0) for others.
+EditorNews EffectEditor::ownRequest(std::int32_t tag, float value)
 {
     if (tag == kPresetsIndex) return kProgramChosen;
     if (tag == kAboutIndex) return kAboutDismissed;
     if (tag == kCommandIndex && value == 0.0f) return kAboutRequested;
-    return 0;
+    return {};
 }
 
 // Any thread.
@@ -223,12 +224,8 @@ void EffectEditor::setParameter(std::int32_t index, float value)
 {
     if (isParameterIndex(index))
         news.parameterChanged(index);
-    else if (index == kAboutIndex)
-        news.post(kAboutDismissed);
-    else if (index == kCommandIndex && value == 0.0f)
-        news.post(kAboutRequested);
-    else if (index == kPresetsIndex)
-        news.post(kProgramChosen);
+    else if (const EditorNews request = ownRequest(index, value))
+        news.post(request);
 }
 
 // Any thread.

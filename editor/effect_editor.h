@@ -123,7 +123,7 @@ private:
     // Applying news (idle).
     void applyNews();
     void applyRequests(std::uint32_t requests);
-    static std::uint32_t ownRequest(std::int32_t tag, float value);
+    static EditorNews ownRequest(std::int32_t tag, float value);
     void showAbout();
     void hideAbout();
     void applyParameterValues(std::uint32_t changed);
