@@ -44,6 +44,10 @@ StatusBar::~StatusBar()
         XDestroyImage(image);
     }
     XFreeGC(display, gc);
+    // The window is another connection's: it may go as soon as this returns,
+    // and a drawing of ours the server takes after that is an error that
+    // ends the program when the connection closes.
+    XSync(display, False);
 }
 
 void StatusBar::show(const std::string& text)
