@@ -39,7 +39,6 @@ public:
     // A top-level window of its own: the window manager asked it to close
     // since the last call (its owner decides what closing means).
     bool takeCloseRequest() { return std::exchange(closeWanted, false); }
-    void setTitle(const char* title) { if (windowOpen) window->setTitle(title); }
 
     // Device pixels per layout pixel (1, or 2 on a high-density screen): the
     // text and the menus are drawn at that size. The views are laid out by
