@@ -23,7 +23,6 @@ Effect::Effect(EffectHost* effectHost, float rate) : host(effectHost), listener(
     // Hosts make their effects on the thread they show windows on.
     uiThread.mark();
     defineParameterSet();
-    engineBusy = true;
     createEngine();
     loadRegistrySettings();
     loadBankAtConstruction();
