@@ -498,11 +498,15 @@ bool Lv2Plugin::processReplacing(float** inputs, float** outputs, VstInt32 frame
     }
     pendingEvents = nullptr;
     const auto count = static_cast<std::uint32_t>(std::max(frames, 0));
-    // Outputs that share the inputs' buffers cannot be filled beforehand.
-    bool inPlace = false;
-    for (std::size_t c = 0; c < audioOutputs.size(); ++c)
-        for (std::size_t d = 0; d < audioInputs.size(); ++d) inPlace = inPlace || outputs[c] == inputs[d];
-    if (!outputsChecked && !inPlace && count > 0) {
+    // Outputs that share the inputs' buffers cannot be filled beforehand;
+    // once the check is done, no run needs to look.
+    const auto sharesInputs = [&] {
+        for (std::size_t c = 0; c < audioOutputs.size(); ++c)
+            for (std::size_t d = 0; d < audioInputs.size(); ++d)
+                if (outputs[c] == inputs[d]) return true;
+        return false;
+    };
+    if (!outputsChecked && count > 0 && !sharesInputs()) {
         // Metadata that lies about the ports (or declares none for audio)
         // leaves the binary unable to write what the host reads: say so
         // rather than hand on silence.
