@@ -253,10 +253,7 @@ void Lv2Plugin::prepare(double sampleRate, VstInt32 maxFrames)
                    {LV2_OPTIONS__options, options.data()},
                    {LV2_BUF_SIZE__boundedBlockLength, nullptr}};
     if (workerOffered) {
-        schedule = {&requests, [](LV2_Worker_Schedule_Handle handle, std::uint32_t size, const void* data) {
-                        return static_cast<WorkQueue*>(handle)->push(size, data) ? LV2_WORKER_SUCCESS
-                                                                                : LV2_WORKER_ERR_NO_SPACE;
-                    }};
+        schedule = {&requests, &WorkQueue::pushTo};
         featureList.push_back({LV2_WORKER__schedule, &schedule});
     }
     for (const LV2_Feature& feature : featureList) features.push_back(&feature);
@@ -562,18 +559,20 @@ bool Lv2Plugin::WorkQueue::push(std::uint32_t size, const void* data)
     return true;
 }
 
+LV2_Worker_Status Lv2Plugin::WorkQueue::pushTo(void* queue, std::uint32_t size, const void* data)
+{
+    return static_cast<WorkQueue*>(queue)->push(size, data) ? LV2_WORKER_SUCCESS : LV2_WORKER_ERR_NO_SPACE;
+}
+
 void Lv2Plugin::runWorker()
 {
     if (!worker || !worker->work) {
         requests.count = 0;
         return;
     }
-    const auto respond = [](LV2_Worker_Respond_Handle queue, std::uint32_t size, const void* data) {
-        return static_cast<WorkQueue*>(queue)->push(size, data) ? LV2_WORKER_SUCCESS : LV2_WORKER_ERR_NO_SPACE;
-    };
     LV2_Handle handle = lilv_instance_get_handle(instance);
     for (std::size_t i = 0; i < requests.count; ++i)
-        worker->work(handle, respond, &responses, requests.slots[i].size, requests.slots[i].bytes.data());
+        worker->work(handle, &WorkQueue::pushTo, &responses, requests.slots[i].size, requests.slots[i].bytes.data());
     requests.count = 0;
 }
 
