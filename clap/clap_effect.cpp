@@ -97,7 +97,6 @@ bool ClapEffect::activate(double sampleRate, std::uint32_t, std::uint32_t maxFra
     checkMainThread("activate");
     if (active || !std::isfinite(sampleRate) || sampleRate <= 0.0) return false;
     effect.setSampleRate(static_cast<float>(sampleRate));
-    maxBlock = maxFrames;
     bypass.prepare(sampleRate, static_cast<std::int32_t>(std::min<std::uint32_t>(maxFrames, INT32_MAX)));
     effect.resume();
     active = true;
@@ -107,19 +106,14 @@ bool ClapEffect::activate(double sampleRate, std::uint32_t, std::uint32_t maxFra
 void ClapEffect::deactivate()
 {
     if (!active) return;
-    processing = false;
     effect.suspend();
     active = false;
 }
 
-bool ClapEffect::startProcessing()
-{
-    if (!active) return false;
-    processing = true;
-    return true;
-}
+// The blocks themselves say when processing runs: nothing to keep.
+bool ClapEffect::startProcessing() { return active; }
 
-void ClapEffect::stopProcessing() { processing = false; }
+void ClapEffect::stopProcessing() {}
 
 // The engine keeps no voices to clear: it carries on as a VST 2 host's
 // switch-off and on leave it.

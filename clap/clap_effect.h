@@ -142,8 +142,6 @@ private:
     EditorListener* editorListener = nullptr;  // the editor, once made
 
     bool active = false;
-    bool processing = false;
-    std::uint32_t maxBlock = 0;
     ClapMidiList midi;
     BypassCrossfade bypass;
     EditorOutbox outbox;

@@ -3,7 +3,6 @@
 // ClapEffect. init and the factory touch no file and no display.
 #include "platform/clap/clap_entry.h"
 
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -83,19 +82,11 @@ const clap::Plugin* CLAP_CALL factoryCreate(const clap::PluginFactory*, const cl
 
 const clap::PluginFactory kFactory = {factoryCount, factoryDescriptor, factoryCreate};
 
-// init may come more than once before deinit; only the first counts.
-std::atomic<int> initCount{0};
+// The module keeps nothing between init and deinit, so a host may call them
+// as often as it likes.
+bool CLAP_CALL entryInit(const char*) { return true; }
 
-bool CLAP_CALL entryInit(const char*)
-{
-    ++initCount;
-    return true;
-}
-
-void CLAP_CALL entryDeinit()
-{
-    if (initCount > 0) --initCount;
-}
+void CLAP_CALL entryDeinit() {}
 
 const void* CLAP_CALL entryFactory(const char* id)
 {

@@ -37,3 +37,6 @@ constexpr bool isProgramIndex(int index) { return index >= 0 && index < kNumProg
 
 inline constexpr char kEffectName[] = "Vexmora";
 inline constexpr char kVendorName[] = "Orbanel";
+// The VST 2 module's unique id, "3938" read big-endian: the VST 3 class id
+// is made from it, and the bank containers of VST 2 hosts carry it.
+inline constexpr std::int32_t kVst2UniqueId = 0x33393338;

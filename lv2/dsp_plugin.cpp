@@ -262,20 +262,11 @@ private:
             news.requestAll();
         } else if (type == messages.program && index && isProgramIndex(*index)) {
             effect.setProgram(*index);
-        } else if (type == messages.control && index && value && isEffectsOwnIndex(*index)) {
+        } else if (type == messages.control && index && value && isControlMessageIndex(*index)) {
             effect.setParameter(*index, *value);
         } else if (type == messages.command && value) {
             commands.take(*value, boolOf(found[2], messages.atomBool));
         }
-    }
-
-    // What the editor's Control messages may carry: its menus and learn
-    // requests. Parameters travel as port values; a menu command (15) as a
-    // Command, once its question was answered in the editor's process; the
-    // about view and the programs menu (14, 16) are the editor's own.
-    static bool isEffectsOwnIndex(std::int32_t index)
-    {
-        return index == kAutoGlideIndex || index == kLearnIndex || index == kVolumeMenuIndex;
     }
 
     // Room a message needs at most, so that none is cut off half-written.

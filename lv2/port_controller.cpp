@@ -126,11 +126,11 @@ void PortController::writeParameter(std::int32_t index, float value)
 
 void PortController::takeMessage(const LV2_Atom_Object& object)
 {
-    const LV2_Atom* text = nullptr;
-    const LV2_Atom* caption = nullptr;
-    lv2_atom_object_get(&object, urids.text, &text, urids.caption, &caption, 0);
-    const char* textBody = stringOf(text, urids.atomString);
-    const char* captionBody = stringOf(caption, urids.atomString);
+    const LV2_URID keys[] = {urids.text, urids.caption};
+    const LV2_Atom* found[std::size(keys)];
+    propertiesOf(object, keys, found);
+    const char* textBody = stringOf(found[0], urids.atomString);
+    const char* captionBody = stringOf(found[1], urids.atomString);
     if (textBody && captionBody) shown.emplace_back(textBody, captionBody);
 }
 
@@ -189,7 +189,7 @@ void PortController::setParameterAutomated(std::int32_t index, float value)
     }
     // The about view and the programs menu are the editor's own to show,
     // and it showed them already; the program chosen goes as a Program.
-    if (index != kAutoGlideIndex && index != kLearnIndex && index != kVolumeMenuIndex) return;
+    if (!isControlMessageIndex(index)) return;
     LV2_Atom_Forge_Frame frame;
     begin(urids.control, frame);
     lv2_atom_forge_key(&forge, urids.index);

@@ -31,7 +31,18 @@
 #include <lv2/atom/atom.h>
 #include <lv2/urid/urid.h>
 
+#include "interface/control_indices.h"
+
 namespace lv2bundle {
+
+// The indices a Control message carries: the editor's menus and learn
+// requests. Parameters travel as port values; a menu command (15) as a
+// Command, once its question was answered in the editor's process; the
+// about view and the programs menu (14, 16) are the editor's own.
+inline constexpr bool isControlMessageIndex(std::int32_t index)
+{
+    return index == kAutoGlideIndex || index == kLearnIndex || index == kVolumeMenuIndex;
+}
 
 inline constexpr char kControlMessage[] = "urn:orbanel:vexmora#Control";
 inline constexpr char kProgramMessage[] = "urn:orbanel:vexmora#Program";

@@ -7,6 +7,7 @@
 
 #include "editor/editor_creation.h"
 #include "editor/effect_editor.h"
+#include "interface/control_indices.h"
 #include "platform/vst2/host_strings.h"
 #include "plugin/aeff_gui_editor.h"
 
@@ -37,7 +38,7 @@ EffectPlugin::EffectPlugin(audioMasterCallback audioMaster)
         canProcessReplacing(true);
         canMono(true);
         hasVu(true);
-        setUniqueID(kUniqueId);
+        setUniqueID(kVst2UniqueId);
     }
     createEditor();
     if (!view) editorCreationFailed = true;

@@ -21,8 +21,6 @@
 
 class EffectEditor;
 
-inline constexpr VstInt32 kUniqueId = fourCharCode('3', '9', '3', '8');
-
 class EffectPlugin : public AudioEffectX {
 public:
     explicit EffectPlugin(audioMasterCallback audioMaster);

@@ -40,18 +40,28 @@ void BlockEvents::collect(vst3::IParameterChanges* changes, std::int32_t frames)
     settingIndex = -1;
     bypass = kNoBypassPoint;
     if (!changes) return;
-    const std::int32_t queues = changes->getParameterCount();
-    std::int64_t points = 0;
-    for (std::int32_t q = 0; q < queues; ++q)
-        if (vst3::IParamValueQueue* queue = changes->getParameterData(q))
-            points += std::max(queue->getPointCount(), 0);
-    const bool lastPointsOnly = points > kCapacity;
+    // One walk over the host's queues takes every point; a block with more
+    // points than the room walks them again for each parameter's last.
+    if (!takePoints(*changes, frames, false)) {
+        count = 0;
+        bypass = kNoBypassPoint;
+        takePoints(*changes, frames, true);
+    }
+    sortByOffset();
+}
+
+bool BlockEvents::takePoints(vst3::IParameterChanges& changes, std::int32_t frames, bool lastPointsOnly)
+{
+    const std::int32_t queues = changes.getParameterCount();
     const std::int32_t lastFrame = std::max(frames - 1, 0);
+    std::int64_t points = 0;
     for (std::int32_t q = 0; q < queues; ++q) {
-        vst3::IParamValueQueue* queue = changes->getParameterData(q);
+        vst3::IParamValueQueue* queue = changes.getParameterData(q);
         if (!queue) continue;
         const vst3::ParamID id = queue->getParameterId();
         const std::int32_t n = queue->getPointCount();
+        points += std::max(n, 0);
+        if (!lastPointsOnly && points > kCapacity) return false;
         for (std::int32_t p = lastPointsOnly ? n - 1 : 0; p < n; ++p) {
             std::int32_t offset = 0;
             double value = 0.0;
@@ -59,7 +69,7 @@ void BlockEvents::collect(vst3::IParameterChanges* changes, std::int32_t frames)
             add(id, std::clamp(offset, 0, lastFrame), value);
         }
     }
-    sortByOffset();
+    return true;
 }
 
 void BlockEvents::add(vst3::ParamID id, std::int32_t offset, double value)

@@ -75,6 +75,9 @@ private:
         float value;
     };
 
+    // The queues' points, or only each one's last; false, having stopped,
+    // when there are more points than the room and not only the last were asked.
+    bool takePoints(vst3::IParameterChanges& changes, std::int32_t frames, bool lastPointsOnly);
     void add(vst3::ParamID id, std::int32_t offset, double value);
     void sortByOffset();
     void apply(const Entry& entry) const;

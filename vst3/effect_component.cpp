@@ -137,14 +137,11 @@ tresult VST3_API EffectComponent::getBusInfo(MediaType type, BusDirection dir, i
 
 tresult VST3_API EffectComponent::getRoutingInfo(RoutingInfo*, RoutingInfo*) { return kNotImplemented; }
 
-tresult VST3_API EffectComponent::activateBus(MediaType type, BusDirection dir, int32 index, TBool state)
+// Nothing depends on a bus being switched on: each block says what it holds
+// (one without input buffers runs on silence).
+tresult VST3_API EffectComponent::activateBus(MediaType type, BusDirection dir, int32 index, TBool)
 {
-    if (index != 0 || getBusCount(type, dir) == 0) return kInvalidArgument;
-    if (type == kAudio)
-        busActive[dir] = state != 0;
-    else
-        eventBusActive = state != 0;
-    return kResultOk;
+    return index != 0 || getBusCount(type, dir) == 0 ? kInvalidArgument : kResultOk;
 }
 
 tresult VST3_API EffectComponent::setActive(TBool state)
@@ -225,11 +222,8 @@ tresult VST3_API EffectComponent::setupProcessing(ProcessSetup* setup)
     return kResultOk;
 }
 
-tresult VST3_API EffectComponent::setProcessing(TBool state)
-{
-    processing.store(state != 0, std::memory_order_relaxed);
-    return kResultOk;
-}
+// The blocks themselves say when processing runs: nothing to keep.
+tresult VST3_API EffectComponent::setProcessing(TBool) { return kResultOk; }
 
 // Audio thread: the points in time order through the effect's MIDI walk,
 // then the block; a block of no frames only takes its points.

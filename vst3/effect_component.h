@@ -177,9 +177,6 @@ private:
     double sampleRate = 44100.0;
     bool active = false;
     bool viewLives = false;  // a plug view exists (one at a time)
-    std::atomic<bool> processing{false};
-    bool busActive[2] = {true, true};  // audio in, audio out
-    bool eventBusActive = true;
     vst3::int32 maxBlock = 4096;
 };
 

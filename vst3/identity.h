@@ -14,9 +14,6 @@
 
 namespace vst3plugin {
 
-// The VST 2 module's unique id, "3938".
-inline constexpr std::uint32_t kVst2UniqueId = 0x33393338;
-
 constexpr vst3::Uid vst2SuccessorUid(char kind, std::uint32_t uniqueId, const char* name)
 {
     unsigned char bytes[16] = {'V', 'S', static_cast<unsigned char>(kind)};
@@ -32,7 +29,8 @@ constexpr vst3::Uid vst2SuccessorUid(char kind, std::uint32_t uniqueId, const ch
     return vst3::makeUid(word(0), word(4), word(8), word(12));
 }
 
-inline constexpr vst3::Uid kProcessorUid = vst2SuccessorUid('T', kVst2UniqueId, kEffectName);
+inline constexpr vst3::Uid kProcessorUid =
+    vst2SuccessorUid('T', static_cast<std::uint32_t>(kVst2UniqueId), kEffectName);
 
 inline constexpr char kSubCategories[] = "Fx|Delay|Stereo";
 inline constexpr char kSdkVersion[] = "VST 3.7.14";

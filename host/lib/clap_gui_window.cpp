@@ -58,13 +58,10 @@ bool ClapGuiWindow::openGui(const std::string& title, std::string& error)
     gui->show(table);
     XSync(display, False);
 
-    const std::vector<std::uint32_t> inputPorts = instance.portChannels(true);
-    std::uint32_t count = 0;
-    for (std::uint32_t ports : inputPorts) count += std::min<std::uint32_t>(ports, 64);
-    std::uint32_t outputCount = 0;
-    for (std::uint32_t ports : instance.portChannels(false)) outputCount += std::min<std::uint32_t>(ports, 64);
-    channels.assign(count + outputCount, std::vector<float>(kIdleBlock, 0.0f));
-    for (std::uint32_t c = 0; c < count + outputCount; ++c) (c < count ? inputs : outputs).push_back(channels[c].data());
+    // As many channels as the plug-in's blocks carry.
+    const auto count = static_cast<std::size_t>(plugin.inputCount());
+    channels.assign(count + static_cast<std::size_t>(plugin.outputCount()), std::vector<float>(kIdleBlock, 0.0f));
+    for (std::size_t c = 0; c < channels.size(); ++c) (c < count ? inputs : outputs).push_back(channels[c].data());
     return true;
 }
 

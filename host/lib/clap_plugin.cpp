@@ -6,6 +6,17 @@
 
 namespace vsthost {
 
+namespace {
+
+// A plain value as the host's 0..1 of the parameter's range (0 where the range is empty).
+float normalized(const clap::ParamInfo& info, double plain)
+{
+    const double span = info.maxValue - info.minValue;
+    return span > 0.0 ? static_cast<float>((plain - info.minValue) / span) : 0.0f;
+}
+
+}  // namespace
+
 bool namesClapModule(const std::string& argument)
 {
     constexpr char kSuffix[] = ".clap";
@@ -87,8 +98,7 @@ float ClapPlugin::parameter(VstInt32 index)
     const auto* params = plugin->extension<clap::PluginParams>(clap::kExtParams);
     double value = info.defaultValue;
     if (params) params->getValue(&plugin->table(), info.id, &value);
-    const double span = info.maxValue - info.minValue;
-    return span > 0.0 ? static_cast<float>((value - info.minValue) / span) : 0.0f;
+    return normalized(info, value);
 }
 
 void ClapPlugin::setParameter(VstInt32 index, float value)
@@ -154,9 +164,7 @@ std::vector<HostCall> ClapPlugin::takeEditorCalls()
         call.index = static_cast<VstInt32>(index);
         if (event.type == clap::kEventParamValue && !(event.flags & clap::kEventDontRecord)) {
             call.opcode = audioMasterAutomate;
-            const clap::ParamInfo& info = infos.at(static_cast<std::size_t>(index));
-            const double span = info.maxValue - info.minValue;
-            call.opt = span > 0.0 ? static_cast<float>((event.value - info.minValue) / span) : 0.0f;
+            call.opt = normalized(infos.at(static_cast<std::size_t>(index)), event.value);
         } else if (event.type == clap::kEventParamGestureBegin) {
             call.opcode = audioMasterBeginEdit;
         } else if (event.type == clap::kEventParamGestureEnd) {

@@ -253,10 +253,7 @@ void Lv2Plugin::prepare(double sampleRate, VstInt32 maxFrames)
                    {LV2_OPTIONS__options, options.data()},
                    {LV2_BUF_SIZE__boundedBlockLength, nullptr}};
     if (workerOffered) {
-        schedule = {&requests, [](LV2_Worker_Schedule_Handle handle, std::uint32_t size, const void* data) {
-                        return static_cast<WorkQueue*>(handle)->push(size, data) ? LV2_WORKER_SUCCESS
-                                                                                : LV2_WORKER_ERR_NO_SPACE;
-                    }};
+        schedule = {&requests, &WorkQueue::pushTo};
         featureList.push_back({LV2_WORKER__schedule, &schedule});
     }
     for (const LV2_Feature& feature : featureList) features.push_back(&feature);
@@ -498,11 +495,15 @@ bool Lv2Plugin::processReplacing(float** inputs, float** outputs, VstInt32 frame
     }
     pendingEvents = nullptr;
     const auto count = static_cast<std::uint32_t>(std::max(frames, 0));
-    // Outputs that share the inputs' buffers cannot be filled beforehand.
-    bool inPlace = false;
-    for (std::size_t c = 0; c < audioOutputs.size(); ++c)
-        for (std::size_t d = 0; d < audioInputs.size(); ++d) inPlace = inPlace || outputs[c] == inputs[d];
-    if (!outputsChecked && !inPlace && count > 0) {
+    // Outputs that share the inputs' buffers cannot be filled beforehand;
+    // once the check is done, no run needs to look.
+    const auto sharesInputs = [&] {
+        for (std::size_t c = 0; c < audioOutputs.size(); ++c)
+            for (std::size_t d = 0; d < audioInputs.size(); ++d)
+                if (outputs[c] == inputs[d]) return true;
+        return false;
+    };
+    if (!outputsChecked && count > 0 && !sharesInputs()) {
         // Metadata that lies about the ports (or declares none for audio)
         // leaves the binary unable to write what the host reads: say so
         // rather than hand on silence.
@@ -558,18 +559,20 @@ bool Lv2Plugin::WorkQueue::push(std::uint32_t size, const void* data)
     return true;
 }
 
+LV2_Worker_Status Lv2Plugin::WorkQueue::pushTo(void* queue, std::uint32_t size, const void* data)
+{
+    return static_cast<WorkQueue*>(queue)->push(size, data) ? LV2_WORKER_SUCCESS : LV2_WORKER_ERR_NO_SPACE;
+}
+
 void Lv2Plugin::runWorker()
 {
     if (!worker || !worker->work) {
         requests.count = 0;
         return;
     }
-    const auto respond = [](LV2_Worker_Respond_Handle queue, std::uint32_t size, const void* data) {
-        return static_cast<WorkQueue*>(queue)->push(size, data) ? LV2_WORKER_SUCCESS : LV2_WORKER_ERR_NO_SPACE;
-    };
     LV2_Handle handle = lilv_instance_get_handle(instance);
     for (std::size_t i = 0; i < requests.count; ++i)
-        worker->work(handle, respond, &responses, requests.slots[i].size, requests.slots[i].bytes.data());
+        worker->work(handle, &WorkQueue::pushTo, &responses, requests.slots[i].size, requests.slots[i].bytes.data());
     requests.count = 0;
 }
 

@@ -228,6 +228,8 @@ private:
         std::array<WorkSlot, 8> slots{};
         std::size_t count = 0;
         bool push(std::uint32_t size, const void* data);
+        // push as the worker's schedule and respond calls have it, the queue as their handle.
+        static LV2_Worker_Status pushTo(void* queue, std::uint32_t size, const void* data);
     };
     bool workerOffered = false;
     const LV2_Worker_Interface* worker = nullptr;  // the instance's, if it has one

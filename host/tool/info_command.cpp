@@ -322,7 +322,6 @@ int runInfo(const InfoOptions& options)
     for (VstInt32 program = 0; program < plugin->programCount(); ++program)
         line("program." + std::to_string(program) + ".name", quotedText(plugin->programName(program)));
 
-    if (plugin->clap()) return 0;
     if (instance) {
         for (const char* text : kCanDoStrings) line(std::string("can_do.") + text, instance->canDo(text));
         printPins(*instance, "output", true);

@@ -29,24 +29,13 @@ protected:
         return runTool(folder, arguments, environment + "timeout 120 ");
     }
 
-    // The value of the first "key: value" line of a command's output; empty if absent.
-    static std::string value(const std::string& output, const std::string& key)
-    {
-        const std::string text = "\n" + output;
-        const std::string wanted = "\n" + key + ": ";
-        const std::size_t at = text.find(wanted);
-        if (at == std::string::npos) return "";
-        const std::size_t start = at + wanted.size();
-        return text.substr(start, text.find('\n', start) - start);
-    }
-
     std::string digest(const std::string& plugin, const std::vector<std::string>& options)
     {
         std::vector<std::string> arguments = {"digest", plugin, "--seconds", "0.5", "-q"};
         arguments.insert(arguments.end(), options.begin(), options.end());
         const ToolRun result = run(arguments);
         EXPECT_EQ(result.exitCode, 0) << plugin << "\n" << result.errors;
-        return value(result.output, "digest");
+        return outputValue(result.output, "digest");
     }
 
     // Stereo noise at -12 dBFS, other on each side.
@@ -81,35 +70,35 @@ TEST_F(Lv2HostTest, InfoProgramsAndParamsMatchTheVst2Module)
     for (const Way& way : {Way{kUri, kInBuildFolder}, Way{VEXMORA_LV2_BUNDLE, ""}}) {
         const ToolRun info = run({"info", way.argument}, way.environment);
         ASSERT_EQ(info.exitCode, 0) << way.argument << "\n" << info.errors;
-        EXPECT_EQ(value(info.output, "uri"), "\"" + kUri + "\"");
-        EXPECT_EQ(value(info.output, "required_feature.0"), "http://lv2plug.in/ns/ext/urid#map");
-        EXPECT_EQ(value(info.output, "program.0.uri"), kUri + "#preset001");
-        EXPECT_EQ(value(info.output, "program.127.uri"), kUri + "#preset128");
-        EXPECT_EQ(value(info.output, "param.10.symbol"), "\"fix\"");
+        EXPECT_EQ(outputValue(info.output, "uri"), "\"" + kUri + "\"");
+        EXPECT_EQ(outputValue(info.output, "required_feature.0"), "http://lv2plug.in/ns/ext/urid#map");
+        EXPECT_EQ(outputValue(info.output, "program.0.uri"), kUri + "#preset001");
+        EXPECT_EQ(outputValue(info.output, "program.127.uri"), kUri + "#preset128");
+        EXPECT_EQ(outputValue(info.output, "param.10.symbol"), "\"fix\"");
         for (const char* key : {"num_inputs", "num_outputs", "num_programs", "num_params"})
-            EXPECT_EQ(value(info.output, key), value(vstInfo.output, key)) << key;
+            EXPECT_EQ(outputValue(info.output, key), outputValue(vstInfo.output, key)) << key;
         // A fresh instance starts where the VST 2 module does; names are the
         // module's own, without the trailing blanks a port name cannot keep.
         for (int index = 0; index < 12; ++index) {
             const std::string key = "param." + std::to_string(index);
-            EXPECT_EQ(value(info.output, key + ".value"), value(vstInfo.output, key + ".value")) << key;
-            std::string name = value(vstInfo.output, key + ".name");
+            EXPECT_EQ(outputValue(info.output, key + ".value"), outputValue(vstInfo.output, key + ".value")) << key;
+            std::string name = outputValue(vstInfo.output, key + ".name");
             name.erase(name.find_last_not_of(" \"") + 1).push_back('"');
-            EXPECT_EQ(value(info.output, key + ".name"), name) << key;
+            EXPECT_EQ(outputValue(info.output, key + ".name"), name) << key;
         }
         // Preset names lead with the program's number, so that hosts that
         // sort them keep the editor's order; an unnamed program is its number.
         for (int program = 0; program < 128; ++program) {
             const std::string key = "program." + std::to_string(program) + ".name";
-            const std::string name = value(vstInfo.output, key);
+            const std::string name = outputValue(vstInfo.output, key);
             // The module's "\"Rombo\"" is the preset's "\"001 Rombo\"", its "\"\"" is "\"128\"".
             char label[64];
             const std::string bare = name.size() >= 2 ? name.substr(1, name.size() - 2) : std::string();
             std::snprintf(label, sizeof label, bare.empty() ? "\"%03d%s\"" : "\"%03d %s\"", program + 1, bare.c_str());
-            EXPECT_EQ(value(info.output, key), label) << key;
+            EXPECT_EQ(outputValue(info.output, key), label) << key;
         }
-        EXPECT_EQ(value(info.output, "program.0.name"), "\"001 Rombo\"");
-        EXPECT_EQ(value(info.output, "program.127.name"), "\"128\"");
+        EXPECT_EQ(outputValue(info.output, "program.0.name"), "\"001 Rombo\"");
+        EXPECT_EQ(outputValue(info.output, "program.127.name"), "\"128\"");
 
         // The listing names the same programs by the same numbers.
         const ToolRun programs = run({"programs", way.argument}, way.environment);
@@ -175,7 +164,8 @@ TEST_F(Lv2HostTest, RenderWritesTheVst2ModulesSamples)
         const ToolRun lv2Run = run(lv2);
         ASSERT_EQ(vstRun.exitCode, 0) << line << vstRun.errors;
         ASSERT_EQ(lv2Run.exitCode, 0) << line << lv2Run.errors;
-        EXPECT_EQ(value(lv2Run.output, "midi_events_delivered"), value(vstRun.output, "midi_events_delivered"));
+        EXPECT_EQ(outputValue(lv2Run.output, "midi_events_delivered"),
+                  outputValue(vstRun.output, "midi_events_delivered"));
         const std::string written = fileText(folder.file("vst.wav"));
         EXPECT_GT(written.size(), 10000u) << line;
         EXPECT_TRUE(written == fileText(folder.file("lv2.wav"))) << line;

@@ -121,6 +121,9 @@ inline std::vector<std::vector<std::uint8_t>> toTheUi(const lv2bundle::MessageUr
                                                                                        unterminated, 4)));
     out.push_back(whole(ObjectBytes(u.entry).value(u.index, u.atomInt, 128).property(u.text, u.atomString, 2, "x", 2)));
     out.push_back(whole(ObjectBytes(u.message).property(u.text, u.atomString, 4, unterminated, 4)));
+    out.push_back(whole(ObjectBytes(u.message)
+                            .property(u.text, u.atomString, 4096, unterminated, 4)
+                            .property(u.caption, u.atomString, 2, "x", 2)));
     // A property that runs past the object, and an object cut short.
     out.push_back(whole(ObjectBytes(u.news).property(u.programKey, u.atomInt, 4096, &tiny, 4)));
     std::vector<std::uint8_t> cut = whole(ObjectBytes(u.news).value(u.programKey, u.atomInt, 5));

@@ -325,6 +325,28 @@ TEST_F(Vst3ComponentTest, WhatALearnedControllerOrAProgramChangeMovesGoesBackToT
     EXPECT_TRUE(plugin->takeHandlerCalls().empty()) << "nothing through the handler from the audio thread";
 }
 
+// A block with more points than the plug-in holds (16384) keeps each
+// parameter's last one: a host reads back the values it sent last, the
+// queue after the crowd included.
+TEST_F(Vst3ComponentTest, ABlockOfMorePointsThanItHoldsKeepsEachParametersLastPoint)
+{
+    constexpr int kControllers = 300;
+    constexpr int kPointsEach = 64;  // 19200 points on the controllers alone
+    const auto lastOf = [](int c) { return (c % 127) / 127.0; };
+    ParameterChanges changes(kControllers + 1);
+    for (int c = 0; c < kControllers; ++c)
+        for (int p = 0; p < kPointsEach; ++p) {
+            const double value = p + 1 < kPointsEach ? 1.0 : lastOf(c);
+            ASSERT_TRUE(addPoint(changes, controllerParamId(c / 128, c % 128), p, value));
+        }
+    for (int p = 0; p < kPointsEach; ++p)
+        ASSERT_TRUE(addPoint(changes, kMix, p * 8, p + 1 < kPointsEach ? 0.75 : 0.25));
+    run(&changes);
+    for (int c = 0; c < kControllers; ++c)
+        EXPECT_EQ(controller->getParamNormalized(controllerParamId(c / 128, c % 128)), lastOf(c)) << c;
+    EXPECT_EQ(controller->getParamNormalized(kMix), 0.25);
+}
+
 // With no block running (inactive), the controller's values reach the effect
 // at once; a program chosen so tells the host to read every value again.
 TEST_F(Vst3ComponentTest, AnInactiveControllersValuesReachTheEffectAndAProgramChoiceIsAnnounced)
